@@ -1,0 +1,33 @@
+#pragma once
+
+// One discovered device: thirteen fixed-capacity, NUL-terminated 8-bit text fields (capacity includes the
+// NUL). Copied whole; always zero-filled before it is filled in.
+
+namespace zeltra {
+
+struct tComUnitInfo {
+    char model[64];
+    char proj[64];
+    char name[64];
+    char ip[16];
+    char trigger_port[8];
+    char netmask[16];
+    char gateway[16];
+    char dns[16];
+    char mac[24];
+    char dev[16];
+    char note[48];
+    char idpw[64]; // reply: "1" when the device wants credentials; command: "user:password"
+    char vendor[56];
+};
+
+constexpr int kComUnitFieldCount = 13;
+
+// The field names in record order, as the command-line tool's JSON output names them.
+extern const char* const kComUnitFieldNames[kComUnitFieldCount];
+
+// Field i of the record (0-based, record order) with its capacity.
+char* ComUnitField(tComUnitInfo& record, int index, int* capacity);
+const char* ComUnitField(const tComUnitInfo& record, int index, int* capacity = nullptr);
+
+} // namespace zeltra

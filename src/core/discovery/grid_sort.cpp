@@ -1,0 +1,64 @@
+#include "discovery/grid_sort.h"
+
+#include "util/fixed_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace zeltra {
+
+namespace {
+
+unsigned IpKey(const std::string& text) {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    std::sscanf(text.c_str(), "%10u.%10u.%10u.%10u", &a, &b, &c, &d);
+    return (a << 24) + (b << 16) + (c << 8) + d; // modulo 2^32 by unsigned arithmetic
+}
+
+unsigned long PortKey(const std::string& text) {
+    unsigned long value = 0;
+    std::sscanf(text.c_str(), "%10lu", &value);
+    return value;
+}
+
+std::string TextKey(const GridRow& row, int column) {
+    std::string key = row[column] + "@";
+    for (int i = 0; i < kGridColumns; ++i) {
+        if (i > 0)
+            key += '\n';
+        key += row[i];
+    }
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return key;
+}
+
+} // namespace
+
+GridRow GridRowFor(const tComUnitInfo& r) {
+    return {std::string(FieldText(r.model)), std::string(FieldText(r.proj)),   std::string(FieldText(r.name)),
+            std::string(FieldText(r.ip)),    std::string(FieldText(r.trigger_port)), std::string(FieldText(r.netmask)),
+            std::string(FieldText(r.mac)),   std::string()};
+}
+
+void SortGridRows(std::vector<GridRow>& rows, int column, bool descending) {
+    if (column == kColIp || column == kColPort) {
+        std::stable_sort(rows.begin(), rows.end(), [column](const GridRow& a, const GridRow& b) {
+            return column == kColIp ? IpKey(a[column]) < IpKey(b[column]) : PortKey(a[column]) < PortKey(b[column]);
+        });
+    } else {
+        // Keys are built once per row, not once per comparison.
+        std::vector<std::pair<std::string, GridRow>> keyed;
+        keyed.reserve(rows.size());
+        for (auto& row : rows)
+            keyed.emplace_back(TextKey(row, column), std::move(row));
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = std::move(keyed[i].second);
+    }
+    if (descending)
+        std::reverse(rows.begin(), rows.end());
+}
+
+} // namespace zeltra

@@ -1,0 +1,25 @@
+#pragma once
+
+// The order of device rows in the grid: column 3 (IP) numerically modulo 2^32, column 4 (port)
+// numerically, every other column case-insensitively by its text with the whole row as tie-break.
+
+#include "discovery/com_unit_info.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace zeltra {
+
+constexpr int kGridColumns = 8;
+using GridRow = std::array<std::string, kGridColumns>;
+
+enum GridColumn { kColModel, kColProject, kColName, kColIp, kColPort, kColNetmask, kColMac, kColFirmware };
+
+// The row a search writes for a record: model, project, name, ip, port, netmask, mac, empty firmware.
+GridRow GridRowFor(const tComUnitInfo& record);
+
+// Sorts rows ascending by the column's rule, or in reverse when descending is set.
+void SortGridRows(std::vector<GridRow>& rows, int column, bool descending);
+
+} // namespace zeltra

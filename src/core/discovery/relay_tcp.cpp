@@ -1,0 +1,93 @@
+#include "discovery/relay_tcp.h"
+
+#include "discovery/packet.h"
+#include "discovery/wire.h"
+#include "net/ipv4.h"
+#include "net/socket.h"
+#include "util/debug_log.h"
+
+#include <chrono>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#endif
+
+namespace zeltra {
+
+namespace {
+
+bool SetBlocking(SocketHandle socket, bool blocking) {
+#ifdef _WIN32
+    u_long nonBlocking = blocking ? 0 : 1;
+    return ioctlsocket(socket, FIONBIO, &nonBlocking) == 0;
+#else
+    const int flags = fcntl(socket, F_GETFL, 0);
+    return flags >= 0 && fcntl(socket, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
+#endif
+}
+
+bool ConnectWithin(SocketHandle socket, const sockaddr_in& address, int timeoutMs) {
+    if (!SetBlocking(socket, false))
+        return false;
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (WaitWritable(socket, timeoutMs) != 1)
+            return false;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) != 0 || error != 0)
+            return false;
+    }
+    return SetBlocking(socket, true);
+}
+
+} // namespace
+
+RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollector& collector, int port) {
+    RelayTcpOutcome outcome;
+    const sockaddr_in address = MakeSocketAddress(ParseIPv4(relayAddress.c_str()).value_or(0xFFFFFFFFu), port);
+
+    ScopedSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    if (!socket.valid()) {
+        DebugLog("CREATE SOCKET ERROR");
+        return outcome;
+    }
+    if (!ConnectWithin(socket.get(), address, kRelayConnectTimeoutMs)) {
+        DebugLog("CONNECT ERROR");
+        return outcome;
+    }
+    outcome.connected = true;
+
+    if (const auto request = BuildWirePacket(kFlagRelaySearch, nullptr)) {
+        const auto sent = send(socket.get(), request->data(), static_cast<int>(request->size()), 0);
+        if (sent < 0 || static_cast<std::size_t>(sent) != request->size())
+            DebugLog("SEND ERROR");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRelayPauseMs));
+
+    // Read until the relay closes, an error, a full buffer, or the reply time-out since the pause ended.
+    std::vector<char> reply(kRelayReplyBufferSize, '\0');
+    int received = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRelayReplyTimeoutMs);
+    while (received < kRelayReplyBufferSize) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || WaitReadable(socket.get(), static_cast<int>(left)) != 1)
+            break;
+        const auto n = recv(socket.get(), reply.data() + received, kRelayReplyBufferSize - received, 0);
+        if (n <= 0)
+            break;
+        received += static_cast<int>(n);
+    }
+    outcome.receivedBytes = received;
+
+    std::vector<std::uint8_t> decoded(kRelayReplyBufferSize, 0);
+    WireDecode(decoded.data(), decoded.size() - 1, std::string_view(reply.data(), received), kNoDecodeLimit);
+    outcome.added = collector.ParserPlainPkg(decoded.data(), decoded.size());
+    return outcome;
+}
+
+} // namespace zeltra

@@ -1,0 +1,28 @@
+#pragma once
+
+// The relay device's list over TCP: connect to relay:6666, send the 02 request, pause, then read one
+// Base64 text whose decoded form is the 01 records of every device the relay knows, each ended by NUL.
+
+#include "discovery/search.h"
+
+#include <string>
+
+namespace zeltra {
+
+constexpr int kRelayTcpPort = 6666;
+constexpr int kRelayPauseMs = 1000;
+constexpr int kRelayReplyBufferSize = 65536;
+// A relay that neither answers nor closes must not hold the search: these bound every wait.
+constexpr int kRelayConnectTimeoutMs = 5000;
+constexpr int kRelayReplyTimeoutMs = 10000;
+
+struct RelayTcpOutcome {
+    bool connected = false;
+    int receivedBytes = 0;
+    int added = 0;
+};
+
+RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollector& collector,
+                                  int port = kRelayTcpPort);
+
+} // namespace zeltra

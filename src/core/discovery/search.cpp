@@ -1,0 +1,115 @@
+#include "discovery/search.h"
+
+#include "discovery/packet.h"
+#include "discovery/wire.h"
+#include "util/debug_log.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zeltra {
+
+DelayWaits WaitsFor(DelayTime delay) {
+    switch (delay) {
+    case DelayTime::Short: return {1000, 500};
+    case DelayTime::Long: return {5000, 4000};
+    case DelayTime::Middle: break;
+    }
+    return {3000, 1000};
+}
+
+DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortText, std::string_view longText) {
+    if (caption.find(shortText) != std::string_view::npos)
+        return DelayTime::Short;
+    if (caption.find(longText) != std::string_view::npos)
+        return DelayTime::Long;
+    return DelayTime::Middle;
+}
+
+bool ProjectFilterPasses(std::string_view filter, std::string_view text) {
+    if (text == filter || filter == "ALL")
+        return true;
+    if (filter == "NVR/VSS")
+        return text == "NVR" || text == "VSS";
+    if (filter == "IP-Cam")
+        return text == "MegaPixelCamera";
+    if (filter == "Video-Server")
+        return text == "VideoServer";
+    return false;
+}
+
+DeviceCollector::DeviceCollector(DeviceList& devices, std::string filter, RowSink onShownRow)
+    : m_devices(devices), m_filter(std::move(filter)), m_onShownRow(std::move(onShownRow)) {}
+
+int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t length) {
+    int added = 0;
+    std::size_t offset = 0;
+    while (offset < length) {
+        const char* text = reinterpret_cast<const char*>(buffer + offset);
+        const std::size_t textLength = strnlen(text, length - offset);
+        if (textLength == 0)
+            break;
+        tComUnitInfo record{};
+        const std::string copy(text, textLength);
+        if (DM_ParsePacket(copy.c_str(), &record) == kFlagDeviceInfo && !m_devices.find(record.ip, record.mac)) {
+            m_devices.append(record);
+            ++added;
+            if (m_onShownRow && (ProjectFilterPasses(m_filter, record.proj) || ProjectFilterPasses(m_filter, record.name)))
+                m_onShownRow(record);
+        }
+        offset += textLength + 1;
+    }
+    return added;
+}
+
+SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& send, int flag, DelayWaits waits,
+                              DeviceCollector& collector, const PassStarted& onPass) {
+    SearchOutcome outcome;
+    ReceiveSlots slots;
+    std::vector<std::uint8_t> datagram(kDatagramBufferSize);
+    PassResult passes[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        if (onPass)
+            onPass(pass);
+        if (const std::optional<std::string> request = BuildWirePacket(flag, nullptr))
+            send(request->c_str());
+        passes[pass] = ReceivePass(channel, slots, datagram.data(), waits.firstMs, waits.laterMs);
+    }
+    outcome.firstPassCount = passes[0].received;
+    outcome.secondPassCount = passes[1].received;
+    outcome.storeFull = passes[1].storeFull;
+    DebugLog("UDP_recvCount[%d : %d]", outcome.firstPassCount, outcome.secondPassCount);
+
+    for (int i = 0; i < slots.count(); ++i) {
+        const auto* text = reinterpret_cast<const char*>(slots.slot(i));
+        // The decoded slot stays zero-filled behind what the decoder writes, which ends the texts.
+        WireDecode(slots.decodedSlot(i), kSlotSize - 1, std::string_view(text, strnlen(text, kSlotSize)),
+                   kDatagramDecodeLimit);
+        outcome.added += collector.ParserPlainPkg(slots.decodedSlot(i), kDatagramDecodeLimit);
+    }
+    return outcome;
+}
+
+SearchOutcome RunUdpSearch(const SearchRequest& request, DeviceCollector& collector, const PassStarted& onPass) {
+    SocketHandle raw = kInvalidSocket;
+    if (DM_CreateUDPBroadcastSocket(kLocalPort, request.localAddress.c_str(), &raw) != 0) {
+        DebugLog("DM_CreateUDPBroadcastSocket(%d) failed!\n", kDevicePort);
+        SearchOutcome failed;
+        failed.socketFailed = true;
+        return failed;
+    }
+    ScopedSocket socket(raw);
+    SocketChannel channel(socket.get());
+    const bool relay = !request.relayAddress.empty();
+    const RequestSender send = [&](const char* encoded) {
+        return DM_SendUDP(kDevicePort, socket.get(), encoded, relay ? request.relayAddress.c_str() : nullptr);
+    };
+    SearchOutcome outcome = RunSearchPasses(channel, send, relay ? kFlagRelaySearch : kFlagSearch,
+                                            WaitsFor(request.delay), collector, onPass);
+    outcome.receiveBuffer = GrantedReceiveBuffer(socket.get());
+    return outcome;
+}
+
+} // namespace zeltra

@@ -1,0 +1,78 @@
+#pragma once
+
+// One discovery search: two passes of request-and-collect with the Delay Time waits, then decoding,
+// parsing, de-duplication and the project filter. Blocks for the waits; callers with a window run it
+// off the window thread.
+
+#include "discovery/device_list.h"
+#include "discovery/transport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zeltra {
+
+enum class DelayTime { Short, Middle, Long };
+
+struct DelayWaits {
+    int firstMs;
+    int laterMs;
+};
+
+DelayWaits WaitsFor(DelayTime delay);
+
+// The Delay Time a button caption selects: it contains the "Short" text, else the "Long" text, else
+// Middle. The texts are the current language's.
+DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortText, std::string_view longText);
+
+// Project filter: exact, case-sensitive, with "ALL" and the family aliases.
+bool ProjectFilterPasses(std::string_view filter, std::string_view text);
+
+// Turns decoded payloads into list entries: drops duplicates (same ip and mac as an earlier entry),
+// appends the rest to the device list, and reports those that pass the project filter as rows to show.
+class DeviceCollector final {
+public:
+    using RowSink = std::function<void(const tComUnitInfo& record)>;
+
+    DeviceCollector(DeviceList& devices, std::string filter, RowSink onShownRow);
+
+    // buffer holds NUL-terminated plain texts one after another; returns the number of devices added.
+    int ParserPlainPkg(const std::uint8_t* buffer, std::size_t length);
+
+private:
+    DeviceList& m_devices;
+    std::string m_filter;
+    RowSink m_onShownRow;
+};
+
+struct SearchRequest {
+    std::string localAddress;      // bound, port 6667
+    std::string relayAddress;      // empty: broadcast search (flag 00); else relay search (flag 02) to it
+    DelayTime delay = DelayTime::Middle;
+};
+
+struct SearchOutcome {
+    bool socketFailed = false;
+    int firstPassCount = 0;
+    int secondPassCount = 0;
+    bool storeFull = false; // the second pass ended at its limit
+    int receiveBuffer = 0;  // bytes the kernel granted the discovery socket
+    int added = 0;          // devices added to the list
+};
+
+// Called when a pass starts (0 or 1), for a progress indication.
+using PassStarted = std::function<void(int pass)>;
+// Sends one encoded request; 0 on success.
+using RequestSender = std::function<int(const char* encoded)>;
+
+// The two passes over any datagram channel, then the processing of every stored datagram.
+SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& send, int flag, DelayWaits waits,
+                              DeviceCollector& collector, const PassStarted& onPass = {});
+
+// The whole UDP search on a real socket.
+SearchOutcome RunUdpSearch(const SearchRequest& request, DeviceCollector& collector, const PassStarted& onPass = {});
+
+} // namespace zeltra

@@ -1,0 +1,151 @@
+#include "discovery/transport.h"
+
+#include "discovery/wire.h"
+#include "net/ipv4.h"
+#include "util/debug_log.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace zeltra {
+
+namespace {
+constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
+
+bool SetIntOption(SocketHandle socket, int level, int option, int value) {
+    return setsockopt(socket, level, option, reinterpret_cast<const char*>(&value), sizeof value) == 0;
+}
+
+void RequestLargeReceiveBuffer(SocketHandle socket) {
+#ifdef SO_RCVBUFFORCE
+    // As root the forced form lifts the system cap (net.core.rmem_max); otherwise fall back to the
+    // ordinary request, which the kernel caps silently.
+    if (SetIntOption(socket, SOL_SOCKET, SO_RCVBUFFORCE, kRequestedReceiveBuffer))
+        return;
+#endif
+    SetIntOption(socket, SOL_SOCKET, SO_RCVBUF, kRequestedReceiveBuffer);
+}
+} // namespace
+
+int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle* out) {
+    *out = kInvalidSocket;
+    // An address the parser rejects binds to "any", as the classic parser's error value would.
+    const std::uint32_t local = ParseIPv4(localAddress).value_or(0);
+    const sockaddr_in address = MakeSocketAddress(local, port);
+    DebugLog("WIN 7\n");
+
+    ScopedSocket socket(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+    if (!socket.valid()) {
+        DebugLog("socket() error : %s\n", LastSocketErrorText().c_str());
+        return -1;
+    }
+    bool ok = true;
+    if (!SetIntOption(socket.get(), SOL_SOCKET, SO_REUSEADDR, 1)) {
+        DebugLog("setsockopt(SO_REUSEADDR) error : %s\n", LastSocketErrorText().c_str());
+        ok = false;
+    }
+    if (!SetIntOption(socket.get(), SOL_SOCKET, SO_BROADCAST, 1)) {
+        DebugLog("setsockopt(SO_BROADCAST) error : %s\n", LastSocketErrorText().c_str());
+        ok = false;
+    }
+    RequestLargeReceiveBuffer(socket.get());
+    if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        DebugLog("bind() error : %s\n", LastSocketErrorText().c_str());
+        ok = false;
+    }
+    if (!ok)
+        return -1;
+    DebugLog("Receive buffer granted: %d bytes (requested %d)\n", GrantedReceiveBuffer(socket.get()),
+             kRequestedReceiveBuffer);
+    *out = socket.release();
+    return 0;
+}
+
+int GrantedReceiveBuffer(SocketHandle socket) {
+    int value = 0;
+    socklen_t size = sizeof value;
+    if (getsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&value), &size) != 0)
+        return 0;
+    return value;
+}
+
+int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* destination) {
+    std::uint32_t target = kLimitedBroadcast;
+    if (destination != nullptr && destination[0] != '\0')
+        target = ParseIPv4(destination).value_or(kLimitedBroadcast);
+    const sockaddr_in address = MakeSocketAddress(target, port);
+    const std::size_t length = std::strlen(encoded);
+    const auto sent = sendto(socket, encoded, static_cast<int>(length), 0,
+                             reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (sent < 0 || static_cast<std::size_t>(sent) != length) {
+        DebugLog("DM_SendUDP sendto() error : %s len=%d\n", LastSocketErrorText().c_str(), static_cast<int>(sent));
+        return -1;
+    }
+    return 0;
+}
+
+int SocketChannel::waitReadable(int timeoutMs) { return WaitReadable(m_socket, timeoutMs); }
+
+int SocketChannel::receive(std::uint8_t* buffer, std::size_t capacity) {
+    sockaddr_in from{};
+    socklen_t fromSize = sizeof from;
+    const auto n = recvfrom(m_socket, reinterpret_cast<char*>(buffer), static_cast<int>(capacity), 0,
+                            reinterpret_cast<sockaddr*>(&from), &fromSize);
+    return n < 0 ? -1 : static_cast<int>(n);
+}
+
+ReceiveSlots::ReceiveSlots()
+    : m_received(new std::uint8_t[kReceiveBlockSize]()), m_decoded(new std::uint8_t[kReceiveBlockSize]()) {}
+
+bool ReceiveSlots::store(const std::uint8_t* datagram, std::size_t length) {
+    if (full())
+        return false;
+    std::memcpy(m_received.get() + m_count * kSlotSize, datagram, length < kSlotSize ? length : kSlotSize);
+    ++m_count;
+    return true;
+}
+
+PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8_t* datagramBuffer,
+                       int firstWaitMs, int laterWaitMs) {
+    PassResult result;
+    std::memset(datagramBuffer, 0, kDatagramBufferSize);
+    int waitMs = firstWaitMs;
+    while (channel.waitReadable(waitMs) == 1) {
+        waitMs = laterWaitMs;
+        const int length = channel.receive(datagramBuffer, kDatagramBufferSize);
+        if (length <= 0)
+            continue;
+        if (!slots.store(datagramBuffer, static_cast<std::size_t>(length))) {
+            result.storeFull = true;
+            break;
+        }
+        if (++result.received == kDatagramsPerPass) {
+            result.storeFull = true;
+            break;
+        }
+    }
+    return result;
+}
+
+int ReceiveCommandReplies(DatagramChannel& channel,
+                          const std::function<void(const std::uint8_t* decoded, std::size_t length)>& onReply) {
+    std::vector<std::uint8_t> datagram(kDatagramBufferSize);
+    // One more byte than any decode can produce, so the decoded texts always end in a NUL.
+    std::vector<std::uint8_t> decoded(kDatagramBufferSize);
+    int count = 0;
+    while (channel.waitReadable(kCommandReplyWaitMs) == 1) {
+        const int length = channel.receive(datagram.data(), datagram.size());
+        if (length <= 0)
+            continue;
+        ++count;
+        std::fill(decoded.begin(), decoded.end(), 0);
+        const std::size_t produced =
+            WireDecode(decoded.data(), decoded.size() - 1,
+                       std::string_view(reinterpret_cast<const char*>(datagram.data()), length), kNoDecodeLimit);
+        onReply(decoded.data(), produced);
+    }
+    return count;
+}
+
+} // namespace zeltra

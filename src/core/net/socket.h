@@ -1,0 +1,65 @@
+#pragma once
+
+// A thin, portable layer over BSD sockets (Winsock on Windows): handles, closing, timed waits and the
+// error text of the last failure.
+
+#include <cstdint>
+#include <string>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
+namespace zeltra {
+
+#ifdef _WIN32
+using SocketHandle = SOCKET;
+constexpr SocketHandle kInvalidSocket = INVALID_SOCKET;
+#else
+using SocketHandle = int;
+constexpr SocketHandle kInvalidSocket = -1;
+#endif
+
+// Starts the socket library where the system needs it (Winsock 1.1 on Windows); 0 on success.
+int StartSockets();
+
+void CloseSocket(SocketHandle socket);
+
+// Waits until the socket is readable: 1 when it is, 0 on time-out, -1 on error.
+int WaitReadable(SocketHandle socket, int timeoutMs);
+
+// Waits until the socket is writable (used for connects with a time-out): 1, 0 or -1 as above.
+int WaitWritable(SocketHandle socket, int timeoutMs);
+
+// The runtime's text for the last socket error.
+std::string LastSocketErrorText();
+
+// Owns one socket and closes it when it goes out of scope.
+class ScopedSocket final {
+public:
+    ScopedSocket() = default;
+    explicit ScopedSocket(SocketHandle socket) : m_socket(socket) {}
+    ~ScopedSocket() { reset(); }
+    ScopedSocket(const ScopedSocket&) = delete;
+    ScopedSocket& operator=(const ScopedSocket&) = delete;
+    ScopedSocket(ScopedSocket&& other) noexcept : m_socket(other.release()) {}
+    ScopedSocket& operator=(ScopedSocket&& other) noexcept;
+
+    SocketHandle get() const { return m_socket; }
+    bool valid() const { return m_socket != kInvalidSocket; }
+    SocketHandle release();
+    void reset(SocketHandle socket = kInvalidSocket);
+
+private:
+    SocketHandle m_socket = kInvalidSocket;
+};
+
+// An IPv4 socket address for a host-order address and port.
+sockaddr_in MakeSocketAddress(std::uint32_t hostOrderAddress, int port);
+
+} // namespace zeltra
