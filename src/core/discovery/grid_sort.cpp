@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 namespace zeltra {
 
@@ -22,15 +23,21 @@ unsigned long PortKey(const std::string& text) {
     return value;
 }
 
-std::string TextKey(const GridRow& row, int column) {
-    std::string key = row[column] + "@";
+std::string Lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return text;
+}
+
+// The cell first, then the whole row as tie-break. Kept as two parts so that a cell sorts before its
+// own extensions ("Alpha" before "Alpha2") whatever characters the separator would compare against.
+std::pair<std::string, std::string> TextKey(const GridRow& row, int column) {
+    std::string whole;
     for (int i = 0; i < kGridColumns; ++i) {
         if (i > 0)
-            key += '\n';
-        key += row[i];
+            whole += '\n';
+        whole += row[i];
     }
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    return key;
+    return {Lowered(row[column]), Lowered(std::move(whole))};
 }
 
 } // namespace
@@ -48,7 +55,7 @@ void SortGridRows(std::vector<GridRow>& rows, int column, bool descending) {
         });
     } else {
         // Keys are built once per row, not once per comparison.
-        std::vector<std::pair<std::string, GridRow>> keyed;
+        std::vector<std::pair<std::pair<std::string, std::string>, GridRow>> keyed;
         keyed.reserve(rows.size());
         for (auto& row : rows)
             keyed.emplace_back(TextKey(row, column), std::move(row));

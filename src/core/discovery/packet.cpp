@@ -27,23 +27,33 @@ std::string FlagText(int flag) {
     return text;
 }
 
-bool IsPortText(const std::string& token) {
+bool IsPortText(std::string_view token) {
     if (token.empty() || token.size() > 5)
         return false;
-    for (const char c : token)
+    long value = 0;
+    for (const char c : token) {
         if (c < '0' || c > '9')
             return false;
-    return std::atoi(token.c_str()) <= 65535;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 65535;
 }
 
-bool IsMacText(const std::string& token) {
-    return std::count(token.begin(), token.end(), ':') >= 5;
+bool IsMacText(std::string_view token) { return std::count(token.begin(), token.end(), ':') >= 5; }
+
+bool IsAddressText(std::string_view token) {
+    char text[64];
+    if (token.size() >= sizeof text)
+        return false; // far longer than any address form the parser takes
+    std::memcpy(text, token.data(), token.size());
+    text[token.size()] = '\0';
+    return IsValidIPv4(text);
 }
 
-bool IsAcceptedBy(int field, const std::string& token) {
+bool IsAcceptedBy(int field, std::string_view token) {
     switch (field) {
     case kIp:
-    case kNetmask: return IsValidIPv4(token.c_str());
+    case kNetmask: return IsAddressText(token);
     case kPort: return IsPortText(token);
     case kMac: return IsMacText(token);
     default: return true;
@@ -51,13 +61,13 @@ bool IsAcceptedBy(int field, const std::string& token) {
 }
 
 // Splits at "," and newline, skipping empty tokens.
-std::vector<std::string> SplitFields(std::string_view text) {
-    std::vector<std::string> tokens;
+std::vector<std::string_view> SplitFields(std::string_view text) {
+    std::vector<std::string_view> tokens;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == ',' || text[i] == '\n') {
             if (i > start)
-                tokens.emplace_back(text.substr(start, i - start));
+                tokens.push_back(text.substr(start, i - start));
             start = i + 1;
         }
     }
@@ -140,7 +150,7 @@ int DM_ParsePacket(const char* text, tComUnitInfo* record) {
             flag = *parsed;
         if (flagEnd != std::string_view::npos) {
             int field = kModel;
-            for (const std::string& token : SplitFields(rest.substr(flagEnd + 1))) {
+            for (const std::string_view token : SplitFields(rest.substr(flagEnd + 1))) {
                 if (field >= kComUnitFieldCount)
                     break;
                 if (!IsAcceptedBy(field, token))

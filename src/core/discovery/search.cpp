@@ -52,14 +52,29 @@ int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t leng
         if (textLength == 0)
             break;
         tComUnitInfo record{};
-        const std::string copy(text, textLength);
-        if (DM_ParsePacket(copy.c_str(), &record) == kFlagDeviceInfo && !m_devices.find(record.ip, record.mac)) {
-            m_devices.append(record);
+        // A text that runs to the end of the buffer has no NUL of its own: parse a terminated copy.
+        const bool terminated = textLength < length - offset;
+        const int flag = terminated ? DM_ParsePacket(text, &record)
+                                    : DM_ParsePacket(std::string(text, textLength).c_str(), &record);
+        if (flag == kFlagDeviceInfo && !m_devices.find(record.ip, record.mac)) {
+            const tComUnitInfo& stored = m_devices.append(record);
             ++added;
-            if (m_onShownRow && (ProjectFilterPasses(m_filter, record.proj) || ProjectFilterPasses(m_filter, record.name)))
-                m_onShownRow(record);
+            if (m_onShownRow && (ProjectFilterPasses(m_filter, stored.proj) || ProjectFilterPasses(m_filter, stored.name)))
+                m_onShownRow(stored);
         }
         offset += textLength + 1;
+    }
+    return added;
+}
+
+int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector) {
+    int added = 0;
+    for (int i = 0; i < slots.count(); ++i) {
+        const auto* text = reinterpret_cast<const char*>(slots.slot(i));
+        // The decoded slot stays zero-filled behind what the decoder writes, which ends the texts.
+        WireDecode(slots.decodedSlot(i), kSlotSize - 1, std::string_view(text, strnlen(text, kSlotSize)),
+                   kDatagramDecodeLimit);
+        added += collector.ParserPlainPkg(slots.decodedSlot(i), kDatagramDecodeLimit);
     }
     return added;
 }
@@ -82,13 +97,7 @@ SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& sen
     outcome.storeFull = passes[1].storeFull;
     DebugLog("UDP_recvCount[%d : %d]", outcome.firstPassCount, outcome.secondPassCount);
 
-    for (int i = 0; i < slots.count(); ++i) {
-        const auto* text = reinterpret_cast<const char*>(slots.slot(i));
-        // The decoded slot stays zero-filled behind what the decoder writes, which ends the texts.
-        WireDecode(slots.decodedSlot(i), kSlotSize - 1, std::string_view(text, strnlen(text, kSlotSize)),
-                   kDatagramDecodeLimit);
-        outcome.added += collector.ParserPlainPkg(slots.decodedSlot(i), kDatagramDecodeLimit);
-    }
+    outcome.added = ProcessStoredDatagrams(slots, collector);
     return outcome;
 }
 

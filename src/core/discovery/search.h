@@ -35,6 +35,7 @@ bool ProjectFilterPasses(std::string_view filter, std::string_view text);
 // appends the rest to the device list, and reports those that pass the project filter as rows to show.
 class DeviceCollector final {
 public:
+    // Receives the stored record, which lives as long as the device list keeps it.
     using RowSink = std::function<void(const tComUnitInfo& record)>;
 
     DeviceCollector(DeviceList& devices, std::string filter, RowSink onShownRow);
@@ -67,6 +68,10 @@ struct SearchOutcome {
 using PassStarted = std::function<void(int pass)>;
 // Sends one encoded request; 0 on success.
 using RequestSender = std::function<int(const char* encoded)>;
+
+// Decodes every stored datagram (at most 511 Base64 characters each) and hands it to the collector, in
+// arrival order. Returns the number of devices added.
+int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector);
 
 // The two passes over any datagram channel, then the processing of every stored datagram.
 SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& send, int flag, DelayWaits waits,

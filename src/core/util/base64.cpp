@@ -37,18 +37,25 @@ std::string EncodeBase64(std::string_view bytes) {
     return EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
+std::string DecodeBase64(std::string_view text) {
+    std::string out;
+    std::uint32_t bits = 0;
+    int bitCount = 0;
+    for (const char c : text) {
+        if (c == '=')
+            break;
+        const int value = Base64Value(c);
+        if (value < 0)
+            continue;
+        bits = (bits << 6) | static_cast<std::uint32_t>(value);
+        bitCount += 6;
+        if (bitCount >= 8) {
+            bitCount -= 8;
+            out += static_cast<char>((bits >> bitCount) & 0xFF);
+            bits &= (1u << bitCount) - 1;
+        }
+    }
+    return out;
 }
 
 } // namespace zeltra

@@ -1,0 +1,179 @@
+// The search passes over a scripted channel: waits, slot accounting, the store limit, and the processing
+// of stored datagrams into the device list (duplicates, project filter).
+
+#include "discovery/search.h"
+
+#include "discovery/packet.h"
+#include "discovery/wire.h"
+#include "fake_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zeltra {
+namespace {
+
+using testing::FakeChannel;
+
+std::string Reply(const std::string& ip, const std::string& mac, const std::string& proj = "MegaPixelCamera",
+                  const std::string& model = "CAM") {
+    return WireEncodeText("Brevane,01," + model + "," + proj + ",name," + ip + ",80,255.255.0.0,10.77.0.254," +
+                          "10.77.0.254," + mac + ",dev,static,0");
+}
+
+std::string Mac(int n) {
+    char text[24];
+    std::snprintf(text, sizeof text, "00:0f:%02x:%02x:%02x:01", (n >> 16) & 255, (n >> 8) & 255, n & 255);
+    return text;
+}
+
+struct SearchFixture : ::testing::Test {
+    DeviceList devices;
+    std::vector<std::string> shownIps;
+    std::vector<std::string> sent;
+    FakeChannel channel;
+
+    SearchOutcome run(const std::string& filter = "ALL", DelayWaits waits = WaitsFor(DelayTime::Middle)) {
+        DeviceCollector collector(devices, filter,
+                                  [&](const tComUnitInfo& record) { shownIps.emplace_back(record.ip); });
+        const RequestSender send = [&](const char* encoded) {
+            sent.emplace_back(encoded);
+            return 0;
+        };
+        return RunSearchPasses(channel, send, kFlagSearch, waits, collector);
+    }
+};
+
+TEST(DelayTime, WaitsAndCaptions) {
+    EXPECT_EQ(WaitsFor(DelayTime::Short).firstMs, 1000);
+    EXPECT_EQ(WaitsFor(DelayTime::Short).laterMs, 500);
+    EXPECT_EQ(WaitsFor(DelayTime::Middle).firstMs, 3000);
+    EXPECT_EQ(WaitsFor(DelayTime::Middle).laterMs, 1000);
+    EXPECT_EQ(WaitsFor(DelayTime::Long).firstMs, 5000);
+    EXPECT_EQ(WaitsFor(DelayTime::Long).laterMs, 4000);
+    // A substring test, "Short" before "Long", anything else Middle.
+    EXPECT_EQ(DelayTimeFromCaption("Short", "Short", "Long"), DelayTime::Short);
+    EXPECT_EQ(DelayTimeFromCaption("Long  ", "Short", "Long"), DelayTime::Long);
+    EXPECT_EQ(DelayTimeFromCaption("Middle", "Short", "Long"), DelayTime::Middle);
+    EXPECT_EQ(DelayTimeFromCaption("Court", "Court", "Long"), DelayTime::Short);
+}
+
+TEST(ProjectFilter, Rules) {
+    const struct {
+        const char* filter;
+        const char* text;
+        bool passes;
+    } cases[] = {
+        {"ALL", "anything", true},        {"DVR", "DVR", true},          {"DVR", "dvr", false},
+        {"NVR/VSS", "NVR", true},         {"NVR/VSS", "VSS", true},      {"NVR/VSS", "DVR", false},
+        {"IP-Cam", "MegaPixelCamera", true}, {"IP-Cam", "VideoServer", false},
+        {"Video-Server", "VideoServer", true}, {"VDS", "VDS", true},     {"VDS", "VideoServer", false},
+        {"all", "DVR", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProjectFilterPasses(c.filter, c.text), c.passes) << c.filter << " / " << c.text;
+}
+
+TEST_F(SearchFixture, NoAnswerWaitsTheFirstTimeOutInEachPass) {
+    const SearchOutcome outcome = run("ALL", WaitsFor(DelayTime::Short));
+    EXPECT_EQ(channel.waits(), (std::vector<int>{1000, 1000}));
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_EQ(WireDecodeText(sent[0]), std::string("Brevane,00,????\0", 16));
+    EXPECT_EQ(outcome.firstPassCount + outcome.secondPassCount, 0);
+    EXPECT_TRUE(devices.empty());
+}
+
+TEST_F(SearchFixture, LaterWaitsFollowTheFirstSuccessfulOne) {
+    channel.queueDatagram(Reply("10.77.1.1", Mac(1)));
+    channel.queueDatagram(Reply("10.77.1.2", Mac(2)));
+    channel.queueQuiet();
+    channel.queueDatagram(Reply("10.77.1.3", Mac(3)));
+    channel.queueQuiet();
+    const SearchOutcome outcome = run();
+    EXPECT_EQ(channel.waits(), (std::vector<int>{3000, 1000, 1000, 3000, 1000}));
+    EXPECT_EQ(outcome.firstPassCount, 2);
+    EXPECT_EQ(outcome.secondPassCount, 1);
+    EXPECT_EQ(devices.size(), 3u);
+}
+
+TEST_F(SearchFixture, DuplicatesAreDroppedButSameMacAtAnotherAddressIsKept) {
+    channel.queueDatagram(Reply("10.77.1.1", Mac(1)));
+    channel.queueDatagram(Reply("10.77.1.9", Mac(1)));
+    channel.queueQuiet();
+    channel.queueDatagram(Reply("10.77.1.1", Mac(1))); // the same device answering the second pass
+    channel.queueQuiet();
+    const SearchOutcome outcome = run();
+    EXPECT_EQ(outcome.added, 2);
+    EXPECT_EQ(shownIps, (std::vector<std::string>{"10.77.1.1", "10.77.1.9"}));
+}
+
+TEST_F(SearchFixture, FilteredDevicesStayInTheListAndAreStillDeduplicated) {
+    channel.queueDatagram(Reply("10.77.1.1", Mac(1), "MegaPixelCamera"));
+    channel.queueDatagram(Reply("10.77.1.2", Mac(2), "VideoServer"));
+    channel.queueQuiet();
+    channel.queueDatagram(Reply("10.77.1.2", Mac(2), "VideoServer"));
+    channel.queueQuiet();
+    run("IP-Cam");
+    EXPECT_EQ(shownIps, (std::vector<std::string>{"10.77.1.1"}));
+    EXPECT_EQ(devices.size(), 2u);
+    EXPECT_NE(devices.find("10.77.1.2", Mac(2).c_str()), nullptr);
+}
+
+TEST_F(SearchFixture, EachPassStopsAtItsLimitAndTheSecondContinuesInTheNextSlot) {
+    for (int i = 0; i < kDatagramsPerPass + 5; ++i)
+        channel.queueDatagram(Reply("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), Mac(i)));
+    const SearchOutcome outcome = run();
+    EXPECT_EQ(outcome.firstPassCount, kDatagramsPerPass);
+    EXPECT_EQ(outcome.secondPassCount, 5);
+    EXPECT_FALSE(outcome.storeFull); // only the second pass's overflow is reported
+    EXPECT_EQ(devices.size(), static_cast<std::size_t>(kDatagramsPerPass + 5));
+}
+
+TEST_F(SearchFixture, SecondPassOverflowIsReportedAndEverythingStoredIsProcessed) {
+    for (int i = 0; i < 2 * kDatagramsPerPass + 3; ++i)
+        channel.queueDatagram(Reply("10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), Mac(i)));
+    const SearchOutcome outcome = run();
+    EXPECT_TRUE(outcome.storeFull);
+    EXPECT_EQ(outcome.secondPassCount, kDatagramsPerPass);
+    EXPECT_EQ(channel.pending(), 3u);
+    EXPECT_EQ(devices.size(), static_cast<std::size_t>(2 * kDatagramsPerPass));
+}
+
+TEST_F(SearchFixture, GarbageAndOverlongDatagramsDoNotDisturbTheOthers) {
+    channel.queueDatagram("\x01\x02 not base64 at all");
+    channel.queueDatagram(std::string(70000, 'A'));
+    channel.queueDatagram(Reply("10.77.1.1", Mac(1)));
+    channel.queueQuiet();
+    channel.queueQuiet();
+    run();
+    EXPECT_EQ(shownIps, (std::vector<std::string>{"10.77.1.1"}));
+}
+
+TEST(ParserPlainPkg, WalksSeveralTextsAndStopsAtAnEmptyOne) {
+    DeviceList devices;
+    DeviceCollector collector(devices, "ALL", {});
+    std::string buffer = "Brevane,01,A,NVR,n,10.0.0.1,80,255.0.0.0,g,d,00:00:00:00:00:01,x,y";
+    buffer += '\0';
+    buffer += "Brevane,05,ignored";
+    buffer += '\0';
+    buffer += "Brevane,01,B,NVR,n,10.0.0.2,80,255.0.0.0,g,d,00:00:00:00:00:02,x,y";
+    buffer += '\0';
+    buffer += '\0';
+    buffer += "Brevane,01,C,NVR,n,10.0.0.3,80,255.0.0.0,g,d,00:00:00:00:00:03,x,y";
+    buffer += '\0';
+    EXPECT_EQ(collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()), 2);
+    EXPECT_EQ(devices.size(), 2u);
+}
+
+TEST(ParserPlainPkg, TextWithoutTerminatorEndsAtTheBufferLength) {
+    DeviceList devices;
+    DeviceCollector collector(devices, "ALL", {});
+    const std::string buffer = "Brevane,01,A,NVR,n,10.0.0.1,80,255.0.0.0,g,d,00:00:00:00:00:01";
+    EXPECT_EQ(collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()), 1);
+}
+
+} // namespace
+} // namespace zeltra

@@ -1,0 +1,123 @@
+// The settings file: its line format, how it reads back, and how it is stored on disk.
+
+#include "discovery/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+namespace zeltra {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SettingsFormat, DefaultsOfAFirstRun) {
+    SettingsValues values;
+    values.relayText = "192.168.0.0";
+    values.protocol = "TCP";
+    values.projectType = "ALL";
+    EXPECT_EQ(FormatSettings(values), "SearchMethod Broadcast\n"
+                                      "IpRelay <Customized>\n"
+                                      "IpRelay 192.168.0.0\n"
+                                      "Protocol TCP\n"
+                                      "ProjectType ALL\n"
+                                      "UPnPSearch Disable\n"
+                                      "CustomSort MODEL\n"
+                                      "ID NULL\n"
+                                      "PW NULL\n"
+                                      "RememberMe Disable\n"
+                                      "MultiLan 0\n");
+}
+
+TEST(SettingsFormat, RememberedCredentialsRoundTrip) {
+    SettingsValues values;
+    values.localBroadcast = false;
+    values.relaySelectedIndex = 2;
+    values.relayText = "10.1.2.3";
+    values.sortColumn = 3;
+    values.rememberMe = true;
+    values.rememberedId = "installer";
+    values.rememberedPw = "p\xe9ss:w0rd";
+    values.languageIndex = 1;
+    const std::string text = FormatSettings(values);
+    EXPECT_NE(text.find("IpRelay 10.1.2.3\nIpRelay 10.1.2.3\n"), std::string::npos);
+    EXPECT_NE(text.find("CustomSort IP\n"), std::string::npos);
+    EXPECT_NE(text.find("PW cOlzczp3MHJk\n"), std::string::npos); // standard Base64 of the bytes
+    EXPECT_EQ(text.find("p\xe9ss"), std::string::npos);
+
+    const StoredSettings read = ParseSettings(text, "<Customized>");
+    EXPECT_EQ(read.localBroadcast, false);
+    EXPECT_EQ(read.relayText, "10.1.2.3");
+    EXPECT_EQ(read.rememberedId, "installer");
+    EXPECT_EQ(read.rememberedPw, "p\xe9ss:w0rd");
+    EXPECT_EQ(read.rememberMe, true);
+    EXPECT_EQ(read.languageIndex, 1);
+}
+
+TEST(SettingsParse, OddFiles) {
+    // An IpRelay line without a value takes the next key as its value: that means "<Customized>".
+    EXPECT_EQ(ParseSettings("IpRelay\nProtocol TCP\n", "<Personnalisé>").relayText, "<Personnalisé>");
+    EXPECT_EQ(ParseSettings("MultiLan -3\n", "").languageIndex, 0);
+    EXPECT_EQ(ParseSettings("MultiLan 1\n", "").languageIndex, 1);
+    EXPECT_EQ(ParseSettings("ID NULL PW NULL", "").rememberedId, "");
+    // Stray tokens are skipped, keys are case-sensitive, a value missing at the end is ignored.
+    const StoredSettings odd = ParseSettings("junk searchmethod Broadcast SearchMethod IpRelay\nMultiLan", "");
+    EXPECT_EQ(odd.localBroadcast, false);
+    EXPECT_FALSE(odd.languageIndex.has_value());
+    // Tokens longer than 63 characters are read in pieces.
+    EXPECT_EQ(ParseSettings("ID " + std::string(70, 'x'), "").rememberedId, std::string(63, 'x'));
+}
+
+struct SettingsFileFixture : ::testing::Test {
+    fs::path folder = fs::temp_directory_path() / ("zeltra-settings-" + std::to_string(::getpid())) / "Zeltra";
+    void TearDown() override { fs::remove_all(folder.parent_path()); }
+};
+
+TEST_F(SettingsFileFixture, WritesAUserOnlyFileAndReadsItBack) {
+    SettingsFile file(folder.string());
+    EXPECT_FALSE(file.folderExists());
+    std::string content;
+    EXPECT_EQ(file.read(content), SettingsIo::Missing);
+    ASSERT_TRUE(file.createFolder());
+    ASSERT_EQ(file.write("MultiLan 1\n"), SettingsIo::Ok);
+    struct stat info {};
+    ASSERT_EQ(stat(file.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(file.read(content), SettingsIo::Ok);
+    EXPECT_EQ(content, "MultiLan 1\n");
+    EXPECT_FALSE(fs::exists(file.path() + ".tmp"));
+}
+
+TEST_F(SettingsFileFixture, AFailedWriteLeavesTheOldFileIntact) {
+    SettingsFile file(folder.string());
+    ASSERT_TRUE(file.createFolder());
+    ASSERT_EQ(file.write("MultiLan 1\n"), SettingsIo::Ok);
+    // Something in the way of the temporary file (permissions would not stop root).
+    fs::create_directory(file.path() + ".tmp");
+    EXPECT_EQ(file.write("MultiLan 0\n"), SettingsIo::Failed);
+    std::string content;
+    ASSERT_EQ(file.read(content), SettingsIo::Ok);
+    EXPECT_EQ(content, "MultiLan 1\n");
+}
+
+TEST(SettingsFolder, AppDataWinsOverTheXdgFolder) {
+    const char* savedAppData = std::getenv("APPDATA");
+    const std::string saved = savedAppData ? savedAppData : "";
+    const std::string longPath = "/tmp/" + std::string(80, 'a'); // longer than any fixed buffer
+    setenv("APPDATA", longPath.c_str(), 1);
+    EXPECT_EQ(DefaultSettingsFolder(), longPath + "/Zeltra");
+    unsetenv("APPDATA");
+    setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
+    EXPECT_EQ(DefaultSettingsFolder(), "/tmp/xdg/Zeltra");
+    unsetenv("XDG_CONFIG_HOME");
+    if (savedAppData)
+        setenv("APPDATA", saved.c_str(), 1);
+}
+
+} // namespace
+} // namespace zeltra
