@@ -1,0 +1,36 @@
+#pragma once
+
+// A small option reader for the command-line tool: "--name value", "--name=value" and bare flags, with
+// errors that name the bad option or value.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zeltra::cli {
+
+class CliOptions final {
+public:
+    // valued: options that take a value; flags: options that do not.
+    CliOptions(std::set<std::string> valued, std::set<std::string> flags);
+
+    // Parses the arguments; on failure returns false and error() says why.
+    bool parse(const std::vector<std::string>& args);
+
+    std::optional<std::string> value(const std::string& name) const;
+    bool flag(const std::string& name) const { return m_flagsSeen.count(name) > 0; }
+    const std::vector<std::string>& positional() const { return m_positional; }
+    const std::string& error() const { return m_error; }
+
+private:
+    std::set<std::string> m_valued;
+    std::set<std::string> m_flags;
+    std::map<std::string, std::string> m_values;
+    std::set<std::string> m_flagsSeen;
+    std::vector<std::string> m_positional;
+    std::string m_error;
+};
+
+} // namespace zeltra::cli

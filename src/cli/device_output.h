@@ -1,0 +1,25 @@
+#pragma once
+
+// Writes device rows as an aligned table, CSV with a header line, or JSON objects keyed by the record's
+// field names.
+
+#include "discovery/com_unit_info.h"
+#include "discovery/grid_sort.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zeltra::cli {
+
+enum class OutputFormat { Table, Csv, Json };
+
+// titles: the column titles, written as the first line.
+void WriteTable(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& rows);
+void WriteCsv(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& rows);
+void WriteRecordsJson(std::ostream& out, const std::vector<const tComUnitInfo*>& records);
+
+// A JSON string literal for 8-bit device text: valid UTF-8 passes through, other bytes are read as Latin-1.
+std::string JsonString(const std::string& text);
+
+} // namespace zeltra::cli

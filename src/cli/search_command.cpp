@@ -1,0 +1,190 @@
+#include "search_command.h"
+
+#include "cli_options.h"
+#include "device_output.h"
+#include "discovery/grid_sort.h"
+#include "discovery/relay_tcp.h"
+#include "discovery/search.h"
+#include "i18n/message_tables.h"
+#include "net/adapters.h"
+#include "net/ipv4.h"
+#include "util/debug_log.h"
+
+#include <iostream>
+#include <optional>
+
+namespace zeltra::cli {
+
+const char* const kSearchUsage =
+    "usage: zeltra-cli search [--local ADDR] [--relay ADDR] [--protocol udp|tcp|httpcmd]\n"
+    "                         [--delay short|middle|long] [--filter TEXT] [--upnp]\n"
+    "                         [--format table|json|csv] [--verbose]\n";
+
+namespace {
+
+constexpr int kMessageReceiveBufferFull = 39;
+constexpr int kItemNoDeviceFound = 15;
+
+enum class RelayProtocol { Udp, Tcp, HttpCmd };
+
+struct SearchSettings {
+    std::string localAddress;
+    std::string relayAddress;
+    RelayProtocol protocol = RelayProtocol::Udp;
+    DelayTime delay = DelayTime::Middle;
+    std::string filter = "ALL";
+    OutputFormat format = OutputFormat::Table;
+};
+
+// Reads and checks the options; on failure returns nothing and has written a message naming the problem.
+std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostream& err) {
+    SearchSettings settings;
+    auto fail = [&](const std::string& message) {
+        err << "zeltra-cli search: " << message << '\n' << kSearchUsage;
+        return std::nullopt;
+    };
+    if (!options.positional().empty())
+        return fail("unexpected argument '" + options.positional().front() + "'");
+    if (options.flag("upnp"))
+        return fail("--upnp: UPnP search is not available in this version");
+
+    if (const auto local = options.value("local")) {
+        if (!IsValidIPv4(local->c_str()))
+            return fail("--local: '" + *local + "' is not an IPv4 address");
+        settings.localAddress = *local;
+    }
+    if (const auto relay = options.value("relay")) {
+        if (!IsValidIPv4(relay->c_str()))
+            return fail("--relay: '" + *relay + "' is not an IPv4 address");
+        settings.relayAddress = *relay;
+    }
+    if (const auto protocol = options.value("protocol")) {
+        if (settings.relayAddress.empty())
+            return fail("--protocol applies to a relay search: give --relay ADDR too");
+        if (*protocol == "udp")
+            settings.protocol = RelayProtocol::Udp;
+        else if (*protocol == "tcp")
+            settings.protocol = RelayProtocol::Tcp;
+        else if (*protocol == "httpcmd")
+            return fail("--protocol httpcmd: the relay web page search is not available in this version");
+        else
+            return fail("--protocol: '" + *protocol + "' is not one of udp, tcp, httpcmd");
+    }
+    if (const auto delay = options.value("delay")) {
+        if (*delay == "short")
+            settings.delay = DelayTime::Short;
+        else if (*delay == "middle")
+            settings.delay = DelayTime::Middle;
+        else if (*delay == "long")
+            settings.delay = DelayTime::Long;
+        else
+            return fail("--delay: '" + *delay + "' is not one of short, middle, long");
+    }
+    if (const auto filter = options.value("filter"))
+        settings.filter = *filter;
+    if (const auto format = options.value("format")) {
+        if (*format == "table")
+            settings.format = OutputFormat::Table;
+        else if (*format == "json")
+            settings.format = OutputFormat::Json;
+        else if (*format == "csv")
+            settings.format = OutputFormat::Csv;
+        else
+            return fail("--format: '" + *format + "' is not one of table, json, csv");
+    }
+    return settings;
+}
+
+// The default search interface: the lowest-sorting local address, as the desktop program preselects.
+std::optional<std::string> DefaultLocalAddress() {
+    AdapterAddressTable table;
+    GetAdapterAddresses(table);
+    DebugLog("AddrCount(%d)\n", table.count);
+    const std::vector<std::string> sorted = SortedAdapterAddresses(table);
+    if (sorted.empty())
+        return std::nullopt;
+    return sorted.front();
+}
+
+GridRow ColumnTitles() {
+    GridRow titles;
+    for (int column = 0; column < kGridColumns; ++column)
+        titles[column] = ItemString(kGridColumnTitleItems[column]);
+    return titles;
+}
+
+void WriteDevices(std::ostream& out, OutputFormat format, const DeviceList& devices,
+                  std::vector<GridRow> rows) {
+    SortGridRows(rows, kColModel, false);
+    if (format == OutputFormat::Table) {
+        WriteTable(out, ColumnTitles(), rows);
+    } else if (format == OutputFormat::Csv) {
+        WriteCsv(out, ColumnTitles(), rows);
+    } else {
+        // Rows map back to their records by ip and mac, as every grid command does.
+        std::vector<const tComUnitInfo*> records;
+        for (const GridRow& row : rows)
+            records.push_back(devices.find(row[kColIp].c_str(), row[kColMac].c_str()));
+        WriteRecordsJson(out, records);
+    }
+}
+
+} // namespace
+
+int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CliOptions options({"local", "relay", "protocol", "delay", "filter", "format"}, {"upnp", "verbose", "help"});
+    if (!options.parse(args)) {
+        err << "zeltra-cli search: " << options.error() << '\n' << kSearchUsage;
+        return 2;
+    }
+    if (options.flag("help")) {
+        out << kSearchUsage;
+        return 0;
+    }
+    if (options.flag("verbose"))
+        SetDebugLogSink([&err](std::string_view line) {
+            err << line;
+            if (line.empty() || line.back() != '\n')
+                err << '\n';
+        });
+    std::optional<SearchSettings> settings = ReadSettings(options, err);
+    if (!settings)
+        return 2;
+
+    DeviceList devices;
+    std::vector<GridRow> rows;
+    DeviceCollector collector(devices, settings->filter,
+                              [&rows](const tComUnitInfo& record) { rows.push_back(GridRowFor(record)); });
+
+    if (!settings->relayAddress.empty() && settings->protocol == RelayProtocol::Tcp) {
+        const RelayTcpOutcome outcome = QueryRelayOverTcp(settings->relayAddress, collector);
+        if (!outcome.connected)
+            err << "zeltra-cli search: cannot connect to the relay device " << settings->relayAddress << ':'
+                << kRelayTcpPort << '\n';
+    } else {
+        if (settings->localAddress.empty()) {
+            const std::optional<std::string> local = DefaultLocalAddress();
+            if (!local) {
+                err << "zeltra-cli search: this computer has no IPv4 address to search from\n";
+                return 1;
+            }
+            settings->localAddress = *local;
+        }
+        const SearchRequest request{settings->localAddress, settings->relayAddress, settings->delay};
+        const SearchOutcome outcome = RunUdpSearch(request, collector);
+        if (outcome.socketFailed) {
+            err << "zeltra-cli search: cannot open the discovery socket on " << settings->localAddress << ':'
+                << kLocalPort << " (run with --verbose for the reason)\n";
+        }
+        if (outcome.storeFull)
+            err << Message(kMessageReceiveBufferFull) << '\n';
+    }
+
+    WriteDevices(out, settings->format, devices, rows);
+    if (rows.empty())
+        err << ItemString(kItemNoDeviceFound) << '\n';
+    SetDebugLogSink(nullptr);
+    return rows.empty() ? 1 : 0;
+}
+
+} // namespace zeltra::cli
