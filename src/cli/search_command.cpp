@@ -161,6 +161,9 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
         if (!outcome.connected)
             err << "zeltra-cli search: cannot connect to the relay device " << settings->relayAddress << ':'
                 << kRelayTcpPort << '\n';
+        if (outcome.truncated)
+            err << "zeltra-cli search: the relay's list was longer than " << kRelayReplyBufferSize
+                << " bytes; the devices behind that are missing\n";
     } else {
         if (settings->localAddress.empty()) {
             const std::optional<std::string> local = DefaultLocalAddress();

@@ -84,7 +84,9 @@ std::optional<int> ParseFlag(const std::string& token) {
 
 } // namespace
 
-std::string FormatRecordPacket(int flag, const tComUnitInfo& r) {
+namespace {
+// vendor, flag and the fields from model to note, comma-separated.
+std::string RecordFieldsText(int flag, const tComUnitInfo& r) {
     std::string text(FieldText(r.vendor));
     text += ',';
     text += FlagText(flag);
@@ -94,9 +96,16 @@ std::string FormatRecordPacket(int flag, const tComUnitInfo& r) {
         const char* value = ComUnitField(r, field, &capacity);
         text.append(value, strnlen(value, static_cast<std::size_t>(capacity)));
     }
-    text += ',';
-    text += Md5Hex(FieldText(r.idpw));
     return text;
+}
+} // namespace
+
+std::string FormatRecordPacket(int flag, const tComUnitInfo& r) {
+    return RecordFieldsText(flag, r) + ',' + Md5Hex(FieldText(r.idpw));
+}
+
+std::string FormatDeviceReply(const tComUnitInfo& r) {
+    return RecordFieldsText(kFlagDeviceInfo, r) + ',' + std::string(FieldText(r.idpw));
 }
 
 int DM_BuildPacket(int flag, char* out, const tComUnitInfo* record) {

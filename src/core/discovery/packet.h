@@ -31,6 +31,9 @@ std::optional<std::string> BuildWirePacket(int flag, const tComUnitInfo* record)
 // The plain text of a 01 or 03 packet for a record (the digest of idpw as the last field).
 std::string FormatRecordPacket(int flag, const tComUnitInfo& record);
 
+// A device's own 01 reply: the record fields up to note, then its plain idpw flag.
+std::string FormatDeviceReply(const tComUnitInfo& record);
+
 // Parses one plain packet text into a zero-filled record. Returns the flag when it is 0 or 1, else -1.
 int DM_ParsePacket(const char* text, tComUnitInfo* record);
 

@@ -83,6 +83,9 @@ RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollect
         received += static_cast<int>(n);
     }
     outcome.receivedBytes = received;
+    outcome.truncated = received == kRelayReplyBufferSize;
+    if (outcome.truncated)
+        DebugLog("Relay reply cut at %d bytes\n", received);
 
     std::vector<std::uint8_t> decoded(kRelayReplyBufferSize, 0);
     WireDecode(decoded.data(), decoded.size() - 1, std::string_view(reply.data(), received), kNoDecodeLimit);

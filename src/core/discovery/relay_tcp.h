@@ -11,7 +11,9 @@ namespace zeltra {
 
 constexpr int kRelayTcpPort = 6666;
 constexpr int kRelayPauseMs = 1000;
-constexpr int kRelayReplyBufferSize = 65536;
+// Room for the records of thousands of devices: a 64 KiB buffer would cut a large relay's list after
+// about 400 devices without a word. The cap still bounds what a misbehaving relay can make us hold.
+constexpr int kRelayReplyBufferSize = 4 * 1024 * 1024;
 // A relay that neither answers nor closes must not hold the search: these bound every wait.
 constexpr int kRelayConnectTimeoutMs = 5000;
 constexpr int kRelayReplyTimeoutMs = 10000;
@@ -19,6 +21,7 @@ constexpr int kRelayReplyTimeoutMs = 10000;
 struct RelayTcpOutcome {
     bool connected = false;
     int receivedBytes = 0;
+    bool truncated = false; // the reply filled the buffer; devices behind it are missing
     int added = 0;
 };
 

@@ -10,7 +10,8 @@ namespace zeltra {
 template <std::size_t N> void CopyText(char (&field)[N], std::string_view text) {
     static_assert(N > 0);
     const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
-    std::memcpy(field, text.data(), n);
+    if (n > 0) // an empty view may carry no data pointer at all
+        std::memcpy(field, text.data(), n);
     field[n] = '\0';
 }
 

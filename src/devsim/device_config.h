@@ -1,0 +1,34 @@
+#pragma once
+
+// Simulated devices read from a JSON file:
+//   {"jitter_ms": 0,                        optional: reply jitter of every device without its own
+//    "devices": [{"ip": "10.77.1.1",         required
+//                 "model": ..., "proj": ..., "name": ..., "trigger_port": ..., "netmask": ..., "gateway":
+//                 ..., "dns": ..., "mac": ..., "dev": ..., "note": ..., "idpw": "1"|"0", "vendor": ...,
+//                 "user": ..., "password": ..., "silent": false, "jitter_ms": 0,
+//                 "answer_both_passes": true}, ...]}
+// A missing field takes the value a generated device would have at that place and address.
+
+#include "devsim/sim_device.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeltra::devsim {
+
+constexpr int kMaxJitterMs = 60000;
+
+struct DeviceConfig {
+    std::vector<SimDevice> devices;
+    std::optional<int> jitterMs; // the file's reply jitter for devices without their own
+    std::string error;           // empty on success, else names the source and the problem
+};
+
+DeviceConfig LoadDeviceConfig(const std::string& path);
+
+// The same from text already read; sourceName prefixes the error messages.
+DeviceConfig ParseDeviceConfig(std::string_view text, std::string_view sourceName);
+
+} // namespace zeltra::devsim

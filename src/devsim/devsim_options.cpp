@@ -1,0 +1,176 @@
+#include "devsim/devsim_options.h"
+
+#include "devsim/address_rules.h"
+#include "devsim/device_config.h"
+#include "devsim/device_generator.h"
+#include "devsim/reply_schedule.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace zeltra::devsim {
+
+namespace {
+
+constexpr double kMaxLifetimeSeconds = 7 * 24 * 3600;
+constexpr int kMaxSpreadMs = 60000;
+
+struct OptionProblem {
+    std::string message;
+};
+
+int IntegerOption(const std::string& name, const std::string& value, int low, int high) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < low ||
+        number > high)
+        throw OptionProblem{name + ": \"" + value + "\" is not a whole number from " + std::to_string(low) +
+                            " to " + std::to_string(high)};
+    return number;
+}
+
+double SecondsOption(const std::string& name, const std::string& value) {
+    char* end = nullptr;
+    const double seconds = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0 ||
+        seconds > kMaxLifetimeSeconds)
+        throw OptionProblem{name + ": \"" + value +
+                            "\" is not a number of seconds above 0 (at most one week)"};
+    return seconds;
+}
+
+// Walks the arguments; options with a value take it from "=value" or from the next argument.
+class ArgumentReader final {
+public:
+    explicit ArgumentReader(const std::vector<std::string>& arguments) : m_arguments(arguments) {}
+
+    bool next() {
+        if (m_index >= m_arguments.size())
+            return false;
+        const std::string& argument = m_arguments[m_index++];
+        const std::size_t equals = argument.find('=');
+        m_name = argument.substr(0, equals);
+        m_inlineValue =
+            equals == std::string::npos ? std::nullopt : std::optional(argument.substr(equals + 1));
+        return true;
+    }
+    const std::string& name() const { return m_name; }
+    std::string value() {
+        if (m_inlineValue)
+            return *m_inlineValue;
+        if (m_index >= m_arguments.size())
+            throw OptionProblem{m_name + " needs a value"};
+        return m_arguments[m_index++];
+    }
+    void noValue() const {
+        if (m_inlineValue)
+            throw OptionProblem{m_name + " takes no value"};
+    }
+
+private:
+    const std::vector<std::string>& m_arguments;
+    std::size_t m_index = 0;
+    std::string m_name;
+    std::optional<std::string> m_inlineValue;
+};
+
+void CheckCombination(const DevsimOptions& o) {
+    if (o.bindAddress.empty())
+        throw OptionProblem{"--bind ADDR is required (the address to listen on, e.g. 127.0.0.1)"};
+    if (!ParseDottedQuad(o.bindAddress))
+        throw OptionProblem{"--bind: \"" + o.bindAddress + "\" is not an IPv4 address"};
+    const bool generated = o.deviceCount > 0;
+    if (generated == !o.configPath.empty())
+        throw OptionProblem{"give either --devices N with --first-ip A.B.C.D, or --config FILE"};
+    if (generated && o.firstIp.empty())
+        throw OptionProblem{"--devices needs --first-ip A.B.C.D"};
+    if (!generated && !o.firstIp.empty())
+        throw OptionProblem{"--first-ip goes only with --devices"};
+}
+
+} // namespace
+
+ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments) {
+    ParsedOptions parsed;
+    DevsimOptions& o = parsed.options;
+    try {
+        ArgumentReader reader(arguments);
+        while (reader.next()) {
+            const std::string& name = reader.name();
+            if (name == "--help") {
+                reader.noValue();
+                o.help = true;
+                return parsed;
+            } else if (name == "--config") {
+                o.configPath = reader.value();
+            } else if (name == "--devices") {
+                o.deviceCount = IntegerOption(name, reader.value(), 1, kMaxGeneratedDevices);
+            } else if (name == "--first-ip") {
+                o.firstIp = reader.value();
+            } else if (name == "--bind") {
+                o.bindAddress = reader.value();
+            } else if (name == "--port") {
+                o.port = IntegerOption(name, reader.value(), 1, 65535);
+            } else if (name == "--spread-ms") {
+                o.spreadMs = IntegerOption(name, reader.value(), 0, kMaxSpreadMs);
+            } else if (name == "--jitter-ms") {
+                o.jitterMs = IntegerOption(name, reader.value(), 0, kMaxJitterMs);
+            } else if (name == "--relay-tcp") {
+                reader.noValue();
+                o.relayTcp = true;
+            } else if (name == "--relay-port") {
+                o.relayPort = IntegerOption(name, reader.value(), 1, 65535);
+            } else if (name == "--lifetime") {
+                o.lifetimeSeconds = SecondsOption(name, reader.value());
+            } else if (name == "--verbose") {
+                reader.noValue();
+                o.verbose = true;
+            } else if (name.rfind("--", 0) == 0) {
+                throw OptionProblem{"unknown option " + name};
+            } else {
+                throw OptionProblem{"unexpected argument \"" + name + "\""};
+            }
+        }
+        CheckCombination(o);
+    } catch (const OptionProblem& problem) {
+        parsed.error = problem.message;
+    }
+    return parsed;
+}
+
+std::string DevsimUsage() {
+    return std::string(
+               "Usage: zeltra-devsim --bind ADDR (--devices N --first-ip A.B.C.D | --config FILE) [options]\n"
+               "\n"
+               "Simulates a network of devices answering the discovery protocol.\n"
+               "\n"
+               "  --bind ADDR          IPv4 address to listen on (required): 127.0.0.1, or 0.0.0.0 inside a\n"
+               "                       test network namespace\n"
+               "  --devices N          simulate N devices (1 to 65535) ...\n"
+               "  --first-ip A.B.C.D   ... at consecutive addresses from this one\n"
+               "  --config FILE        or the devices of a JSON file: {\"devices\":[{\"ip\":...}, ...]}\n"
+               "  --port N             UDP discovery port (default 6666)\n"
+               "  --spread-ms N        spread the replies to one search request evenly over N ms (default "
+               "0)\n"
+               "  --jitter-ms N        delay every reply by a random 0 to N ms; a device's own "
+               "\"jitter_ms\"\n"
+               "                       wins (default: the file's \"jitter_ms\", else 0)\n"
+               "  --relay-tcp          also serve the relay device list over TCP\n"
+               "  --relay-port N       TCP port of the relay device list (default 6666)\n"
+               "  --lifetime SECONDS   exit by itself after this long (default: run until SIGTERM or "
+               "SIGINT)\n"
+               "  --verbose            log requests and answers to stderr\n"
+               "  --help               show this text\n"
+               "\n"
+               "A device with \"answer_both_passes\": false answers only the first request of a search: a "
+               "request\n"
+               "from the same address and port within ") +
+           std::to_string(PassTracker::kSecondPassWindow.count()) +
+           " s of a first one is taken as the second pass.\n"
+           "\n"
+           "Prints \"zeltra-devsim ready\" when all its sockets are bound.\n"
+           "Exit status: 0 done, 1 a socket could not be bound, 2 bad command line or device file.\n";
+}
+
+} // namespace zeltra::devsim

@@ -1,0 +1,36 @@
+#pragma once
+
+// The simulator's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zeltra::devsim {
+
+struct DevsimOptions {
+    std::string configPath;      // --config FILE
+    int deviceCount = 0;         // --devices N
+    std::string firstIp;         // --first-ip A.B.C.D
+    std::string bindAddress;     // --bind ADDR (required)
+    int port = 6666;             // --port N
+    int spreadMs = 0;            // --spread-ms N
+    std::optional<int> jitterMs; // --jitter-ms N
+    bool relayTcp = false;       // --relay-tcp
+    int relayPort = 6666;        // --relay-port N
+    double lifetimeSeconds = 0;  // --lifetime SECONDS; 0: until SIGTERM or SIGINT
+    bool verbose = false;        // --verbose
+    bool help = false;           // --help
+};
+
+struct ParsedOptions {
+    DevsimOptions options;
+    std::string error; // empty when the command line is good; names the offending option
+};
+
+// arguments without the program name. "--name value" and "--name=value" are both taken.
+ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments);
+
+std::string DevsimUsage();
+
+} // namespace zeltra::devsim

@@ -1,0 +1,146 @@
+#include "devsim/discovery_server.h"
+
+#include "devsim/address_rules.h"
+#include "devsim/set_network.h"
+#include "devsim/wire_request.h"
+#include "discovery/packet.h"
+#include "discovery/wire.h"
+#include "net/ipv4.h"
+#include "util/debug_log.h"
+
+#include <vector>
+
+namespace zeltra::devsim {
+
+namespace {
+// How often the receive loop looks at the stop flag.
+constexpr int kStopPollMs = 100;
+
+std::string EndpointText(const sockaddr_in& address) {
+    return FormatIPv4(ntohl(address.sin_addr.s_addr)) + ":" + std::to_string(ntohs(address.sin_port));
+}
+
+std::uint64_t RequesterKey(const sockaddr_in& address) {
+    return (static_cast<std::uint64_t>(ntohl(address.sin_addr.s_addr)) << 16) | ntohs(address.sin_port);
+}
+} // namespace
+
+DiscoveryServer::DiscoveryServer(SimDeviceSet& devices, DiscoveryServerConfig config)
+    : m_devices(devices), m_config(std::move(config)), m_random(std::random_device{}()) {}
+
+DiscoveryServer::~DiscoveryServer() {
+    stop();
+}
+
+int DiscoveryServer::open(std::string& error) {
+    const std::string where = "UDP " + m_config.bindAddress + ":" + std::to_string(m_config.port);
+    const auto address = ParseDottedQuad(m_config.bindAddress);
+    if (!address) {
+        error = "cannot bind " + where + ": not an IPv4 address";
+        return -1;
+    }
+    ScopedSocket socket(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+    if (!socket.valid()) {
+        error = "cannot create a UDP socket: " + LastSocketErrorText();
+        return -1;
+    }
+    const sockaddr_in local = MakeSocketAddress(*address, m_config.port);
+    if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        error = "cannot bind " + where + ": " + LastSocketErrorText();
+        return -1;
+    }
+    m_socket = std::move(socket);
+    return 0;
+}
+
+int DiscoveryServer::boundPort() const {
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    if (getsockname(m_socket.get(), reinterpret_cast<sockaddr*>(&local), &size) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
+void DiscoveryServer::start() {
+    m_sender = std::make_unique<ReplySender>([this](const OutgoingDatagram& datagram) { send(datagram); });
+    m_thread = std::thread([this] { run(); });
+}
+
+void DiscoveryServer::stop() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_sender)
+        m_sender->stop();
+}
+
+void DiscoveryServer::run() {
+    std::vector<char> buffer(kDatagramBufferSize);
+    while (!m_stop) {
+        if (WaitReadable(m_socket.get(), kStopPollMs) != 1)
+            continue;
+        sockaddr_in from{};
+        socklen_t fromSize = sizeof from;
+        const auto length = recvfrom(m_socket.get(), buffer.data(), static_cast<int>(buffer.size()), 0,
+                                     reinterpret_cast<sockaddr*>(&from), &fromSize);
+        if (length > 0)
+            handleDatagram(std::string_view(buffer.data(), static_cast<std::size_t>(length)), from);
+    }
+}
+
+void DiscoveryServer::handleDatagram(std::string_view wire, const sockaddr_in& from) {
+    const std::string requester = EndpointText(from);
+    const std::optional<std::string> plain = DecodeRequest(wire);
+    if (!plain) {
+        DebugLog("ignored an undecodable datagram of %d bytes from %s", static_cast<int>(wire.size()),
+                 requester.c_str());
+        return;
+    }
+    const int flag = PlainPacketFlag(*plain);
+    switch (flag) {
+    case kFlagSearch:
+    case kFlagRelaySearch: {
+        const int pass = m_passes.passOf(RequesterKey(from), PassTracker::Clock::now());
+        const std::vector<DeviceAnswer> answers = SearchAnswers(m_devices.snapshot(), pass);
+        DebugLog("search %02d from %s (pass %d): %d replies", flag, requester.c_str(), pass + 1,
+                 static_cast<int>(answers.size()));
+        schedule(answers, m_config.spreadMs, from);
+        break;
+    }
+    case kFlagSetNetwork: {
+        const std::vector<DeviceAnswer> answers = HandleSetNetwork(m_devices, *plain);
+        DebugLog("set-network from %s: %d replies", requester.c_str(), static_cast<int>(answers.size()));
+        schedule(answers, 0, from);
+        break;
+    }
+    default:
+        DebugLog("ignored flag %02d from %s", flag, requester.c_str());
+        break;
+    }
+}
+
+void DiscoveryServer::schedule(const std::vector<DeviceAnswer>& answers, int spreadMs,
+                               const sockaddr_in& to) {
+    if (answers.empty())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto offsets = ReplyOffsets(answers, spreadMs, m_config.defaultJitterMs, m_random);
+    std::vector<OutgoingDatagram> datagrams;
+    datagrams.reserve(answers.size());
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        datagrams.push_back({now + offsets[i], to, WireEncodeText(answers[i].text)});
+    if (!m_sender->post(std::move(datagrams)))
+        DebugLog("reply queue full: %d replies to %s dropped", static_cast<int>(answers.size()),
+                 EndpointText(to).c_str());
+}
+
+void DiscoveryServer::send(const OutgoingDatagram& datagram) {
+    const auto sent =
+        sendto(m_socket.get(), datagram.wire.data(), static_cast<int>(datagram.wire.size()), 0,
+               reinterpret_cast<const sockaddr*>(&datagram.destination), sizeof datagram.destination);
+    if (sent < 0 || static_cast<std::size_t>(sent) != datagram.wire.size())
+        DebugLog("reply to %s not sent: %s", EndpointText(datagram.destination).c_str(),
+                 LastSocketErrorText().c_str());
+}
+
+} // namespace zeltra::devsim

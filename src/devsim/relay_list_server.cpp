@@ -1,0 +1,173 @@
+#include "devsim/relay_list_server.h"
+
+#include "devsim/address_rules.h"
+#include "devsim/wire_request.h"
+#include "discovery/packet.h"
+#include "discovery/wire.h"
+#include "util/debug_log.h"
+
+#include <chrono>
+#include <cstdint>
+
+#ifndef _WIN32
+#include <sys/time.h>
+#endif
+
+namespace zeltra::devsim {
+
+namespace {
+constexpr int kStopPollMs = 100;
+constexpr int kListenBacklog = 16;
+constexpr std::size_t kMaxRequestSize = 4096;
+// A client that stops reading cannot hold the relay longer than this per send.
+constexpr int kSendTimeoutMs = 3000;
+
+#ifdef MSG_NOSIGNAL
+constexpr int kSendFlags = MSG_NOSIGNAL; // a client gone away must not end the simulator
+#else
+constexpr int kSendFlags = 0;
+#endif
+
+void SetSendTimeout(SocketHandle socket, int timeoutMs) {
+#ifdef _WIN32
+    const DWORD value = static_cast<DWORD>(timeoutMs);
+#else
+    const timeval value{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+#endif
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+bool SendAll(SocketHandle socket, const std::string& text) {
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        const auto n = send(socket, text.data() + sent, static_cast<int>(text.size() - sent), kSendFlags);
+        if (n <= 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+std::string EncodeRelayList(const std::vector<SimDevice>& devices) {
+    std::string records;
+    for (const SimDevice& device : devices) {
+        if (device.silent)
+            continue;
+        records += FormatDeviceReply(device.record);
+        records += '\0';
+    }
+    // WireEncode takes the bytes as they are (WireEncodeText would add one more NUL).
+    std::string wire((records.size() + 2) / 3 * 4 + 1, '\0');
+    wire.resize(WireEncode(wire.data(), wire.size(), reinterpret_cast<const std::uint8_t*>(records.data()),
+                           records.size()));
+    return wire;
+}
+
+RelayListServer::RelayListServer(SimDeviceSet& devices, RelayListServerConfig config)
+    : m_devices(devices), m_config(std::move(config)) {}
+
+RelayListServer::~RelayListServer() {
+    stop();
+}
+
+int RelayListServer::open(std::string& error) {
+    const std::string where = "TCP " + m_config.bindAddress + ":" + std::to_string(m_config.port);
+    const auto address = ParseDottedQuad(m_config.bindAddress);
+    if (!address) {
+        error = "cannot bind " + where + ": not an IPv4 address";
+        return -1;
+    }
+    ScopedSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    if (!socket.valid()) {
+        error = "cannot create a TCP socket: " + LastSocketErrorText();
+        return -1;
+    }
+    // Lets a simulator restarted right after the last one take the port while old connections linger.
+    const int reuse = 1;
+    setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+    const sockaddr_in local = MakeSocketAddress(*address, m_config.port);
+    if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+        listen(socket.get(), kListenBacklog) != 0) {
+        error = "cannot listen on " + where + ": " + LastSocketErrorText();
+        return -1;
+    }
+    m_listener = std::move(socket);
+    return 0;
+}
+
+int RelayListServer::boundPort() const {
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    if (getsockname(m_listener.get(), reinterpret_cast<sockaddr*>(&local), &size) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
+void RelayListServer::start() {
+    m_thread = std::thread([this] { run(); });
+}
+
+void RelayListServer::stop() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void RelayListServer::run() {
+    while (!m_stop) {
+        if (WaitReadable(m_listener.get(), kStopPollMs) != 1)
+            continue;
+        ScopedSocket client(accept(m_listener.get(), nullptr, nullptr));
+        if (client.valid())
+            serve(client.get());
+    }
+}
+
+bool RelayListServer::readRequest(SocketHandle client, std::string& plain) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRelayRequestWaitMs);
+    std::string wire;
+    char chunk[512];
+    while (!m_stop && wire.size() < kMaxRequestSize) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (WaitReadable(client, kStopPollMs) != 1)
+            continue;
+        const auto n = recv(client, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            return false;
+        wire.append(chunk, static_cast<std::size_t>(n));
+        if (const auto decoded = DecodeRequest(wire)) {
+            plain = *decoded;
+            return true;
+        }
+    }
+    return false;
+}
+
+void RelayListServer::serve(SocketHandle client) {
+    std::string request;
+    if (!readRequest(client, request)) {
+        DebugLog("relay list: no complete request within %d ms; connection closed", kRelayRequestWaitMs);
+        return;
+    }
+    if (PlainPacketFlag(request) != kFlagRelaySearch) {
+        DebugLog("relay list: request with flag %02d ignored; connection closed", PlainPacketFlag(request));
+        return;
+    }
+    const std::string list = EncodeRelayList(m_devices.snapshot());
+    SetSendTimeout(client, kSendTimeoutMs);
+    if (!SendAll(client, list)) {
+        DebugLog("relay list: sending %d characters failed: %s", static_cast<int>(list.size()),
+                 LastSocketErrorText().c_str());
+        return;
+    }
+    DebugLog("relay list: sent %d characters", static_cast<int>(list.size()));
+#ifdef _WIN32
+    shutdown(client, SD_SEND);
+#else
+    shutdown(client, SHUT_WR);
+#endif
+}
+
+} // namespace zeltra::devsim

@@ -1,0 +1,53 @@
+#pragma once
+
+// The relay device's list over TCP: a client connects, sends the 02 request, and receives one wire text
+// whose decoded form is the 01 records of all answering devices, each ended by its NUL; then the relay
+// closes the connection.
+
+#include "devsim/sim_device_set.h"
+#include "devsim/sim_server.h"
+#include "net/socket.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zeltra::devsim {
+
+constexpr int kRelayListPort = 6666;
+// A client that connects and sends nothing is dropped after this long.
+constexpr int kRelayRequestWaitMs = 3000;
+
+// The wire text of the list: the 01 records of the devices that are not silent, each with its NUL.
+std::string EncodeRelayList(const std::vector<SimDevice>& devices);
+
+struct RelayListServerConfig {
+    std::string bindAddress;
+    int port = kRelayListPort; // 0: any free port (tests)
+};
+
+class RelayListServer final : public SimServer {
+public:
+    RelayListServer(SimDeviceSet& devices, RelayListServerConfig config);
+    ~RelayListServer() override;
+
+    int open(std::string& error) override;
+    void start() override;
+    void stop() override;
+
+    int boundPort() const;
+
+private:
+    void run();
+    void serve(SocketHandle client);
+    bool readRequest(SocketHandle client, std::string& plain);
+
+    SimDeviceSet& m_devices;
+    RelayListServerConfig m_config;
+    ScopedSocket m_listener;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace zeltra::devsim

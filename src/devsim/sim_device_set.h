@@ -1,0 +1,27 @@
+#pragma once
+
+// The simulated devices, shared by every server of the simulator; a set-network command changes a device
+// while other servers read the set, so all access goes through one lock.
+
+#include "devsim/sim_device.h"
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace zeltra::devsim {
+
+class SimDeviceSet final {
+public:
+    explicit SimDeviceSet(std::vector<SimDevice> devices) : m_devices(std::move(devices)) {}
+
+    std::vector<SimDevice> snapshot() const;
+    // Runs change with the lock held.
+    void update(const std::function<void(std::vector<SimDevice>&)>& change);
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<SimDevice> m_devices;
+};
+
+} // namespace zeltra::devsim
