@@ -13,8 +13,10 @@
 
 namespace zeltra {
 
-// Language indexes as the settings and the language box know them.
-enum LanguageIndex : int { kEnglishIndex = 0, kChineseIndex = 1, kFrenchIndex = 2 };
+// Language indexes, as the font character-set table and the settings know them.
+inline constexpr int kEnglishIndex = 0;
+inline constexpr int kChineseIndex = 1;
+inline constexpr int kFrenchIndex = 2;
 
 struct LanguageChoice {
     std::string name = std::string(kDefaultPackLanguage);
