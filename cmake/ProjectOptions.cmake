@@ -14,5 +14,11 @@ elseif(NOT ZELTRA_SANITIZE STREQUAL "")
   message(FATAL_ERROR "ZELTRA_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 
+# A fuzz build instruments every library for coverage; the targets add the fuzzer's main.
+if(ZELTRA_BUILD_FUZZ)
+  target_compile_options(zeltra_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(zeltra_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 find_package(Threads REQUIRED)
 target_link_libraries(zeltra_options INTERFACE Threads::Threads)
