@@ -49,6 +49,8 @@ GridRow GridRowFor(const tComUnitInfo& r) {
 }
 
 void SortGridRows(std::vector<GridRow>& rows, int column, bool descending) {
+    if (column < 0 || column >= kGridColumns)
+        return;
     if (column == kColIp || column == kColPort) {
         std::stable_sort(rows.begin(), rows.end(), [column](const GridRow& a, const GridRow& b) {
             return column == kColIp ? IpKey(a[column]) < IpKey(b[column]) : PortKey(a[column]) < PortKey(b[column]);

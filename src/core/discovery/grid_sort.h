@@ -22,7 +22,8 @@ constexpr int kGridColumnTitleItems[kGridColumns] = {8, 9, 10, 50, 11, 12, 13, 1
 // The row a search writes for a record: model, project, name, ip, port, netmask, mac, empty firmware.
 GridRow GridRowFor(const tComUnitInfo& record);
 
-// Sorts rows ascending by the column's rule, or in reverse when descending is set.
+// Sorts rows ascending by the column's rule, or in reverse when descending is set. A column outside
+// 0..7 leaves the rows as they are.
 void SortGridRows(std::vector<GridRow>& rows, int column, bool descending);
 
 } // namespace zeltra

@@ -1,0 +1,454 @@
+#include "app/device_grid.h"
+
+#include "app/grid_cell_delegate.h"
+#include "app/grid_header.h"
+#include "util/debug_log.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStringDecoder>
+#include <QStyle>
+#include <QWheelEvent>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace zeltra {
+
+namespace {
+
+constexpr std::array<int, kGridColumns> kDesignWidths = {109, 120, 169, 97, 27, 95, 142, 111};
+constexpr int kDesignRowHeight = 24;
+constexpr int kWheelStep = 120; // one notch, in eighths of a degree
+// Holds a cell's bytes when they are not UTF-8 and its shown text is therefore not a copy of them.
+constexpr int kRawBytesRole = Qt::UserRole + 1;
+
+void StoreText(QTableWidgetItem& item, std::string_view bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (utf8.hasError()) {
+        item.setText(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        item.setData(kRawBytesRole, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        return;
+    }
+    item.setText(text);
+    if (item.data(kRawBytesRole).isValid())
+        item.setData(kRawBytesRole, QVariant());
+}
+
+std::string LoadText(const QTableWidgetItem* item) {
+    if (item == nullptr)
+        return {};
+    const QVariant raw = item->data(kRawBytesRole);
+    return raw.isValid() ? raw.toByteArray().toStdString() : item->text().toStdString();
+}
+
+MouseButton ToMouseButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    default:
+        return MouseButton::Middle;
+    }
+}
+
+KeyModifiers ToKeyModifiers(Qt::KeyboardModifiers modifiers) {
+    return {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier)};
+}
+
+GridKey ToGridKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+        return GridKey::Shift;
+    case Qt::Key_Control:
+        return GridKey::Ctrl;
+    case Qt::Key_Left:
+        return GridKey::Left;
+    case Qt::Key_Up:
+        return GridKey::Up;
+    case Qt::Key_Right:
+        return GridKey::Right;
+    case Qt::Key_Down:
+        return GridKey::Down;
+    default:
+        return GridKey::Other;
+    }
+}
+
+bool IsArrow(GridKey key) {
+    return key == GridKey::Left || key == GridKey::Up || key == GridKey::Right || key == GridKey::Down;
+}
+
+} // namespace
+
+DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
+    setObjectName(QStringLiteral("StringGrid1"));
+    setColumnCount(kGridColumns);
+    for (int col = 0; col < kGridColumns; ++col)
+        setHorizontalHeaderItem(col, std::make_unique<QTableWidgetItem>().release());
+
+    m_header = new GridHeader([this](int col) { return m_selection.cellPaint(0, col, m_sortColumn); }, this);
+    setHorizontalHeader(m_header);
+    setItemDelegate(new GridCellDelegate(
+        [this](const QModelIndex& index) {
+            return m_selection.cellPaint(index.row() + 1, index.column(), m_sortColumn);
+        },
+        this));
+
+    const int rowHeight = std::max(kDesignRowHeight, fontMetrics().height() + 6);
+    m_header->setFixedHeight(rowHeight);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    QPalette face = palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    setPalette(face);
+
+    const float designTotal = 870.0f;
+    for (int col = 0; col < kGridColumns; ++col) {
+        m_columnRatios[col] = static_cast<float>(kDesignWidths[col]) / designTotal;
+        setColumnWidth(col, kDesignWidths[col]);
+    }
+
+    viewport()->setMouseTracking(true);
+    // One application-wide filter: the Ctrl and Shift flags follow key events anywhere in the window,
+    // not only in the grid, and the title row's mouse events reach the selection model before the
+    // header acts on them.
+    qApp->installEventFilter(this);
+
+    const auto syncRowCount = [this] { m_selection.setRowCount(gridRowCount()); };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, syncRowCount);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, syncRowCount);
+    connect(model(), &QAbstractItemModel::modelReset, this, syncRowCount);
+    connect(this, &QTableWidget::currentCellChanged, this,
+            [this](int row, int col) { currentCellMoved(row, col); });
+    connect(m_header, &QHeaderView::sectionClicked, this, [this](int col) { headerClicked(col); });
+
+    setGridRowCount(2);
+}
+
+void DeviceGrid::setGridRowCount(int count) {
+    if (count < 1) {
+        DebugLog("StringGrid1: row count %d refused, the title row stays\n", count);
+        count = 1;
+    }
+    setRowCount(count - 1);
+}
+
+void DeviceGrid::appendRow(const GridRow& cells) {
+    const int row = gridRowCount();
+    setGridRowCount(row + 1);
+    setRow(row, cells);
+}
+
+void DeviceGrid::setRow(int row, const GridRow& cells) {
+    for (int col = 0; col < kGridColumns; ++col)
+        setCell(row, col, cells[col]);
+}
+
+GridRow DeviceGrid::row(int row) const {
+    GridRow cells;
+    for (int col = 0; col < kGridColumns; ++col)
+        cells[col] = cellText(row, col);
+    return cells;
+}
+
+void DeviceGrid::setCell(int row, int col, std::string_view text) {
+    if (row < 0 || row >= gridRowCount() || col < 0 || col >= kGridColumns) {
+        DebugLog("StringGrid1: no cell (%d, %d) in %d rows\n", col, row, gridRowCount());
+        return;
+    }
+    if (row == 0) {
+        StoreText(*horizontalHeaderItem(col), text);
+        return;
+    }
+    if (QTableWidgetItem* existing = item(row - 1, col)) {
+        StoreText(*existing, text);
+        return;
+    }
+    auto created = std::make_unique<QTableWidgetItem>();
+    StoreText(*created, text);
+    setItem(row - 1, col, created.release()); // the table owns its items
+}
+
+std::string DeviceGrid::cellText(int row, int col) const {
+    if (row < 0 || row >= gridRowCount() || col < 0 || col >= kGridColumns)
+        return {};
+    return LoadText(row == 0 ? horizontalHeaderItem(col) : item(row - 1, col));
+}
+
+void DeviceGrid::beginSearch() {
+    m_selection.searchStarted();
+    setGridRowCount(1);
+    repaintCells();
+}
+
+int DeviceGrid::finishSearch() {
+    const bool devicesFound = gridRowCount() >= 2;
+    if (devicesFound) {
+        m_sortDescending = false;
+        sortBy(m_sortColumn);
+    } else {
+        setGridRowCount(2);
+    }
+    // The grid's own selection goes to row 1 first, as the click on it would move it.
+    setCurrentCell(0, 0);
+    m_selection.searchFinished(devicesFound);
+    scrollToTop();
+    setFocus(Qt::OtherFocusReason);
+    repaintCells();
+    return devicesFound ? dataRowCount() : 0;
+}
+
+void DeviceGrid::sortBy(int column) {
+    if (column < 0 || column >= kGridColumns) {
+        DebugLog("SortGrid: no column %d\n", column);
+        return;
+    }
+    m_sortColumn = column;
+    if (gridRowCount() >= 3) {
+        std::vector<GridRow> rows;
+        rows.reserve(static_cast<std::size_t>(dataRowCount()));
+        for (int r = 1; r < gridRowCount(); ++r)
+            rows.push_back(row(r));
+        SortGridRows(rows, column, m_sortDescending);
+        for (int r = 1; r < gridRowCount(); ++r)
+            setRow(r, rows[static_cast<std::size_t>(r - 1)]);
+    }
+    if (gridRowCount() < 2)
+        setGridRowCount(2);
+    repaintCells();
+}
+
+const tComUnitInfo* DeviceGrid::deviceForRow(const DeviceList& devices, int row) const {
+    if (row < 1 || row >= gridRowCount())
+        return nullptr;
+    return devices.find(cellText(row, kColIp).c_str(), cellText(row, kColMac).c_str());
+}
+
+DeviceGrid::Cell DeviceGrid::cellAt(const QPoint& viewportPos) const {
+    Cell cell{columnAt(viewportPos.x()), -1};
+    if (viewportPos.y() < 0) {
+        if (viewportPos.y() >= -m_header->height())
+            cell.row = 0;
+    } else if (const int modelRow = rowAt(viewportPos.y()); modelRow >= 0) {
+        cell.row = modelRow + 1;
+    }
+    return cell;
+}
+
+bool DeviceGrid::onColumnBorder(int headerX) const {
+    // The same band QHeaderView resizes a column from.
+    const int col = m_header->logicalIndexAt(headerX);
+    if (col < 0)
+        return false;
+    const int grip = m_header->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, m_header);
+    const int left = m_header->sectionViewportPosition(col);
+    const int right = left + m_header->sectionSize(col);
+    return (headerX < left + grip && m_header->visualIndex(col) > 0) || headerX > right - grip;
+}
+
+bool DeviceGrid::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (const auto* widget = qobject_cast<QWidget*>(watched);
+            widget != nullptr && widget->window() == window())
+            keyboardEvent(static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::WindowDeactivate:
+        if (watched == window()) {
+            m_selection.releaseModifiers();
+            repaintCells();
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        if (watched == m_header->viewport())
+            headerMouseEvent(static_cast<QMouseEvent*>(event));
+        break;
+    default:
+        break;
+    }
+    return QTableWidget::eventFilter(watched, event);
+}
+
+void DeviceGrid::keyboardEvent(QKeyEvent* event) {
+    // Only the modifier keys are tracked window-wide; a key event is seen once per widget it
+    // propagates through, which setting a flag does not mind.
+    const GridKey key = ToGridKey(event->key());
+    if ((key != GridKey::Ctrl && key != GridKey::Shift) || event->isAutoRepeat())
+        return;
+    if (event->type() == QEvent::KeyPress)
+        m_selection.keyDown(key);
+    else
+        m_selection.keyUp(key);
+    repaintCells();
+}
+
+void DeviceGrid::headerMouseEvent(QMouseEvent* event) {
+    if (event->type() == QEvent::MouseMove && !event->buttons().testFlag(Qt::LeftButton))
+        return;
+    const QPoint headerPos = event->position().toPoint();
+    const Cell cell = cellAt(viewport()->mapFromGlobal(m_header->viewport()->mapToGlobal(headerPos)));
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Dragging a column border resizes the column; it is no click on a title.
+        m_headerResizing = event->button() == Qt::LeftButton && onColumnBorder(headerPos.x());
+        // QHeaderView reports no click for the second half of a double click; it toggles like any other.
+        m_headerSecondClick = event->type() == QEvent::MouseButtonDblClick && !m_headerResizing &&
+                                      event->button() == Qt::LeftButton
+                                  ? cell.col
+                                  : -1;
+        if (!m_headerResizing)
+            m_selection.mouseDown(cell.col, cell.row, ToMouseButton(event->button()),
+                                  ToKeyModifiers(event->modifiers()));
+        break;
+    case QEvent::MouseButtonRelease:
+        if (!m_headerResizing)
+            m_selection.mouseUp(cell.col, cell.row, ToMouseButton(event->button()));
+        if (m_headerSecondClick >= 0 && m_headerSecondClick == cell.col && event->button() == Qt::LeftButton)
+            headerClicked(cell.col);
+        m_headerResizing = false;
+        m_headerSecondClick = -1;
+        break;
+    default:
+        if (!m_headerResizing)
+            m_selection.mouseMove(cell.col, cell.row, true);
+        break;
+    }
+    repaintCells();
+}
+
+void DeviceGrid::mousePressEvent(QMouseEvent* event) {
+    // Only the left button moves the grid's own selection; a right click leaves everything in place.
+    if (event->button() == Qt::LeftButton)
+        QTableWidget::mousePressEvent(event);
+    const Cell cell = cellAt(event->position().toPoint());
+    m_selection.mouseDown(cell.col, cell.row, ToMouseButton(event->button()),
+                          ToKeyModifiers(event->modifiers()));
+    repaintCells();
+}
+
+void DeviceGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        QTableWidget::mouseReleaseEvent(event);
+    const Cell cell = cellAt(event->position().toPoint());
+    m_selection.mouseUp(cell.col, cell.row, ToMouseButton(event->button()));
+    repaintCells();
+}
+
+void DeviceGrid::mouseMoveEvent(QMouseEvent* event) {
+    QTableWidget::mouseMoveEvent(event);
+    const Cell cell = cellAt(event->position().toPoint());
+    const bool overIp = cell.col == kColIp && cell.row > 0;
+    if (overIp != m_handCursor) {
+        m_handCursor = overIp;
+        if (overIp)
+            viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            viewport()->unsetCursor();
+    }
+    if (event->buttons().testFlag(Qt::LeftButton)) {
+        m_selection.mouseMove(cell.col, cell.row, true);
+        repaintCells();
+    }
+}
+
+void DeviceGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        emit browseRequested(m_selection.lastReleaseRow());
+    // The second press of a double click is a press like any other.
+    mousePressEvent(event);
+}
+
+void DeviceGrid::wheelEvent(QWheelEvent* event) {
+    // The wheel moves the cursor row by row, as the arrow keys do, rather than scrolling pages.
+    m_wheelAngle += event->angleDelta().y();
+    while (m_wheelAngle <= -kWheelStep || m_wheelAngle >= kWheelStep) {
+        if (m_wheelAngle < 0) {
+            m_selection.wheelDown();
+            m_wheelAngle += kWheelStep;
+        } else {
+            m_selection.wheelUp();
+            m_wheelAngle -= kWheelStep;
+        }
+        followCursor();
+    }
+    repaintCells();
+    event->accept();
+}
+
+void DeviceGrid::keyPressEvent(QKeyEvent* event) {
+    const GridKey key = ToGridKey(event->key());
+    if (IsArrow(key) && !m_selection.ctrlDown()) {
+        m_selection.keyDown(key);
+        followCursor();
+        repaintCells();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void DeviceGrid::followCursor() {
+    // The grid's own selection follows the cursor, so that CommandRow is the row shown as focused.
+    const int modelRow = m_selection.cursorRow() - 1;
+    if (modelRow < 0 || modelRow >= rowCount())
+        return;
+    setCurrentCell(modelRow, std::max(currentColumn(), 0));
+    scrollToItem(item(modelRow, 0));
+}
+
+void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_selection.popupMenuAttached())
+        emit popupMenuRequested(event->globalPos());
+    event->accept();
+}
+
+void DeviceGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    applyColumnRatios(viewport()->width());
+}
+
+void DeviceGrid::applyColumnRatios(int gridWidth) {
+    // Each column keeps its share of the design width; the vertical scroll bar's room is left out.
+    for (int col = 0; col < kGridColumns; ++col) {
+        if (m_columnRatios[col] > 0.0f)
+            setColumnWidth(col, static_cast<int>(m_columnRatios[col] * static_cast<float>(gridWidth)));
+    }
+}
+
+void DeviceGrid::currentCellMoved(int modelRow, int col) {
+    const int row = modelRow >= 0 ? modelRow + 1 : 0;
+    m_selection.selectCell(col, row);
+    if (row > 0)
+        DebugLog("ARow(%d) ACol(%d) IP(%s)\n", row, col, cellText(row, kColIp).c_str());
+}
+
+void DeviceGrid::headerClicked(int col) {
+    if (m_deviceOperationRunning)
+        return;
+    m_sortDescending = !m_sortDescending;
+    sortBy(col);
+}
+
+void DeviceGrid::repaintCells() {
+    viewport()->update();
+    m_header->viewport()->update();
+}
+
+} // namespace zeltra

@@ -1,0 +1,49 @@
+#include "app/grid_cell_delegate.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+
+namespace zeltra {
+
+GridCellDelegate::GridCellDelegate(PaintRule paintRule, QObject* parent)
+    : QStyledItemDelegate(parent), m_paintRule(std::move(paintRule)) {}
+
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QColor textColor = option.palette.color(QPalette::Text);
+    switch (m_paintRule(index)) {
+    case CellPaint::Highlight:
+        painter->fillRect(option.rect, option.palette.color(QPalette::Highlight));
+        textColor = Qt::white;
+        break;
+    case CellPaint::ButtonFace:
+        painter->fillRect(option.rect, option.palette.color(QPalette::Button));
+        textColor = Qt::black;
+        break;
+    case CellPaint::Default:
+    case CellPaint::SortHeader:
+        break;
+    }
+
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(textColor);
+    // Text at the cell's corner, as the grid has always drawn it.
+    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      index.data(Qt::DisplayRole).toString());
+
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (view != nullptr && view->currentIndex().row() == index.row()) {
+        const QRect r = option.rect.adjusted(0, 0, -1, -1);
+        painter->setPen(QPen(textColor, 1, Qt::DotLine));
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        if (index.column() == 0)
+            painter->drawLine(r.topLeft(), r.bottomLeft());
+        if (index.column() == index.model()->columnCount() - 1)
+            painter->drawLine(r.topRight(), r.bottomRight());
+    }
+    painter->restore();
+}
+
+} // namespace zeltra

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/grid_selection.h"
+
+#include <QStyledItemDelegate>
+#include <functional>
+
+namespace zeltra {
+
+// Paints the device cells: highlighted rows per the grid's own selection model, the row a Ctrl-click
+// released in plain button face, everything else in the grid's button-face colour. The grid control's
+// built-in current row is outlined, not highlighted: what looks selected is what the commands act on.
+class GridCellDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using PaintRule = std::function<CellPaint(const QModelIndex& index)>;
+
+    GridCellDelegate(PaintRule paintRule, QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    PaintRule m_paintRule;
+};
+
+} // namespace zeltra

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/grid_selection.h"
+
+#include <QHeaderView>
+#include <functional>
+
+namespace zeltra {
+
+// The title row of the device grid: clickable titles, user column sizing, and the sort column's title
+// painted in the inactive-caption colour.
+class GridHeader final : public QHeaderView {
+    Q_OBJECT
+
+public:
+    using TitlePaint = std::function<CellPaint(int col)>;
+
+    GridHeader(TitlePaint titlePaint, QWidget* parent);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    TitlePaint m_titlePaint;
+};
+
+} // namespace zeltra

@@ -1,0 +1,374 @@
+#include "app/device_grid.h"
+#include "util/fixed_text.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+using namespace zeltra;
+
+namespace {
+
+// Sorted by model, the rows come in this order: Box, camA, CamB, NVR9.
+const std::vector<GridRow> kDevices = {
+    {"CamB", "MegaPixelCamera", "lobby", "10.0.0.10", "80", "255.0.0.0", "00:01", ""},
+    {"camA", "DVR", "Gate", "10.0.0.2", "8080", "255.0.0.0", "00:02", ""},
+    {"NVR9", "NVR", "alley", "192.168.1.5", "81", "255.255.255.0", "00:03", ""},
+    {"Box", "VideoServer", "yard", "10.255.255.255", "443", "255.0.0.0", "00:04", ""},
+};
+
+std::vector<int> SelectedRows(const DeviceGrid& grid) {
+    std::vector<int> rows;
+    for (const tRowSelected& e : grid.selection().selectionList())
+        rows.push_back(e.row);
+    return rows;
+}
+
+} // namespace
+
+class DeviceGridTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { m_grid.reset(); }
+
+    void headerClicksToggleTheDirectionOnEveryClick();
+    void headerClickDuringADeviceOperationChangesNothing();
+    void draggingAColumnBorderResizesWithoutSorting();
+    void sortingUsesTheNumericRulesOfIpAndPort();
+    void ctrlClickPaintsTheReleasedRowPlainUntilAClickAddsOne();
+    void shiftClicksSelectRangesFromTheAnchor();
+    void rightClickKeepsTheSelection();
+    void releaseBelowTheLastRowActsOnTheLastRow();
+    void doubleClickAsksToBrowseTheReleasedRow();
+    void arrowKeysAndWheelMoveTheSelectionAndTheCommandRow();
+    void searchWithoutDevicesLeavesOneEmptySelectedRow();
+    void searchWithOneDeviceSelectsIt();
+    void rowsMapBackToTheirDevicesAfterSorting();
+    void textThatIsNotUtf8IsKeptByteForByte();
+    void columnsKeepTheirShareOfTheWidth();
+
+private:
+    void search(const std::vector<GridRow>& rows);
+    std::vector<std::string> column(int col) const;
+    QPoint cellCenter(int row, int col = 1) const;
+    QPoint titleCenter(int col) const;
+    QColor pixelInRow(int row) const;
+    void click(int row, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton);
+    void clickTitle(int col);
+
+    std::unique_ptr<DeviceGrid> m_grid;
+};
+
+void DeviceGridTest::init() {
+    m_grid = std::make_unique<DeviceGrid>();
+    m_grid->resize(900, 400);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    const char* titles[kGridColumns] = {"Model", "Project", "Name", "IP",
+                                        "Port",  "Netmask", "MAC",  "Firmware"};
+    GridRow titleRow;
+    std::copy(std::begin(titles), std::end(titles), titleRow.begin());
+    m_grid->setRow(0, titleRow);
+}
+
+void DeviceGridTest::search(const std::vector<GridRow>& rows) {
+    m_grid->beginSearch();
+    for (const GridRow& row : rows)
+        m_grid->appendRow(row);
+    m_grid->finishSearch();
+}
+
+std::vector<std::string> DeviceGridTest::column(int col) const {
+    std::vector<std::string> texts;
+    for (int row = 1; row < m_grid->gridRowCount(); ++row)
+        texts.push_back(m_grid->cellText(row, col));
+    return texts;
+}
+
+QPoint DeviceGridTest::cellCenter(int row, int col) const {
+    return m_grid->visualRect(m_grid->model()->index(row - 1, col)).center();
+}
+
+QPoint DeviceGridTest::titleCenter(int col) const {
+    const QHeaderView* header = m_grid->horizontalHeader();
+    return {header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2};
+}
+
+QColor DeviceGridTest::pixelInRow(int row) const {
+    // Bottom right of the name cell: clear of its text, which sits at the top left corner.
+    const QRect cell = m_grid->visualRect(m_grid->model()->index(row - 1, kColName));
+    return m_grid->viewport()->grab().toImage().pixelColor(cell.right() - 4, cell.bottom() - 4);
+}
+
+void DeviceGridTest::click(int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
+    QTest::mouseClick(m_grid->viewport(), button, modifiers, cellCenter(row));
+}
+
+void DeviceGridTest::clickTitle(int col) {
+    QTest::mouseClick(m_grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, titleCenter(col));
+}
+
+void DeviceGridTest::headerClicksToggleTheDirectionOnEveryClick() {
+    search(kDevices);
+    QCOMPARE(column(kColModel), (std::vector<std::string>{"Box", "camA", "CamB", "NVR9"}));
+
+    clickTitle(kColName);
+    QCOMPARE(m_grid->sortColumn(), int(kColName));
+    QCOMPARE(column(kColName), (std::vector<std::string>{"yard", "lobby", "Gate", "alley"}));
+    const QImage header = m_grid->horizontalHeader()->viewport()->grab().toImage();
+    const QPoint nameTitle = titleCenter(kColName) + QPoint(m_grid->columnWidth(kColName) / 2 - 4, 0);
+    const QPoint modelTitle = titleCenter(kColModel) + QPoint(m_grid->columnWidth(kColModel) / 2 - 4, 0);
+    QCOMPARE(header.pixelColor(nameTitle), QColor(0xD7, 0xE4, 0xF2));
+    QVERIFY(header.pixelColor(modelTitle) != QColor(0xD7, 0xE4, 0xF2));
+
+    clickTitle(kColName);
+    QCOMPARE(column(kColName), (std::vector<std::string>{"alley", "Gate", "lobby", "yard"}));
+
+    // A new column does not reset the direction: it keeps toggling.
+    clickTitle(kColModel);
+    QCOMPARE(column(kColModel), (std::vector<std::string>{"NVR9", "CamB", "camA", "Box"}));
+    QVERIFY(m_grid->sortDescending());
+
+    // A double click is two clicks: the direction toggles twice.
+    QWidget* titles = m_grid->horizontalHeader()->viewport();
+    clickTitle(kColModel);
+    QTest::mouseDClick(titles, Qt::LeftButton, {}, titleCenter(kColModel));
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, titleCenter(kColModel));
+    QVERIFY(m_grid->sortDescending());
+    QCOMPARE(column(kColModel), (std::vector<std::string>{"NVR9", "CamB", "camA", "Box"}));
+}
+
+void DeviceGridTest::headerClickDuringADeviceOperationChangesNothing() {
+    search(kDevices);
+    const auto before = column(kColModel);
+    m_grid->setDeviceOperationRunning(true);
+    clickTitle(kColName);
+    QCOMPARE(column(kColModel), before);
+    QCOMPARE(m_grid->sortColumn(), int(kColModel));
+    QVERIFY(!m_grid->sortDescending());
+
+    m_grid->setDeviceOperationRunning(false);
+    clickTitle(kColName);
+    QCOMPARE(m_grid->sortColumn(), int(kColName));
+}
+
+void DeviceGridTest::draggingAColumnBorderResizesWithoutSorting() {
+    search(kDevices);
+    click(3);
+    QWidget* header = m_grid->horizontalHeader()->viewport();
+    const int border = m_grid->horizontalHeader()->sectionViewportPosition(kColName) - 1;
+    const int y = m_grid->horizontalHeader()->height() / 2;
+    const int widthBefore = m_grid->columnWidth(kColProject);
+
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(border, y));
+    QTest::mouseMove(header, QPoint(border + 30, y));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(border + 30, y));
+
+    QVERIFY(m_grid->columnWidth(kColProject) > widthBefore);
+    QVERIFY(!m_grid->sortDescending());
+    QCOMPARE(m_grid->sortColumn(), int(kColModel));
+    QCOMPARE(SelectedRows(*m_grid), std::vector<int>{3});
+}
+
+void DeviceGridTest::sortingUsesTheNumericRulesOfIpAndPort() {
+    std::vector<GridRow> rows = kDevices;
+    rows.push_back({"Odd", "", "", "", "", "", "00:05", ""});
+    search(rows);
+    m_grid->sortBy(kColIp);
+    QCOMPARE(column(kColIp),
+             (std::vector<std::string>{"", "10.0.0.2", "10.0.0.10", "10.255.255.255", "192.168.1.5"}));
+    m_grid->sortBy(kColPort);
+    QCOMPARE(column(kColPort), (std::vector<std::string>{"", "80", "81", "443", "8080"}));
+}
+
+void DeviceGridTest::ctrlClickPaintsTheReleasedRowPlainUntilAClickAddsOne() {
+    search(kDevices);
+    const QColor highlight = m_grid->palette().color(QPalette::Highlight);
+    const QColor face = m_grid->palette().color(QPalette::Button);
+
+    click(2);
+    QTest::keyPress(m_grid.get(), Qt::Key_Control);
+    click(3, Qt::ControlModifier);
+    QCOMPARE(SelectedRows(*m_grid), (std::vector<int>{2, 3}));
+    QCOMPARE(pixelInRow(2), highlight);
+
+    click(2, Qt::ControlModifier);
+    QCOMPARE(SelectedRows(*m_grid), std::vector<int>{3});
+    QCOMPARE(m_grid->selection().releasedRow(), 2);
+    QCOMPARE(pixelInRow(2), face);
+    QCOMPARE(pixelInRow(3), highlight);
+
+    QTest::keyRelease(m_grid.get(), Qt::Key_Control);
+    QCOMPARE(pixelInRow(2), face);
+
+    QTest::keyPress(m_grid.get(), Qt::Key_Control);
+    click(4, Qt::ControlModifier);
+    QTest::keyRelease(m_grid.get(), Qt::Key_Control);
+    QCOMPARE(SelectedRows(*m_grid), (std::vector<int>{3, 4}));
+    QVERIFY(!m_grid->selection().releasedRowShown());
+}
+
+void DeviceGridTest::shiftClicksSelectRangesFromTheAnchor() {
+    search(kDevices);
+    click(2);
+    QTest::keyPress(m_grid.get(), Qt::Key_Shift);
+    click(4, Qt::ShiftModifier);
+    QCOMPARE(SelectedRows(*m_grid), (std::vector<int>{2, 3, 4}));
+    click(1, Qt::ShiftModifier);
+    QCOMPARE(SelectedRows(*m_grid), (std::vector<int>{2, 1}));
+    QTest::keyRelease(m_grid.get(), Qt::Key_Shift);
+    QCOMPARE(pixelInRow(1), m_grid->palette().color(QPalette::Highlight));
+    QCOMPARE(pixelInRow(3), m_grid->palette().color(QPalette::Button));
+}
+
+void DeviceGridTest::rightClickKeepsTheSelection() {
+    search(kDevices);
+    QSignalSpy menu(m_grid.get(), &DeviceGrid::popupMenuRequested);
+    click(2);
+    QTest::keyPress(m_grid.get(), Qt::Key_Control);
+    click(4, Qt::ControlModifier);
+    QTest::keyRelease(m_grid.get(), Qt::Key_Control);
+    const int commandRow = m_grid->selection().commandRow();
+    const int currentRow = m_grid->currentRow();
+
+    click(3, {}, Qt::RightButton);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, cellCenter(3),
+                              m_grid->viewport()->mapToGlobal(cellCenter(3)));
+    QApplication::sendEvent(m_grid->viewport(), &request);
+
+    QCOMPARE(SelectedRows(*m_grid), (std::vector<int>{2, 4}));
+    QCOMPARE(m_grid->selection().commandRow(), commandRow);
+    QCOMPARE(m_grid->currentRow(), currentRow);
+    QCOMPARE(menu.count(), 1);
+
+    // While a new search runs the grid has no device row and no menu.
+    m_grid->beginSearch();
+    QApplication::sendEvent(m_grid->viewport(), &request);
+    QCOMPARE(menu.count(), 1);
+}
+
+void DeviceGridTest::releaseBelowTheLastRowActsOnTheLastRow() {
+    search(kDevices);
+    const QPoint below(cellCenter(2).x(), m_grid->viewport()->height() - 5);
+    QVERIFY(m_grid->rowAt(below.y()) < 0);
+    QTest::mousePress(m_grid->viewport(), Qt::LeftButton, {}, cellCenter(2));
+    QTest::mouseRelease(m_grid->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(m_grid->selection().lastReleaseRow(), 4);
+    QCOMPARE(m_grid->selection().cursorRow(), 4);
+}
+
+void DeviceGridTest::doubleClickAsksToBrowseTheReleasedRow() {
+    search(kDevices);
+    QSignalSpy browse(m_grid.get(), &DeviceGrid::browseRequested);
+    // A double click arrives as a click followed by the double-click press.
+    click(3);
+    QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, cellCenter(3));
+    QCOMPARE(browse.count(), 1);
+    QCOMPARE(browse.at(0).at(0).toInt(), 3);
+    QCOMPARE(SelectedRows(*m_grid), std::vector<int>{3});
+}
+
+void DeviceGridTest::arrowKeysAndWheelMoveTheSelectionAndTheCommandRow() {
+    search(kDevices);
+    click(2);
+    QTest::keyClick(m_grid.get(), Qt::Key_Down);
+    QCOMPARE(SelectedRows(*m_grid), std::vector<int>{3});
+    QCOMPARE(m_grid->selection().commandRow(), 3);
+
+    QWheelEvent notchDown(cellCenter(3), m_grid->viewport()->mapToGlobal(cellCenter(3)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(m_grid->viewport(), &notchDown);
+    QCOMPARE(SelectedRows(*m_grid), std::vector<int>{4});
+    QCOMPARE(m_grid->selection().commandRow(), 4);
+
+    QTest::keyClick(m_grid.get(), Qt::Key_Down);
+    QCOMPARE(SelectedRows(*m_grid), std::vector<int>{4}); // the last row
+}
+
+void DeviceGridTest::searchWithoutDevicesLeavesOneEmptySelectedRow() {
+    m_grid->beginSearch();
+    QCOMPARE(m_grid->gridRowCount(), 1);
+    QCOMPARE(m_grid->finishSearch(), 0);
+    QCOMPARE(m_grid->gridRowCount(), 2);
+    QCOMPARE(m_grid->row(1), GridRow{});
+    QCOMPARE(SelectedRows(*m_grid), std::vector<int>{1});
+    QVERIFY(!m_grid->selection().resultsShown());
+    QCOMPARE(m_grid->selection().commandRow(), 1);
+}
+
+void DeviceGridTest::searchWithOneDeviceSelectsIt() {
+    search({kDevices[0]});
+    QCOMPARE(m_grid->gridRowCount(), 2);
+    QCOMPARE(m_grid->row(1), kDevices[0]);
+    QCOMPARE(SelectedRows(*m_grid), std::vector<int>{1});
+    QVERIFY(m_grid->selection().resultsShown());
+    QVERIFY(m_grid->selection().popupMenuAttached());
+    QCOMPARE(m_grid->currentRow(), 0);
+    QCOMPARE(pixelInRow(1), m_grid->palette().color(QPalette::Highlight));
+}
+
+void DeviceGridTest::rowsMapBackToTheirDevicesAfterSorting() {
+    DeviceList devices;
+    for (const GridRow& row : kDevices) {
+        tComUnitInfo record{};
+        CopyText(record.model, row[kColModel]);
+        CopyText(record.ip, row[kColIp]);
+        CopyText(record.mac, row[kColMac]);
+        devices.append(record);
+    }
+    search(kDevices);
+    m_grid->sortBy(kColIp);
+    for (int row = 1; row < m_grid->gridRowCount(); ++row) {
+        const tComUnitInfo* device = m_grid->deviceForRow(devices, row);
+        QVERIFY(device != nullptr);
+        QCOMPARE(std::string(FieldText(device->model)), m_grid->cellText(row, kColModel));
+    }
+    QVERIFY(m_grid->deviceForRow(devices, 0) == nullptr);
+    QVERIFY(m_grid->deviceForRow(devices, m_grid->gridRowCount()) == nullptr);
+    m_grid->setCell(2, kColMac, "00:99");
+    QVERIFY(m_grid->deviceForRow(devices, 2) == nullptr);
+}
+
+void DeviceGridTest::textThatIsNotUtf8IsKeptByteForByte() {
+    std::vector<GridRow> rows = kDevices;
+    rows[0][kColName] = "\xA4\xA4\xA4\xE5 cam"; // Big5, not UTF-8
+    rows[1][kColName] = "caf\xC3\xA9";          // UTF-8
+    search(rows);
+    m_grid->sortBy(kColName);
+    const auto names = column(kColName);
+    QVERIFY(std::find(names.begin(), names.end(), rows[0][kColName]) != names.end());
+    QVERIFY(std::find(names.begin(), names.end(), rows[1][kColName]) != names.end());
+    const int cafeRow = int(std::find(names.begin(), names.end(), rows[1][kColName]) - names.begin()) + 1;
+    QCOMPARE(m_grid->item(cafeRow - 1, kColName)->text(), QStringLiteral("caf\u00E9"));
+}
+
+void DeviceGridTest::columnsKeepTheirShareOfTheWidth() {
+    const auto widths = [this] {
+        std::array<int, kGridColumns> w{};
+        for (int col = 0; col < kGridColumns; ++col)
+            w[col] = m_grid->columnWidth(col);
+        return w;
+    };
+    m_grid->resize(400, 300);
+    QCoreApplication::processEvents();
+    const int narrow = m_grid->viewport()->width();
+    const auto before = widths();
+    m_grid->resize(400 + narrow, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_grid->viewport()->width(), 2 * narrow);
+    const auto after = widths();
+    const int design[kGridColumns] = {109, 120, 169, 97, 27, 95, 142, 111};
+    for (int col = 0; col < kGridColumns; ++col) {
+        QVERIFY2(std::abs(before[col] - design[col] * narrow / 870) <= 1, qPrintable(QString::number(col)));
+        QVERIFY2(after[col] >= 2 * before[col] && after[col] <= 2 * before[col] + 1,
+                 qPrintable(QString::number(col)));
+    }
+}
+
+QTEST_MAIN(DeviceGridTest)
+#include "device_grid_test.moc"
