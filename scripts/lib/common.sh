@@ -1,0 +1,78 @@
+# Shared by scripts/run and scripts/test: where things are, what the build
+# needs from the system, and how the main build is configured.
+# shellcheck shell=bash
+
+ZELTRA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+readonly ZELTRA_ROOT
+# Developers and CI share build/; ZELTRA_BUILD_DIR points a run elsewhere.
+ZELTRA_BUILD_DIR=${ZELTRA_BUILD_DIR:-$ZELTRA_ROOT/build}
+ZELTRA_JOBS=${ZELTRA_JOBS:-$(nproc)}
+
+# Debian 12 packages for building, testing and running everything.
+readonly ZELTRA_PACKAGES=(
+  cmake ninja-build g++ clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libpugixml-dev qt6-base-dev
+  iproute2 python3 xvfb fonts-dejavu-core
+)
+
+say() {
+  printf '\n==> %s\n' "$*"
+}
+
+fail() {
+  echo "error: $*" >&2
+  exit 1
+}
+
+missing_packages() {
+  local pkg
+  for pkg in "${ZELTRA_PACKAGES[@]}"; do
+    [[ $(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null) == installed ]] ||
+      echo "$pkg"
+  done
+}
+
+# Installs only what is missing, so a developer's reruns skip apt entirely.
+install_packages() {
+  command -v dpkg-query >/dev/null ||
+    fail "no dpkg here; install by hand the equivalents of: ${ZELTRA_PACKAGES[*]}"
+  local missing
+  mapfile -t missing < <(missing_packages)
+  ((${#missing[@]})) || return 0
+  say "Installing ${missing[*]}"
+  local sudo=()
+  if ((EUID != 0)); then
+    command -v sudo >/dev/null || fail "not root and no sudo: install ${missing[*]}"
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# configure_build DIR [CMAKE ARGS...]
+configure_build() {
+  local dir=$1
+  shift
+  say "Configuring $dir"
+  cmake -S "$ZELTRA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+}
+
+# build DIR [TARGET...]
+build() {
+  local dir=$1
+  shift
+  local targets=()
+  (($#)) && targets=(--target "$@")
+  say "Building in $dir"
+  cmake --build "$dir" -j "$ZELTRA_JOBS" "${targets[@]}"
+}
+
+# program_path BUILD_DIR NAME: the built program NAME, wherever its folder put it.
+program_path() {
+  local path
+  path=$(find "$1/src" -name "$2" -type f -perm -u+x -print -quit 2>/dev/null)
+  [[ -n $path ]] || fail "$2 is not built in $1"
+  echo "$path"
+}

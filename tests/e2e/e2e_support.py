@@ -1,0 +1,138 @@
+"""Helpers for the end-to-end tests: run the real zeltra-devsim and zeltra-cli.
+
+Every test script runs inside scripts/netns-run, so the simulator and the
+searches live in throw-away network namespaces. Scripts take the paths of the
+built programs as their first two arguments: CLI DEVSIM.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+RECORD_KEYS = ["model", "proj", "name", "ip", "trigger_port", "netmask", "gateway",
+               "dns", "mac", "dev", "note", "idpw", "vendor"]
+READY_LINE = "zeltra-devsim ready"
+READY_TIMEOUT_S = 10
+STOP_TIMEOUT_S = 5
+
+_programs = {}
+
+
+def main():
+    """unittest.main() after taking the program paths off the command line."""
+    if len(sys.argv) < 3:
+        sys.exit(f"usage: {sys.argv[0]} ZELTRA_CLI ZELTRA_DEVSIM [unittest args]")
+    _programs["cli"], _programs["devsim"] = sys.argv[1], sys.argv[2]
+    if "ZELTRA_DEVNS" not in os.environ:
+        sys.exit(f"{sys.argv[0]}: run me through scripts/netns-run")
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+
+
+def client_addr():
+    return os.environ["ZELTRA_CLIENT_ADDR"]
+
+
+def data_path(name):
+    return os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", name)
+
+
+class Devsim:
+    """zeltra-devsim for the length of a with-block, stopped by its own PID.
+
+    in_device_ns: run it in the device namespace (for broadcast searches);
+    otherwise it runs beside the test, in the client namespace.
+    """
+
+    def __init__(self, *args, in_device_ns=True, lifetime_s=120):
+        command = [_programs["devsim"], *args, "--lifetime", str(lifetime_s)]
+        if in_device_ns:
+            command = ["ip", "netns", "exec", os.environ["ZELTRA_DEVNS"], *command]
+        self._command = command
+        self._process = None
+        # Files, not pipes: a chatty simulator never blocks on a reader.
+        self._out = tempfile.TemporaryFile("w+")
+        self._err = tempfile.TemporaryFile("w+")
+
+    def __enter__(self):
+        # ip netns exec replaces itself with the simulator: the PID is the simulator's.
+        self._process = subprocess.Popen(self._command, stdout=self._out, stderr=self._err,
+                                         stdin=subprocess.DEVNULL)
+        deadline = time.monotonic() + READY_TIMEOUT_S
+        while READY_LINE not in self._read(self._out):
+            if self._process.poll() is not None or time.monotonic() > deadline:
+                self._stop()
+                raise RuntimeError(f"zeltra-devsim did not get ready: {self._command}\n"
+                                   f"{self._read(self._err)}")
+            time.sleep(0.02)
+        return self
+
+    def __exit__(self, *exc):
+        self._stop()
+        self._out.close()
+        self._err.close()
+        return False
+
+    def stderr(self):
+        return self._read(self._err)
+
+    def _stop(self):
+        if self._process.poll() is None:
+            self._process.terminate()
+            try:
+                self._process.wait(STOP_TIMEOUT_S)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+
+    @staticmethod
+    def _read(file):
+        file.seek(0)
+        return file.read()
+
+
+class CliResult:
+    def __init__(self, completed, elapsed_s):
+        self.returncode = completed.returncode
+        self.stdout = completed.stdout
+        self.stderr = completed.stderr
+        self.elapsed_s = elapsed_s
+
+    def json(self):
+        return json.loads(self.stdout)
+
+    def describe(self):
+        return f"exit {self.returncode}\nstdout:\n{self.stdout}\nstderr:\n{self.stderr}"
+
+
+def run_cli(*args, timeout_s=60):
+    start = time.monotonic()
+    completed = subprocess.run([_programs["cli"], *args], capture_output=True, text=True,
+                               timeout=timeout_s, stdin=subprocess.DEVNULL)
+    return CliResult(completed, time.monotonic() - start)
+
+
+def search(*args):
+    """A short broadcast search from the client address, as JSON."""
+    return run_cli("search", "--local", client_addr(), "--delay", "short", "--format", "json", *args)
+
+
+class E2eTestCase(unittest.TestCase):
+    def assertListed(self, result, expected_exit=0):
+        """Checks the exit code and the JSON shape; returns the records."""
+        self.assertEqual(result.returncode, expected_exit, result.describe())
+        records = result.json()
+        self.assertIsInstance(records, list)
+        for record in records:
+            self.assertEqual(list(record), RECORD_KEYS, record)
+        models = [record["model"].casefold() for record in records]
+        self.assertEqual(models, sorted(models), "rows are not in model order")
+        return records
+
+    @staticmethod
+    def endpoints(records):
+        """(ip, mac) of every record, in order: the identity of a listed device."""
+        return [(record["ip"], record["mac"]) for record in records]
