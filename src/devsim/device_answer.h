@@ -4,6 +4,7 @@
 
 #include "devsim/sim_device.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +16,9 @@ struct DeviceAnswer {
     std::optional<int> replyJitterMs; // unset: the simulator-wide jitter
 };
 
-// The 01 answers to a search request: every device that is not silent; in the second pass of a search
-// (pass 1) only those that answer both passes.
-std::vector<DeviceAnswer> SearchAnswers(const std::vector<SimDevice>& devices, int pass);
+// The 01 answers to a search request: every device that answers discovery now; in the second pass of a
+// search (pass 1) only those that answer both passes.
+std::vector<DeviceAnswer> SearchAnswers(const std::vector<SimDevice>& devices, int pass,
+                                        std::chrono::steady_clock::time_point now);
 
 } // namespace zeltra::devsim

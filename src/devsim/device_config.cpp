@@ -67,6 +67,17 @@ int IntegerValue(const json& value, const std::string& where, int low, int high)
     return static_cast<int>(number);
 }
 
+// A text the web interface puts in its answers: a line break would end the line early.
+std::string WebText(const json& value, const std::string& where) {
+    const std::string text = TextValue(value, where);
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            Fail(where, Quoted(text) + " contains a control character");
+    if (text.size() > kMaxWebText)
+        Fail(where, Quoted(text) + " is longer than " + std::to_string(kMaxWebText) + " characters");
+    return text;
+}
+
 bool BoolValue(const json& value, const std::string& where) {
     if (!value.is_boolean())
         Fail(where, "must be true or false");
@@ -149,6 +160,24 @@ SimDevice ReadDevice(const json& entry, int index) {
             device.replyJitterMs = IntegerValue(value, at, 0, kMaxJitterMs);
         else if (key == "answer_both_passes")
             device.answerBothPasses = BoolValue(value, at);
+        else if (key == "firmware")
+            device.firmware = WebText(value, at);
+        else if (key == "platform")
+            device.platform = WebText(value, at);
+        else if (key == "unknown_platform")
+            device.unknownPlatform = BoolValue(value, at);
+        else if (key == "build_date")
+            device.buildDate = WebText(value, at);
+        else if (key == "ptz")
+            device.ptz = BoolValue(value, at);
+        else if (key == "slow_ms")
+            device.slowMs = IntegerValue(value, at, 0, kMaxSlowMs);
+        else if (key == "close_early")
+            device.closeEarly = BoolValue(value, at);
+        else if (key == "no_ok")
+            device.noOk = BoolValue(value, at);
+        else if (key == "flood")
+            device.flood = BoolValue(value, at);
         else
             Fail(where, "unknown key " + Quoted(key));
     }

@@ -6,11 +6,16 @@
 //                 "model": ..., "proj": ..., "name": ..., "trigger_port": ..., "netmask": ..., "gateway":
 //                 ..., "dns": ..., "mac": ..., "dev": ..., "note": ..., "idpw": "1"|"0", "vendor": ...,
 //                 "user": ..., "password": ..., "silent": false, "jitter_ms": 0,
-//                 "answer_both_passes": true}, ...]}
+//                 "answer_both_passes": true,
+//                 web interface: "firmware": "V2.4.1", "platform": "A5S66", "unknown_platform": false,
+//                 "build_date": "Jun 12 2013", "ptz": false,
+//                 web server behaviour: "slow_ms": 0, "close_early": false, "no_ok": false,
+//                 "flood": false}, ...]}
 // A missing field takes the value a generated device would have at that place and address.
 
 #include "devsim/sim_device.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +24,9 @@
 namespace zeltra::devsim {
 
 constexpr int kMaxJitterMs = 60000;
+constexpr int kMaxSlowMs = 120000;
+// Longest firmware, platform or build date text; the program keeps at most 127 bytes of a version.
+constexpr std::size_t kMaxWebText = 100;
 
 struct DeviceConfig {
     std::vector<SimDevice> devices;

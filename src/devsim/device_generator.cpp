@@ -6,6 +6,7 @@
 #include "util/fixed_text.h"
 
 #include <cstdio>
+#include <string>
 
 namespace zeltra::devsim {
 
@@ -48,6 +49,7 @@ SimDevice MakeGeneratedDevice(int index, std::uint32_t address) {
     CopyText(r.note, "static");
     CopyText(r.idpw, "1");
     CopyText(r.vendor, kDefaultVendor);
+    device.firmware = "V2.4." + std::to_string(number);
     return device;
 }
 

@@ -4,18 +4,25 @@
 #include "devsim/device_generator.h"
 #include "devsim/devsim_options.h"
 #include "devsim/discovery_server.h"
+#include "devsim/http_server.h"
 #include "devsim/relay_list_server.h"
 #include "devsim/sim_device_set.h"
 #include "net/socket.h"
 #include "util/debug_log.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 using namespace zeltra;
 using namespace zeltra::devsim;
@@ -78,6 +85,18 @@ DeviceSetup LoadDevices(const DevsimOptions& options) {
     return setup;
 }
 
+// The web servers hold one listening socket per device, and the default soft limit is often 1024.
+void RaiseDescriptorLimit() {
+#ifndef _WIN32
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            DebugLog("could not raise the open-file limit: %s", std::strerror(errno));
+    }
+#endif
+}
+
 void WaitForEnd(double lifetimeSeconds) {
     const auto start = std::chrono::steady_clock::now();
     const auto lifetime = std::chrono::duration<double>(lifetimeSeconds);
@@ -119,6 +138,11 @@ int main(int argc, char** argv) {
     if (options.relayTcp)
         servers.push_back(std::make_unique<RelayListServer>(
             devices, RelayListServerConfig{options.bindAddress, options.relayPort}));
+    if (options.http) {
+        RaiseDescriptorLimit();
+        servers.push_back(std::make_unique<HttpServer>(
+            devices, HttpServerConfig{options.httpSlowMs, options.rebootSeconds}));
+    }
 
     StartSockets();
     InstallSignalHandlers();
@@ -133,6 +157,8 @@ int main(int argc, char** argv) {
         server->start();
     DebugLog("%d devices on %s, discovery port %d%s", deviceCount, options.bindAddress.c_str(), options.port,
              options.relayTcp ? (", relay list TCP port " + std::to_string(options.relayPort)).c_str() : "");
+    if (options.http)
+        DebugLog("web interface of every device on its own address and HTTP port");
     std::fputs("zeltra-devsim ready\n", stdout);
     std::fflush(stdout);
 

@@ -3,6 +3,7 @@
 #include "devsim/address_rules.h"
 #include "devsim/device_config.h"
 #include "devsim/device_generator.h"
+#include "devsim/http_server.h"
 #include "devsim/reply_schedule.h"
 
 #include <charconv>
@@ -94,6 +95,7 @@ void CheckCombination(const DevsimOptions& o) {
 ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments) {
     ParsedOptions parsed;
     DevsimOptions& o = parsed.options;
+    std::string httpOnly; // the last option given that means something only with --http
     try {
         ArgumentReader reader(arguments);
         while (reader.next()) {
@@ -121,6 +123,15 @@ ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments) {
                 o.relayTcp = true;
             } else if (name == "--relay-port") {
                 o.relayPort = IntegerOption(name, reader.value(), 1, 65535);
+            } else if (name == "--http") {
+                reader.noValue();
+                o.http = true;
+            } else if (name == "--http-slow-ms") {
+                o.httpSlowMs = IntegerOption(name, reader.value(), 0, kMaxSlowMs);
+                httpOnly = name;
+            } else if (name == "--reboot-seconds") {
+                o.rebootSeconds = IntegerOption(name, reader.value(), 0, kMaxRebootSeconds);
+                httpOnly = name;
             } else if (name == "--lifetime") {
                 o.lifetimeSeconds = SecondsOption(name, reader.value());
             } else if (name == "--verbose") {
@@ -133,6 +144,8 @@ ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments) {
             }
         }
         CheckCombination(o);
+        if (!httpOnly.empty() && !o.http)
+            throw OptionProblem{httpOnly + " goes only with --http"};
     } catch (const OptionProblem& problem) {
         parsed.error = problem.message;
     }
@@ -143,7 +156,8 @@ std::string DevsimUsage() {
     return std::string(
                "Usage: zeltra-devsim --bind ADDR (--devices N --first-ip A.B.C.D | --config FILE) [options]\n"
                "\n"
-               "Simulates a network of devices answering the discovery protocol.\n"
+               "Simulates a network of devices answering the discovery protocol and, with --http, the\n"
+               "requests of their web interface.\n"
                "\n"
                "  --bind ADDR          IPv4 address to listen on (required): 127.0.0.1, or 0.0.0.0 inside a\n"
                "                       test network namespace\n"
@@ -158,6 +172,11 @@ std::string DevsimUsage() {
                "                       wins (default: the file's \"jitter_ms\", else 0)\n"
                "  --relay-tcp          also serve the relay device list over TCP\n"
                "  --relay-port N       TCP port of the relay device list (default 6666)\n"
+               "  --http               serve every device's web interface on its own address and HTTP\n"
+               "                       port (\"ip\" and \"trigger_port\"; the addresses must be local)\n"
+               "  --http-slow-ms N     delay every web answer by N ms; a device's own \"slow_ms\" wins\n"
+               "                       (default 0)\n"
+               "  --reboot-seconds N   a device told to restart leaves discovery for N s (default 0)\n"
                "  --lifetime SECONDS   exit by itself after this long (default: run until SIGTERM or "
                "SIGINT)\n"
                "  --verbose            log requests and answers to stderr\n"
@@ -168,6 +187,14 @@ std::string DevsimUsage() {
                "from the same address and port within ") +
            std::to_string(PassTracker::kSecondPassWindow.count()) +
            " s of a first one is taken as the second pass.\n"
+           "\n"
+           "Per device in the JSON file, the web interface: \"firmware\", \"platform\" (or\n"
+           "\"unknown_platform\": true), \"build_date\" (\"Mon D YYYY\"), \"ptz\"; and its behaviour:\n"
+           "\"silent\" (never answers), \"slow_ms\", \"close_early\" (closes without answering), \"no_ok\"\n"
+           "(answers without \"OK\"), \"flood\" (an endless answer, cut after " +
+           std::to_string(kFloodBodyBytes >> 20) +
+           " MiB), and a \"password\"\n"
+           "other than the program's for refused credentials.\n"
            "\n"
            "Prints \"zeltra-devsim ready\" when all its sockets are bound.\n"
            "Exit status: 0 done, 1 a socket could not be bound, 2 bad command line or device file.\n";

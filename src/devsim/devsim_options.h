@@ -18,6 +18,9 @@ struct DevsimOptions {
     std::optional<int> jitterMs; // --jitter-ms N
     bool relayTcp = false;       // --relay-tcp
     int relayPort = 6666;        // --relay-port N
+    bool http = false;           // --http
+    int httpSlowMs = 0;          // --http-slow-ms N
+    int rebootSeconds = 0;       // --reboot-seconds N
     double lifetimeSeconds = 0;  // --lifetime SECONDS; 0: until SIGTERM or SIGINT
     bool verbose = false;        // --verbose
     bool help = false;           // --help

@@ -100,8 +100,9 @@ void DiscoveryServer::handleDatagram(std::string_view wire, const sockaddr_in& f
     switch (flag) {
     case kFlagSearch:
     case kFlagRelaySearch: {
-        const int pass = m_passes.passOf(RequesterKey(from), PassTracker::Clock::now());
-        const std::vector<DeviceAnswer> answers = SearchAnswers(m_devices.snapshot(), pass);
+        const auto now = PassTracker::Clock::now();
+        const int pass = m_passes.passOf(RequesterKey(from), now);
+        const std::vector<DeviceAnswer> answers = SearchAnswers(m_devices.snapshot(), pass, now);
         DebugLog("search %02d from %s (pass %d): %d replies", flag, requester.c_str(), pass + 1,
                  static_cast<int>(answers.size()));
         schedule(answers, m_config.spreadMs, from);

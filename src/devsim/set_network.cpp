@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <string_view>
 
 namespace zeltra::devsim {
@@ -81,9 +82,10 @@ std::vector<DeviceAnswer> HandleSetNetwork(SimDeviceSet& devices, const std::str
     std::vector<DeviceAnswer> answers;
     if (mac.empty())
         return answers;
+    const auto now = std::chrono::steady_clock::now();
     devices.update([&](std::vector<SimDevice>& all) {
         for (SimDevice& device : all)
-            if (!device.silent && SameMac(FieldText(device.record.mac), mac))
+            if (AnswersDiscovery(device, now) && SameMac(FieldText(device.record.mac), mac))
                 answers.push_back({Apply(device, command), device.replyJitterMs});
     });
     if (answers.empty())

@@ -11,7 +11,7 @@ using namespace zeltra::devsim;
 TEST(DeviceConfig, ExampleFileTakesValuesAndFillsDefaults) {
     const DeviceConfig config = LoadDeviceConfig(ZELTRA_DEVSIM_DATA_DIR "/devices.json");
     ASSERT_EQ(config.error, "");
-    ASSERT_EQ(config.devices.size(), 4u);
+    ASSERT_EQ(config.devices.size(), 6u);
     EXPECT_EQ(config.jitterMs, 0);
 
     const SimDevice& lobby = config.devices[0];
@@ -35,6 +35,22 @@ TEST(DeviceConfig, ExampleFileTakesValuesAndFillsDefaults) {
 
     EXPECT_TRUE(config.devices[3].silent);
     EXPECT_FALSE(config.devices[2].silent);
+
+    // The web interface: generated defaults unless the file says otherwise.
+    EXPECT_EQ(lobby.firmware, "V2.4.1");
+    EXPECT_EQ(lobby.platform, "A5S66");
+    EXPECT_EQ(lobby.buildDate, "Jun 12 2013");
+    EXPECT_FALSE(lobby.ptz || lobby.unknownPlatform || lobby.closeEarly || lobby.noOk || lobby.flood);
+    EXPECT_FALSE(lobby.slowMs);
+    EXPECT_EQ(recorder.firmware, "V3.0.7 build 1211");
+    EXPECT_EQ(recorder.buildDate, "Sep 30 2011");
+    EXPECT_TRUE(recorder.ptz);
+    EXPECT_EQ(recorder.slowMs, 250);
+    EXPECT_TRUE(backDoor.unknownPlatform);
+    EXPECT_TRUE(backDoor.noOk);
+    EXPECT_EQ(config.devices[4].platform, "A5S88");
+    EXPECT_TRUE(config.devices[4].closeEarly);
+    EXPECT_TRUE(config.devices[5].flood);
 }
 
 TEST(DeviceConfig, MissingFileNamesThePath) {
@@ -94,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "devices[0].silent: must be true or false"},
         BadConfigCase{"negative jitter", R"({"devices": [{"ip": "10.0.0.1", "jitter_ms": -1}]})",
                       "devices[0].jitter_ms: must be from 0 to 60000"},
+        BadConfigCase{"firmware with a line break",
+                      R"({"devices": [{"ip": "10.0.0.1", "firmware": "V1\r\nroot.x=1"}]})",
+                      "devices[0].firmware: \"V1\r\nroot.x=1\" contains a control character"},
+        BadConfigCase{"build date not text", R"({"devices": [{"ip": "10.0.0.1", "build_date": 20110930}]})",
+                      "devices[0].build_date: must be a string"},
+        BadConfigCase{"slow beyond two minutes", R"({"devices": [{"ip": "10.0.0.1", "slow_ms": 120001}]})",
+                      "devices[0].slow_ms: must be from 0 to 120000"},
+        BadConfigCase{"flood not bool", R"({"devices": [{"ip": "10.0.0.1", "flood": 1}]})",
+                      "devices[0].flood: must be true or false"},
         BadConfigCase{"unknown key in second device",
                       R"({"devices": [{"ip": "10.0.0.1"}, {"ip": "10.0.0.2", "passwd": "x"}]})",
                       "devices[1]: unknown key \"passwd\""}),

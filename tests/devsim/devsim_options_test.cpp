@@ -24,6 +24,21 @@ TEST(DevsimOptions, TheNamespaceTestCommandLine) {
     EXPECT_FALSE(o.jitterMs);
 }
 
+TEST(DevsimOptions, WebInterfaceIsOffUnlessAsked) {
+    const ParsedOptions off = ParseDevsimOptions({"--bind", "127.0.0.1", "--config", "devices.json"});
+    ASSERT_EQ(off.error, "");
+    EXPECT_FALSE(off.options.http);
+    EXPECT_EQ(off.options.httpSlowMs, 0);
+    EXPECT_EQ(off.options.rebootSeconds, 0);
+
+    const ParsedOptions on = ParseDevsimOptions({"--bind", "0.0.0.0", "--config", "devices.json", "--http",
+                                                 "--http-slow-ms=400", "--reboot-seconds", "5"});
+    ASSERT_EQ(on.error, "");
+    EXPECT_TRUE(on.options.http);
+    EXPECT_EQ(on.options.httpSlowMs, 400);
+    EXPECT_EQ(on.options.rebootSeconds, 5);
+}
+
 TEST(DevsimOptions, ValuesMayFollowAnEqualsSign) {
     const ParsedOptions parsed = ParseDevsimOptions(
         {"--bind=127.0.0.1", "--config=devices.json", "--port=7000", "--relay-port=7001", "--jitter-ms=0"});
@@ -63,6 +78,11 @@ TEST(DevsimOptions, BadCommandLinesNameTheProblem) {
         {with({"--lifetime", "0"}), "--lifetime: \"0\""},
         {with({"--lifetime", "5s"}), "--lifetime: \"5s\""},
         {with({"--relay-tcp=yes"}), "--relay-tcp takes no value"},
+        {with({"--http=1"}), "--http takes no value"},
+        {with({"--http", "--http-slow-ms", "120001"}), "--http-slow-ms: \"120001\""},
+        {with({"--http", "--reboot-seconds", "601"}), "--reboot-seconds: \"601\""},
+        {with({"--reboot-seconds", "5"}), "--reboot-seconds goes only with --http"},
+        {with({"--http-slow-ms", "5"}), "--http-slow-ms goes only with --http"},
         {with({"--config", "devices.json"}),
          "give either --devices N with --first-ip A.B.C.D, or --config FILE"},
         {{"--devices", "3", "--first-ip", "10.0.0.1"}, "--bind ADDR is required"},

@@ -6,6 +6,7 @@
 #include "util/fixed_text.h"
 #include "util/md5.h"
 
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -50,20 +51,25 @@ TEST(SimDevice, CredentialDigestCoversUserColonPassword) {
     EXPECT_FALSE(WantsCredentials(device));
 }
 
-TEST(SimDevice, SearchAnswersLeaveOutSilentDevicesAndSecondPassRefusers) {
-    std::vector<SimDevice> devices = {Generated(0), Generated(1), Generated(2), Generated(3)};
+TEST(SimDevice, SearchAnswersLeaveOutSilentRebootingAndSecondPassRefusers) {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<SimDevice> devices = {Generated(0), Generated(1), Generated(2), Generated(3), Generated(4)};
     devices[1].silent = true;
     devices[2].answerBothPasses = false;
     devices[3].replyJitterMs = 30;
+    devices[4].rebootingUntil = now + std::chrono::seconds(1);
 
-    const std::vector<DeviceAnswer> first = SearchAnswers(devices, 0);
+    const std::vector<DeviceAnswer> first = SearchAnswers(devices, 0, now);
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(first[0].text, FormatDeviceReply(devices[0].record));
     EXPECT_EQ(first[1].text, FormatDeviceReply(devices[2].record));
     EXPECT_EQ(first[2].replyJitterMs, 30);
     EXPECT_FALSE(first[0].replyJitterMs);
 
-    const std::vector<DeviceAnswer> second = SearchAnswers(devices, 1);
+    const std::vector<DeviceAnswer> second = SearchAnswers(devices, 1, now);
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[1].text, FormatDeviceReply(devices[3].record));
+
+    // Back from its restart, the device answers again.
+    EXPECT_EQ(SearchAnswers(devices, 0, now + std::chrono::seconds(1)).size(), 4u);
 }

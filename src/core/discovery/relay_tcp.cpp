@@ -4,6 +4,7 @@
 #include "discovery/wire.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
+#include "net/tcp_connect.h"
 #include "util/debug_log.h"
 
 #include <chrono>
@@ -11,40 +12,7 @@
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
-#include <cerrno>
-#include <fcntl.h>
-#endif
-
 namespace zeltra {
-
-namespace {
-
-bool SetBlocking(SocketHandle socket, bool blocking) {
-#ifdef _WIN32
-    u_long nonBlocking = blocking ? 0 : 1;
-    return ioctlsocket(socket, FIONBIO, &nonBlocking) == 0;
-#else
-    const int flags = fcntl(socket, F_GETFL, 0);
-    return flags >= 0 && fcntl(socket, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
-#endif
-}
-
-bool ConnectWithin(SocketHandle socket, const sockaddr_in& address, int timeoutMs) {
-    if (!SetBlocking(socket, false))
-        return false;
-    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        if (WaitWritable(socket, timeoutMs) != 1)
-            return false;
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) != 0 || error != 0)
-            return false;
-    }
-    return SetBlocking(socket, true);
-}
-
-} // namespace
 
 RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollector& collector, int port) {
     RelayTcpOutcome outcome;
@@ -55,7 +23,7 @@ RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollect
         DebugLog("CREATE SOCKET ERROR");
         return outcome;
     }
-    if (!ConnectWithin(socket.get(), address, kRelayConnectTimeoutMs)) {
+    if (ConnectWithin(socket.get(), address, kRelayConnectTimeoutMs) != 0) {
         DebugLog("CONNECT ERROR");
         return outcome;
     }

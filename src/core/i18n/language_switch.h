@@ -8,6 +8,7 @@
 //   const MainFormTexts texts = MainFormTextsAfterSwitch(delay, gridRowCount, lastRowIpEmpty, version);
 //   ... write texts into the grid header, the filter box, the count label, Button3, the caption ...
 
+#include "discovery/grid_sort.h"
 #include "discovery/search.h"
 #include "i18n/localisation.h"
 
@@ -25,8 +26,6 @@ LanguageChoice LanguageForBoxItem(int item);
 
 // Makes the language of the box item current and loads its message tables; returns it.
 LanguageChoice SwitchLanguage(int languageBoxItem);
-
-inline constexpr int kGridColumns = 8;
 
 // The device grid's column titles, left to right, in the current language.
 std::array<std::string, kGridColumns> GridHeaderTitles();

@@ -1,0 +1,33 @@
+#pragma once
+
+// Turns a device's answer into a result code by the request label. "Contains" is always a
+// case-sensitive substring test: devices are recognised by these exact texts.
+
+#include <string_view>
+
+namespace zeltra {
+
+// The one test every answer is read with: a case-sensitive substring search.
+inline bool AnswerContains(std::string_view answer, std::string_view text) {
+    return answer.find(text) != std::string_view::npos;
+}
+
+// Result codes beyond 0 (failure) and 1 (success).
+constexpr int kResultUnknownPlatform = 2; // platform check: the device does not know its platform
+constexpr int kResultOldFirmware = 1;     // build date check: built on or before 2011-09-30
+constexpr int kResultPtzNewFirmware = 16; // build date check: pan/tilt/zoom, built on or after 2012-06-01
+
+// The build date check looks at the pan/tilt/zoom key only for the job and API exchanges.
+enum class PtzCheck { Skip, Apply };
+
+struct Judgement {
+    int result = 0;
+    bool invalidFile = false; // the device took the request but refused the file: the "Invalid file!" box
+};
+
+// closedByDevice: the exchange ended because the device closed the connection. logPrefix starts every
+// debug line (the command worker's "Ip[...] ").
+Judgement JudgeAnswer(std::string_view label, std::string_view answer, bool closedByDevice, PtzCheck ptz,
+                      std::string_view logPrefix = {});
+
+} // namespace zeltra

@@ -1,0 +1,32 @@
+#pragma once
+
+// The result texts the workers show for a device, derived from the device's answer.
+
+#include <string>
+#include <string_view>
+
+namespace zeltra {
+
+constexpr std::string_view kTextUnauthorized = "Unauthorized";
+constexpr std::string_view kTextUnknown = "unknown";
+constexpr std::string_view kTextRebootOk = "Reboot OK";
+constexpr std::string_view kTextRebootFailed = "Reboot failed";
+constexpr std::string_view kTextSendCommand = "Send Command";
+constexpr std::string_view kTextDefaultOk = "Default OK";
+constexpr std::string_view kTextApiOk = "Send API Cmd OK";
+
+// The version value is at most this many bytes.
+constexpr std::size_t kVersionTextCapacity = 127;
+
+// The version value after "root.Properties.Firmware.Version=" up to the end of the answer (line
+// break included), "Unauthorized" or "unknown".
+std::string VersionResultText(std::string_view answer);
+// "Reboot OK", "Unauthorized" or "Send Command".
+std::string RestartResultText(std::string_view answer);
+// "Default OK", "Unauthorized" or "Send Command".
+std::string FactoryDefaultResultText(std::string_view answer);
+// "Send API Cmd OK", "Unauthorized" or "unknown"; a command containing "default_test" that got no
+// answer counts as sent.
+std::string ApiResultText(std::string_view answer, std::string_view command);
+
+} // namespace zeltra

@@ -1,0 +1,104 @@
+#include "httpops/digest_reboot.h"
+
+#include "httpops/answer_judge.h"
+#include "httpops/command_result_text.h"
+#include "httpops/digest_auth.h"
+#include "httpops/exchange.h"
+#include "httpops/request_catalogue.h"
+#include "util/debug_log.h"
+
+#include <algorithm>
+
+namespace zeltra {
+
+namespace {
+
+constexpr std::string_view kFirstNc = "00000001";
+constexpr std::string_view kSecondNc = "00000002";
+
+class RebootDialogue final {
+public:
+    RebootDialogue(ExchangeRecord& record, const DeviceLogin& device, const ExchangeOptions& options)
+        : m_record(record), m_device(device), m_options(options) {}
+
+    std::string run() {
+        if (!IsSafeRequestValue(m_device.user))
+            return failed("the user name holds a line break");
+        exchange(LoginRequest(m_device.ip));
+        if (!AnswerContains(answer(), "Digest"))
+            return failed("no Digest challenge");
+        std::optional<DigestChallenge> challenge = ParseDigestChallenge(answer());
+        if (!challenge)
+            return failed("the challenge lacks realm, qop or nonce");
+
+        exchange(LoginRequest(m_device.ip, digestLine(*challenge, kLoginPath, kFirstNc)));
+        if (AnswerContains(answer(), "nauthorized"))
+            return std::string(kTextUnauthorized);
+        const std::optional<std::string> threadId = RebootThreadId(answer());
+        if (!threadId)
+            return failed("no thread id after the login");
+
+        exchange(RebootOrderRequest(m_device.ip, *threadId));
+        if (!AnswerContains(answer(), "nauthorized"))
+            return AnswerContains(answer(), "OK") ? std::string(kTextRebootOk)
+                                                  : failed("reboot order refused");
+        std::optional<std::string> nonce = ChallengeValue(answer(), "nonce=");
+        if (!nonce)
+            return failed("no new nonce for the reboot order");
+        challenge->nonce = std::move(*nonce);
+
+        const std::string path = std::string(kRebootPathPrefix) + *threadId;
+        exchange(RebootOrderRequest(m_device.ip, *threadId, digestLine(*challenge, path, kSecondNc)));
+        if (AnswerContains(answer(), "nauthorized"))
+            return std::string(kTextUnauthorized);
+        return std::string(AnswerContains(answer(), "OK") ? kTextRebootOk : kTextSendCommand);
+    }
+
+private:
+    const std::string& answer() const { return m_record.response; }
+
+    void exchange(const std::string& request) {
+        CommandExchange(m_record, m_device.ip, m_device.port, request, m_options);
+    }
+
+    std::string digestLine(const DigestChallenge& challenge, std::string_view uri,
+                           std::string_view nc) const {
+        const std::string cnonce = m_options.clientNonce ? m_options.clientNonce() : LocalTimeClientNonce();
+        const std::string response =
+            DigestResponse(m_device.user, m_device.password, challenge, uri, nc, cnonce);
+        return DigestAuthorizationLine(m_device.user, challenge, uri, cnonce, nc, response);
+    }
+
+    std::string failed(const char* why) const {
+        DebugLog("Ip[%s] Digest reboot: %s", m_device.ip.c_str(), why);
+        return std::string(kTextRebootFailed);
+    }
+
+    ExchangeRecord& m_record;
+    const DeviceLogin& m_device;
+    const ExchangeOptions& m_options;
+};
+
+} // namespace
+
+std::optional<std::string> RebootThreadId(std::string_view answer) {
+    constexpr std::string_view kStart = "ID=[";
+    const std::size_t start = answer.find(kStart);
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view rest = answer.substr(start + kStart.size());
+    const std::size_t end = rest.find(']');
+    if (end == std::string_view::npos || end == 0)
+        return std::nullopt;
+    const std::string_view id = rest.substr(0, end);
+    if (!std::all_of(id.begin(), id.end(),
+                     [](char c) { return static_cast<unsigned char>(c) > ' ' && c != 0x7f; }))
+        return std::nullopt;
+    return std::string(id);
+}
+
+std::string DigestReboot(ExchangeRecord& record, const DeviceLogin& device, const ExchangeOptions& options) {
+    return RebootDialogue(record, device, options).run();
+}
+
+} // namespace zeltra

@@ -1,0 +1,330 @@
+#include "httpops/exchange.h"
+
+#include "httpops/answer_judge.h"
+#include "i18n/message_tables.h"
+#include "net/ipv4.h"
+#include "net/tcp_connect.h"
+#include "util/debug_log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+namespace zeltra {
+
+namespace {
+
+constexpr std::size_t kSendPieceBytes = 1024;
+constexpr std::size_t kReceiveChunkBytes = 4096;
+constexpr int kCommandConnectAttempts = 6;
+constexpr int kJobEmptyWaitLimit = 300;
+constexpr int kShortEmptyWaitLimit = 10;
+
+#ifdef _WIN32
+constexpr int kSendFlags = 0;
+constexpr int kShutdownBoth = SD_BOTH;
+#else
+// A device that hangs up mid-request must end the exchange, not the program.
+constexpr int kSendFlags = MSG_NOSIGNAL;
+constexpr int kShutdownBoth = SHUT_RDWR;
+#endif
+
+enum class Flavour { Job, Command, Api };
+
+struct Rules {
+    Flavour flavour;
+    int connectAttempts;
+    int emptyWaitLimit; // consecutive empty waits a phase allows; the next one ends it
+    PtzCheck ptz;
+    bool judgeEmptyAnswer;
+};
+
+constexpr Rules kJobRules{Flavour::Job, 1, kJobEmptyWaitLimit, PtzCheck::Apply, true};
+constexpr Rules kCommandRules{Flavour::Command, kCommandConnectAttempts, kShortEmptyWaitLimit, PtzCheck::Skip,
+                              true};
+constexpr Rules kApiRules{Flavour::Api, 1, kShortEmptyWaitLimit, PtzCheck::Apply, false};
+
+// Called after each piece went out, with its size and the bytes that remained before it.
+using PieceSent = std::function<void(std::size_t sent, std::size_t remainingBefore)>;
+
+bool IsAddressText(std::string_view ip) {
+    // The text goes into the request line and Host header as it is: nothing but an address may pass.
+    if (ip.empty() || ip.size() > 15 ||
+        !std::all_of(ip.begin(), ip.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+        return false;
+    return ParseIPv4(std::string(ip).c_str()).has_value();
+}
+
+std::optional<sockaddr_in> DeviceAddress(std::string_view ip, std::string_view portText) {
+    const int port = DevicePort(portText);
+    if (!IsAddressText(ip) || port <= 0)
+        return std::nullopt;
+    return MakeSocketAddress(*ParseIPv4(std::string(ip).c_str()), port);
+}
+
+// Copies count bytes from offset of the stream head + body.
+void CopyPiece(std::string_view head, std::string_view body, std::size_t offset, std::size_t count,
+               char* piece) {
+    if (offset < head.size()) {
+        const std::size_t fromHead = std::min(count, head.size() - offset);
+        std::memcpy(piece, head.data() + offset, fromHead);
+        piece += fromHead;
+        count -= fromHead;
+        offset = 0;
+    } else {
+        offset -= head.size();
+    }
+    if (count > 0)
+        std::memcpy(piece, body.data() + offset, count);
+}
+
+void RaiseUploadExpired(const ExchangeOptions& options) {
+    ShowDeviceMessage(options.messages, {ItemString(39), "", MessageIcon::None});
+}
+
+// One exchange from connect to close. The logging and the box on a silent device are the flavour's.
+class ExchangeRun final {
+public:
+    ExchangeRun(const Rules& rules, std::string_view ip, std::string_view port,
+                const ExchangeOptions& options)
+        : m_rules(rules), m_ip(ip), m_port(port), m_options(options) {
+        if (rules.flavour == Flavour::Command)
+            m_prefix = "Ip[" + m_ip + "] ";
+    }
+
+    // Runs the exchange for the record; the prior result stands where no step decides it.
+    int run(ExchangeRecord& record, std::string_view head, std::string_view body, const PieceSent& onSent,
+            bool endOnFirstEmptyWait) {
+        const std::optional<sockaddr_in> address = DeviceAddress(m_ip, m_port);
+        if (!address) {
+            DebugLog("%sNot a device address: [%s] port [%s]", m_prefix.c_str(), m_ip.c_str(),
+                     m_port.c_str());
+            return record.result = 0;
+        }
+        if (!connect(*address))
+            return record.result = 0;
+        if (!send(head, body, onSent))
+            return record.result = 0;
+
+        int result = record.result;
+        std::string answer;
+        bool closedByDevice = false;
+        if (!receive(answer, closedByDevice, endOnFirstEmptyWait))
+            result = 0;
+        record.response = std::move(answer);
+        if (m_rules.judgeEmptyAnswer || !record.response.empty()) {
+            const Judgement judgement =
+                JudgeAnswer(record.command, record.response, closedByDevice, m_rules.ptz, m_prefix);
+            result = judgement.result;
+            if (judgement.invalidFile)
+                ShowDeviceMessage(m_options.messages, {Message(16), "", MessageIcon::Information});
+        }
+        return record.result = result;
+    }
+
+    ~ExchangeRun() {
+        if (m_socket.valid())
+            shutdown(m_socket.get(), kShutdownBoth);
+    }
+
+private:
+    bool openSocket() {
+        m_socket.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+        if (!m_socket.valid())
+            DebugLog("%sCREATE SOCKET ERROR", m_prefix.c_str());
+        return m_socket.valid();
+    }
+
+    bool connect(const sockaddr_in& address) {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        const auto elapsedMs = [start] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        };
+        for (int attempt = 1;; ++attempt) {
+            if (!openSocket())
+                return false;
+            const int timeoutMs =
+                static_cast<int>(std::max<long long>(1, m_options.connectBudgetMs - elapsedMs()));
+            int error = 0;
+            if (ConnectWithin(m_socket.get(), address, timeoutMs, &error) == 0)
+                return true;
+            logConnectFailure(error);
+            if (attempt >= m_rules.connectAttempts) {
+                if (m_rules.connectAttempts > 1)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(m_options.connectRetryPauseMs));
+                return false;
+            }
+            if (elapsedMs() > m_options.connectBudgetMs) {
+                DebugLog("Ip[%s] connect timeout.", m_ip.c_str());
+                return false;
+            }
+        }
+    }
+
+    void logConnectFailure(int error) {
+        const std::string text = std::generic_category().message(error);
+        if (m_rules.flavour == Flavour::Command) {
+            DebugLog("Ip[%s:%d] Socket:%d\r\n", m_ip.c_str(), DevicePort(m_port),
+                     static_cast<int>(m_socket.get()));
+            DebugLog("Ip[%s] CreateLink result = %s", m_ip.c_str(), text.c_str());
+            DebugLog("Ip[%s] CreateLink ErrorCode = %ld", m_ip.c_str(), static_cast<long>(error));
+        } else {
+            DebugLog("CONNECT ERROR %s:%d: %s", m_ip.c_str(), DevicePort(m_port), text.c_str());
+        }
+    }
+
+    // An empty wait beyond the limit ends the phase.
+    bool waitLimitReached(int& emptyWaits) const { return ++emptyWaits > m_rules.emptyWaitLimit; }
+
+    bool send(std::string_view head, std::string_view body, const PieceSent& onSent) {
+        const std::size_t total = head.size() + body.size();
+        std::size_t done = 0;
+        int emptyWaits = 0;
+        char piece[kSendPieceBytes];
+        while (done < total) {
+            if (m_options.waitWritable(m_socket.get(), m_options.waitMs) != 1) {
+                if (waitLimitReached(emptyWaits)) {
+                    logSendExpired();
+                    return false;
+                }
+                continue;
+            }
+            emptyWaits = 0;
+            const std::size_t count = std::min(kSendPieceBytes, total - done);
+            CopyPiece(head, body, done, count, piece);
+            const auto sent = ::send(m_socket.get(), piece, static_cast<int>(count), kSendFlags);
+            if (sent <= 0) {
+                DebugLog("%sSEND ERROR", m_prefix.c_str());
+                return false;
+            }
+            if (onSent)
+                onSent(static_cast<std::size_t>(sent), total - done);
+            done += static_cast<std::size_t>(sent);
+        }
+        return true;
+    }
+
+    void logSendExpired() {
+        switch (m_rules.flavour) {
+        case Flavour::Job:
+            RaiseUploadExpired(m_options);
+            DebugLog("Retry failed");
+            break;
+        case Flavour::Command:
+            DebugLog("Ip[%s] %s", m_ip.c_str(), "Retry failed, upload expired");
+            break;
+        case Flavour::Api:
+            DebugLog("Retry failed");
+            break;
+        }
+    }
+
+    // Reads until the device closes, the waits run out, or the answer reaches its cap. Returns false
+    // when the device fell silent past the limit.
+    bool receive(std::string& answer, bool& closedByDevice, bool endOnFirstEmptyWait) {
+        std::size_t received = 0;
+        int emptyWaits = 0;
+        char chunk[kReceiveChunkBytes];
+        for (;;) {
+            if (m_options.waitReadable(m_socket.get(), m_options.waitMs) != 1) {
+                if (endOnFirstEmptyWait)
+                    return true;
+                if (waitLimitReached(emptyWaits)) {
+                    logReceiveExpired();
+                    return false;
+                }
+                continue;
+            }
+            emptyWaits = 0;
+            const std::size_t room = std::min(sizeof chunk, kMaxAnswerBytes - received);
+            const auto count = recv(m_socket.get(), chunk, static_cast<int>(room), 0);
+            if (count <= 0) {
+                closedByDevice = true;
+                return true;
+            }
+            received += static_cast<std::size_t>(count);
+            // The answer is text: a NUL ends what this read adds.
+            answer.append(chunk, strnlen(chunk, static_cast<std::size_t>(count)));
+            if (received >= kMaxAnswerBytes) {
+                DebugLog("%sAnswer cut at %zu bytes", m_prefix.c_str(), received);
+                return true;
+            }
+        }
+    }
+
+    void logReceiveExpired() {
+        if (m_rules.flavour == Flavour::Job)
+            RaiseUploadExpired(m_options);
+        else if (m_rules.flavour == Flavour::Api)
+            DebugLog("Ip[%s] upload expired", m_ip.c_str());
+    }
+
+    const Rules& m_rules;
+    std::string m_ip;
+    std::string m_port;
+    const ExchangeOptions& m_options;
+    std::string m_prefix;
+    ScopedSocket m_socket;
+};
+
+// Runs one exchange; memory that cannot be had ends it with the flavour's box and result 0.
+int RunGuarded(const Rules& rules, ExchangeRecord& record, std::string_view ip, std::string_view port,
+               std::string_view head, std::string_view body, const ExchangeOptions& options,
+               const PieceSent& onSent = {}, bool endOnFirstEmptyWait = false) {
+    try {
+        ExchangeRun exchange(rules, ip, port, options);
+        return exchange.run(record, head, body, onSent, endOnFirstEmptyWait);
+    } catch (const std::bad_alloc&) {
+        const bool job = rules.flavour == Flavour::Job;
+        ShowDeviceMessage(options.messages, {job ? Message(15) : "Could not allocate memory!", ItemString(1),
+                                             MessageIcon::None});
+        return record.result = 0;
+    }
+}
+
+} // namespace
+
+int DevicePort(std::string_view portText) {
+    int port = 0;
+    for (const char c : portText) {
+        if (c < '0' || c > '9')
+            break;
+        port = port * 10 + (c - '0');
+        if (port > 65535)
+            return -1;
+    }
+    return port;
+}
+
+int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view header,
+                std::string_view body) {
+    PieceSent onSent;
+    if (job.command == kLabelPost)
+        onSent = [&job](std::size_t sent, std::size_t remainingBefore) {
+            // Integer steps: the bar moves once, by 60, when the last piece goes out.
+            const unsigned amount = static_cast<unsigned>(sent / remainingBefore) * 60u;
+            if (amount > 0)
+                AdvanceProgress(job, ProgressShare(job, amount));
+        };
+    return RunGuarded(kJobRules, job, ip, port, header, body, job.options, onSent);
+}
+
+int CommandExchange(ExchangeRecord& record, std::string_view ip, std::string_view port,
+                    std::string_view request, const ExchangeOptions& options) {
+    return RunGuarded(kCommandRules, record, ip, port, request, {}, options);
+}
+
+int ApiExchange(ExchangeRecord& record, std::string_view ip, std::string_view port, std::string_view request,
+                const ExchangeOptions& options) {
+    const bool defaultTest = request.find("default_test") != std::string_view::npos;
+    return RunGuarded(kApiRules, record, ip, port, request, {}, options, {}, defaultTest);
+}
+
+} // namespace zeltra

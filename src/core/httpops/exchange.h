@@ -1,0 +1,35 @@
+#pragma once
+
+// The three exchanges: one TCP connection to a device's HTTP port carrying one hand-built request,
+// reading whatever the device sends back until it closes, falls silent for too long, or has sent
+// kMaxAnswerBytes. The answer goes to the record's response and is judged by its label.
+//
+//                 connect                 empty 500 ms waits allowed   silent device     judges
+//   job           once                    300 per phase, then a box    "Upload expired!" always, PTZ step
+//   command       up to 6 tries in 5 s    10 per phase                 -                 always, no PTZ step
+//   API           once                    10 (1 for "default_test")    -                 a non-empty answer
+//
+// Requests go out in pieces of at most 1024 bytes. An IP text that is not an IPv4 address or a port
+// text without a usable port ends the exchange before anything is sent. Each returns the result code,
+// also stored in the record.
+
+#include "httpops/http_connect.h"
+
+#include <string_view>
+
+namespace zeltra {
+
+// The upgrade's exchange: header and body go out as one stream; a "POST" moves the job's progress bar.
+int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view header,
+                std::string_view body = {});
+
+int CommandExchange(ExchangeRecord& record, std::string_view ip, std::string_view port,
+                    std::string_view request, const ExchangeOptions& options);
+
+int ApiExchange(ExchangeRecord& record, std::string_view ip, std::string_view port, std::string_view request,
+                const ExchangeOptions& options);
+
+// The port of a port text: its leading decimal digits, 0 when it has none, -1 beyond 65535.
+int DevicePort(std::string_view portText);
+
+} // namespace zeltra

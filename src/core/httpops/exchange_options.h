@@ -1,0 +1,39 @@
+#pragma once
+
+// What an exchange needs from its surroundings besides the request: where its message boxes go, and
+// its waits, which tests shorten or count.
+
+#include "httpops/device_message.h"
+#include "net/socket.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace zeltra {
+
+constexpr int kExchangeWaitMs = 500;
+// The command exchange gives up connecting after this long since its first attempt; the exchanges that
+// connect once use it as that attempt's time-out, so an unreachable device never holds a worker for the
+// system's own minutes-long connect time-out.
+constexpr int kConnectBudgetMs = 5000;
+constexpr int kConnectRetryPauseMs = 500;
+// A device may answer without end; an exchange keeps at most this much of the answer and then ends.
+constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
+
+// One timed wait on a socket: 1 ready, 0 time-out, -1 error (see WaitReadable).
+using SocketWaitFunction = std::function<int(SocketHandle socket, int timeoutMs)>;
+// The client nonce of one Digest response (32 lowercase hexadecimal digits).
+using ClientNonceFunction = std::function<std::string()>;
+
+struct ExchangeOptions {
+    DeviceMessageSink messages;
+    int waitMs = kExchangeWaitMs;
+    SocketWaitFunction waitReadable = WaitReadable;
+    SocketWaitFunction waitWritable = WaitWritable;
+    int connectBudgetMs = kConnectBudgetMs;
+    int connectRetryPauseMs = kConnectRetryPauseMs;
+    ClientNonceFunction clientNonce; // empty: the MD5 of the local time text
+};
+
+} // namespace zeltra

@@ -1,0 +1,23 @@
+#include "httpops/http_connect.h"
+
+#include "httpops/locker.h"
+
+namespace zeltra {
+
+unsigned ProgressShare(const THttpConnect& job, unsigned amount) {
+    // A multi-device record without a count would divide by zero; it gets the whole amount.
+    if (job.multi && job.deviceCount > 0)
+        return amount / static_cast<unsigned>(job.deviceCount);
+    return amount;
+}
+
+void AdvanceProgress(const THttpConnect& job, unsigned amount, const std::string& label) {
+    if (!job.progress)
+        return;
+    CLockerHold hold(ProgressLock());
+    job.progress->advance(amount);
+    if (!label.empty())
+        job.progress->setLabel(label);
+}
+
+} // namespace zeltra

@@ -1,0 +1,10 @@
+#include "httpops/locker.h"
+
+namespace zeltra {
+
+CLocker& ProgressLock() {
+    static CLocker lock;
+    return lock;
+}
+
+} // namespace zeltra

@@ -1,0 +1,74 @@
+#include "httpops/upload_steps.h"
+
+#include "httpops/answer_judge.h"
+#include "httpops/exchange.h"
+#include "httpops/multipart_body.h"
+#include "i18n/message_tables.h"
+#include "util/debug_log.h"
+
+#include <new>
+#include <string>
+
+namespace zeltra {
+
+namespace {
+
+constexpr unsigned kStepProgress = 10;
+
+std::string CredentialText(std::string_view user, std::string_view password) {
+    return std::string(user) + ":" + std::string(password);
+}
+
+} // namespace
+
+int VerifyDevice(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view user,
+                 std::string_view password, bool beforeUpgrade, UploadForm form) {
+    job.user = user;
+    job.password = password;
+    job.credentials = CredentialText(user, password);
+    const std::string basic = BasicCredential(user, password);
+    AdvanceProgress(job, ProgressShare(job, kStepProgress), ItemString(33));
+
+    if (beforeUpgrade) {
+        job.command = kLabelBeforeUpgrade;
+        return JobExchange(job, ip, port, BeforeUpgradeRequest(form, ip, basic));
+    }
+    job.command = kLabelPlatformCheck;
+    const int platform = JobExchange(job, ip, port, PlatformCheckRequest(ip, basic));
+    if (platform == 1) {
+        job.command = kLabelFirmwareDateCheck;
+        return JobExchange(job, ip, port, FirmwareDateCheckRequest(ip, basic));
+    }
+    return platform == kResultUnknownPlatform ? 1 : 0;
+}
+
+int UploadFile(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view fileBytes,
+               std::string_view fileName, UploadForm form) {
+    job.command = kLabelPost;
+    AdvanceProgress(job, ProgressShare(job, kStepProgress), ItemString(34));
+
+    job.credentials = CredentialText(job.user, job.password);
+    const std::string basic = BasicCredential(job.user, job.password);
+    DebugLog("ID_PW = %s", MaskCredential(job.credentials).c_str());
+    DebugLog("sAuth = %s", MaskSecret(basic).c_str()); // Base64 gives the password away as well
+
+    if (!IsSafeRequestValue(fileName)) {
+        ShowDeviceMessage(job.options.messages, {kFileNameRefusedText, ItemString(1), MessageIcon::Warning});
+        return job.result = 0;
+    }
+    std::string body;
+    try {
+        body = BuildMultipartBody(form, fileName, fileBytes);
+    } catch (const std::bad_alloc&) {
+        ShowDeviceMessage(job.options.messages, {Message(15), ItemString(1), MessageIcon::None});
+        return job.result = 0;
+    }
+
+    const int result =
+        JobExchange(job, ip, port, UploadRequest(form, ip, basic, fileName, body.size()), body);
+    if (form == UploadForm::Api || result == 0)
+        return result;
+    return JobExchange(job, ip, port, StartUpgradeRequest(ip, basic));
+}
+
+} // namespace zeltra

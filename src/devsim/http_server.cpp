@@ -1,0 +1,315 @@
+#include "devsim/http_server.h"
+
+#include "devsim/address_rules.h"
+#include "util/debug_log.h"
+#include "util/fixed_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <optional>
+#include <sys/epoll.h>
+#include <unistd.h>
+
+namespace zeltra::devsim {
+
+namespace {
+
+// How often the loop looks at the stop flag when nothing happens.
+constexpr int kStopPollMs = 100;
+constexpr int kListenBacklog = 128;
+constexpr int kMaxEvents = 256;
+constexpr int kMaxAcceptsPerWake = 64;
+// Connection ids start above every listener index, so one epoll tag tells them apart.
+constexpr std::uint64_t kFirstConnectionId = 1ull << 32;
+
+std::optional<int> PortNumber(std::string_view text) {
+    int port = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+int LocalPort(SocketHandle socket) {
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &size) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
+bool WouldBlock() {
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+}
+
+std::string ListenError(const std::string& where) {
+    const bool outOfDescriptors = errno == EMFILE || errno == ENFILE;
+    return "cannot listen on " + where + ": " + LastSocketErrorText() +
+           (outOfDescriptors ? " (one socket per device: raise the open-file limit, ulimit -n)" : "");
+}
+
+const char* PhaseWaitName(HttpConnection::Phase phase) {
+    switch (phase) {
+    case HttpConnection::Phase::Reading:
+        return "the client sent no whole request";
+    case HttpConnection::Phase::Held:
+        return "a silent device let the connection go";
+    case HttpConnection::Phase::Writing:
+    case HttpConnection::Phase::Flooding:
+        return "the client stopped reading";
+    case HttpConnection::Phase::Delayed:
+    case HttpConnection::Phase::Closing:
+        break; // a delay ends in sending, a closing wait needs no word
+    }
+    return "";
+}
+
+} // namespace
+
+HttpServer::HttpServer(SimDeviceSet& devices, HttpServerConfig config)
+    : m_devices(devices), m_config(config), m_nextId(kFirstConnectionId), m_random(std::random_device{}()) {}
+
+HttpServer::~HttpServer() {
+    stop();
+}
+
+int HttpServer::open(std::string& error) {
+    ScopedSocket epoll(epoll_create1(EPOLL_CLOEXEC));
+    if (!epoll.valid()) {
+        error = "cannot create the web servers' event loop: " + LastSocketErrorText();
+        return -1;
+    }
+    const std::vector<SimDevice> devices = m_devices.snapshot();
+    std::vector<Listener> listeners;
+    listeners.reserve(devices.size());
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const tComUnitInfo& record = devices[i].record;
+        const std::string ip(FieldText(record.ip));
+        const std::string portText(FieldText(record.trigger_port));
+        const std::string where =
+            "TCP " + ip + ":" + portText + " (device " + std::string(FieldText(record.name)) + ")";
+        const auto address = ParseDottedQuad(ip);
+        const auto port = PortNumber(portText);
+        if (!address || !port) {
+            error = "cannot listen on " + where + ": not an IPv4 address and a port";
+            return -1;
+        }
+        ScopedSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
+        if (!socket.valid()) {
+            error = ListenError(where);
+            return -1;
+        }
+        // Lets a simulator restarted right after the last one take the ports while old connections linger.
+        const int reuse = 1;
+        setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        const sockaddr_in local = MakeSocketAddress(*address, *port);
+        if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+            listen(socket.get(), kListenBacklog) != 0) {
+            error = ListenError(where);
+            return -1;
+        }
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = i;
+        if (epoll_ctl(epoll.get(), EPOLL_CTL_ADD, socket.get(), &event) != 0) {
+            error = "cannot watch " + where + ": " + LastSocketErrorText();
+            return -1;
+        }
+        const std::string boundWhere = ip + ":" + std::to_string(LocalPort(socket.get()));
+        listeners.push_back({std::move(socket), boundWhere});
+    }
+    m_epoll = std::move(epoll);
+    m_listeners = std::move(listeners);
+    m_web.resize(m_listeners.size());
+    return 0;
+}
+
+int HttpServer::boundPort(std::size_t device) const {
+    return LocalPort(m_listeners.at(device).socket.get());
+}
+
+void HttpServer::start() {
+    m_thread = std::thread([this] { run(); });
+}
+
+void HttpServer::stop() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void HttpServer::run() {
+    std::vector<epoll_event> events(kMaxEvents);
+    while (!m_stop) {
+        const int count = epoll_wait(m_epoll.get(), events.data(), kMaxEvents, waitMs(Clock::now()));
+        const auto now = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t tag = events[static_cast<std::size_t>(i)].data.u64;
+            if (tag < kFirstConnectionId)
+                acceptClients(static_cast<std::size_t>(tag), now);
+            else
+                onConnectionEvent(tag, now);
+        }
+        expireDeadlines(Clock::now());
+    }
+    m_connections.clear();
+    m_openConnections = 0;
+}
+
+int HttpServer::waitMs(Clock::time_point now) const {
+    if (m_deadlines.empty())
+        return kStopPollMs;
+    const auto until = m_deadlines.top().first - now;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until).count();
+    return static_cast<int>(std::clamp<long long>(ms, 0, kStopPollMs));
+}
+
+void HttpServer::acceptClients(std::size_t listener, Clock::time_point now) {
+    const Listener& from = m_listeners[listener];
+    for (int i = 0; i < kMaxAcceptsPerWake; ++i) {
+        ScopedSocket client(accept4(from.socket.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!client.valid()) {
+            if (!WouldBlock() && !m_acceptFailureLogged) {
+                DebugLog("http %s: accepting a connection failed: %s", from.where.c_str(),
+                         LastSocketErrorText().c_str());
+                m_acceptFailureLogged = true;
+            }
+            return;
+        }
+        m_acceptFailureLogged = false;
+        if (m_connections.size() >= kMaxConnections) {
+            DebugLog("http %s: %d connections open already; a new one is closed", from.where.c_str(),
+                     static_cast<int>(m_connections.size()));
+            continue;
+        }
+        const std::uint64_t id = m_nextId++;
+        auto connection = std::make_unique<HttpConnection>(std::move(client), listener, now);
+        HttpConnection& added = *connection;
+        m_connections.emplace(id, std::move(connection));
+        m_openConnections = m_connections.size();
+        m_deadlines.emplace(added.deadline(), id);
+        follow(id, added, EPOLL_CTL_ADD);
+    }
+}
+
+void HttpServer::follow(std::uint64_t id, HttpConnection& connection, int operation) {
+    epoll_event event{};
+    event.events = connection.wantsToWrite() ? EPOLLOUT : EPOLLIN;
+    event.data.u64 = id;
+    if (epoll_ctl(m_epoll.get(), operation, connection.socket(), &event) != 0) {
+        DebugLog("http %s: cannot watch a connection: %s", m_listeners[connection.device()].where.c_str(),
+                 LastSocketErrorText().c_str());
+        closeConnection(id);
+    }
+}
+
+void HttpServer::closeConnection(std::uint64_t id) {
+    m_connections.erase(id); // closing the socket also takes it out of the epoll set
+    m_openConnections = m_connections.size();
+}
+
+void HttpServer::onConnectionEvent(std::uint64_t id, Clock::time_point now) {
+    const auto found = m_connections.find(id);
+    if (found == m_connections.end())
+        return; // closed by an earlier event of the same wake-up
+    HttpConnection& connection = *found->second;
+    const HttpConnection::Progress progress =
+        connection.wantsToWrite() ? connection.onWritable(now) : connection.onReadable(now);
+    switch (progress) {
+    case HttpConnection::Progress::More:
+        break;
+    case HttpConnection::Progress::Complete:
+        onRequest(id, connection, now);
+        break;
+    case HttpConnection::Progress::Finished:
+        onFinished(connection, now);
+        connection.closing(now);
+        m_deadlines.emplace(connection.deadline(), id);
+        follow(id, connection, EPOLL_CTL_MOD);
+        break;
+    case HttpConnection::Progress::Closed:
+        if (connection.phase() == HttpConnection::Phase::Flooding)
+            DebugLog("http %s: endless answer ended by the client after %llu body bytes",
+                     m_listeners[connection.device()].where.c_str(),
+                     static_cast<unsigned long long>(connection.floodBytesSent()));
+        closeConnection(id);
+        break;
+    }
+}
+
+void HttpServer::onRequest(std::uint64_t id, HttpConnection& connection, Clock::time_point now) {
+    const SimDevice device = m_devices.device(connection.device());
+    const char* where = m_listeners[connection.device()].where.c_str();
+    const std::optional<HttpRequest>& request = connection.request();
+    const std::string line = request ? request->method + " " + request->target : "(unreadable request)";
+    if (device.silent) {
+        DebugLog("http %s %s -> no answer (silent device)", where, line.c_str());
+        connection.hold(now);
+        m_deadlines.emplace(connection.deadline(), id);
+        return;
+    }
+    if (device.closeEarly) {
+        DebugLog("http %s %s -> closed without an answer", where, line.c_str());
+        closeConnection(id);
+        return;
+    }
+    const int slowMs = device.slowMs.value_or(m_config.defaultSlowMs);
+    const auto sendAt = now + std::chrono::milliseconds(slowMs);
+    const std::string delay = slowMs > 0 ? " after " + std::to_string(slowMs) + " ms" : "";
+    if (device.flood) {
+        DebugLog("http %s %s -> endless answer%s, cut after %llu bytes", where, line.c_str(), delay.c_str(),
+                 static_cast<unsigned long long>(kFloodBodyBytes));
+        connection.flood(FloodHead(device.noOk), sendAt, now);
+    } else {
+        std::string who = "no credentials";
+        const WebAnswer answer =
+            connection.refusal()
+                ? *connection.refusal()
+                : m_web[connection.device()].answer(device, *request, connection.bodyBytes(), m_random, who);
+        DebugLog("http %s %s [%s] -> %d %s%s", where, line.c_str(), who.c_str(), answer.status,
+                 answer.reason.c_str(), delay.c_str());
+        if (answer.reboots)
+            connection.setRebootsDevice();
+        connection.answer(FormatWebAnswer(answer), sendAt, now);
+    }
+    m_deadlines.emplace(connection.deadline(), id);
+    if (connection.wantsToWrite())
+        follow(id, connection, EPOLL_CTL_MOD);
+}
+
+void HttpServer::onFinished(HttpConnection& connection, Clock::time_point now) {
+    if (!connection.rebootsDevice() || m_config.rebootSeconds <= 0)
+        return;
+    const auto until = now + std::chrono::seconds(m_config.rebootSeconds);
+    m_devices.updateDevice(connection.device(), [&](SimDevice& device) { device.rebootingUntil = until; });
+    DebugLog("http %s: restarting, off discovery for %d s", m_listeners[connection.device()].where.c_str(),
+             m_config.rebootSeconds);
+}
+
+void HttpServer::expireDeadlines(Clock::time_point now) {
+    while (!m_deadlines.empty() && m_deadlines.top().first <= now) {
+        const std::uint64_t id = m_deadlines.top().second;
+        m_deadlines.pop();
+        const auto found = m_connections.find(id);
+        if (found == m_connections.end())
+            continue;
+        HttpConnection& connection = *found->second;
+        if (connection.deadline() > now) {
+            m_deadlines.emplace(connection.deadline(), id); // the connection moved on since
+            continue;
+        }
+        if (connection.phase() == HttpConnection::Phase::Delayed) {
+            connection.release(now);
+            m_deadlines.emplace(connection.deadline(), id);
+            follow(id, connection, EPOLL_CTL_MOD);
+            continue;
+        }
+        if (connection.phase() != HttpConnection::Phase::Closing)
+            DebugLog("http %s: connection closed: %s", m_listeners[connection.device()].where.c_str(),
+                     PhaseWaitName(connection.phase()));
+        closeConnection(id);
+    }
+}
+
+} // namespace zeltra::devsim

@@ -1,0 +1,257 @@
+// The three exchanges against a loopback device: what goes on the wire, how long each waits for a silent
+// device, and how the answer is kept and judged.
+
+#include "httpops/exchange.h"
+#include "httpops/request_catalogue.h"
+#include "loopback_http_server.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace zeltra {
+namespace {
+
+using test::Answer;
+using test::LogCapture;
+using test::LoopbackHttpServer;
+using test::MessageCapture;
+using test::ServerReply;
+using Mode = ServerReply::Mode;
+
+class RecordedProgress final : public UpgradeProgress {
+public:
+    void advance(unsigned amount) override { total += amount; }
+    void setLabel(const std::string& text) override { label = text; }
+    unsigned total = 0;
+    std::string label;
+};
+
+// Short waits, counted when they end empty, and the boxes the exchange raises.
+class ExchangeTest : public ::testing::Test {
+protected:
+    ExchangeOptions options(int waitMs = 20) {
+        ExchangeOptions result;
+        result.waitMs = waitMs;
+        result.messages = m_messages.sink();
+        result.waitReadable = [this](SocketHandle socket, int ms) {
+            const int ready = WaitReadable(socket, ms);
+            m_emptyReads += ready == 1 ? 0 : 1;
+            return ready;
+        };
+        result.waitWritable = [this](SocketHandle socket, int ms) {
+            const int ready = WaitWritable(socket, ms);
+            m_emptyWritesInARow = ready == 1 ? 0 : m_emptyWritesInARow + 1;
+            return ready;
+        };
+        return result;
+    }
+
+    THttpConnect job(std::string_view label, int waitMs = 1) {
+        THttpConnect record;
+        record.command = label;
+        record.options = options(waitMs);
+        return record;
+    }
+
+    std::atomic<int> m_emptyReads{0};
+    std::atomic<int> m_emptyWritesInARow{0}; // since the socket was last writable
+    MessageCapture m_messages;
+    LogCapture m_log;
+};
+
+const std::string kRequest = RestartRequest("127.0.0.1", BasicCredential("Admin", "8642"));
+
+TEST_F(ExchangeTest, CommandSendsTheRequestAsItIsAndKeepsTheAnswer) {
+    LoopbackHttpServer server(Answer("HTTP/1.1 200 OK\r\n\r\nrestarting"));
+    ExchangeRecord record;
+    EXPECT_EQ(CommandExchange(record, "127.0.0.1", server.port(), kRequest, options()), 1);
+    EXPECT_EQ(record.result, 1);
+    EXPECT_EQ(record.response, "HTTP/1.1 200 OK\r\n\r\nrestarting");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0], kRequest);
+    EXPECT_NE(server.requests()[0].find("\r\nAuthorization: Basic QWRtaW46ODY0Mg==\r\n\r\n"),
+              std::string::npos);
+}
+
+TEST_F(ExchangeTest, LongRequestsArriveWholeAcrossPieces) {
+    LoopbackHttpServer server(Answer("OK"));
+    THttpConnect record = job(kLabelPost);
+    std::string body(5000, 'b');
+    body[1023] = 'X';
+    body[4999] = 'Z';
+    const std::string header = UploadRequest(UploadForm::Web, "127.0.0.1", "x", "f", body.size());
+    EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), header, body), 1);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0], header + body);
+}
+
+TEST_F(ExchangeTest, SilentDeviceEndsEachExchangeAtItsWaitLimit) {
+    LoopbackHttpServer server(Answer("", Mode::Silent));
+    {
+        ExchangeRecord record;
+        record.result = 1;
+        EXPECT_EQ(CommandExchange(record, "127.0.0.1", server.port(), kRequest, options()), 0);
+        EXPECT_EQ(m_emptyReads, 11); // the 11th empty wait ends the phase
+        EXPECT_EQ(record.response, "");
+    }
+    m_emptyReads = 0;
+    {
+        ExchangeRecord record;
+        EXPECT_EQ(ApiExchange(record, "127.0.0.1", server.port(), "GET /x HTTP/1.1\r\n\r\n", options()), 0);
+        EXPECT_EQ(m_emptyReads, 11);
+        EXPECT_TRUE(m_log.contains("Ip[127.0.0.1] upload expired"));
+    }
+    m_emptyReads = 0;
+    {
+        THttpConnect record = job(kLabelPost);
+        EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), "POST / HTTP/1.1\r\n\r\n"), 0);
+        EXPECT_EQ(m_emptyReads, 301);
+        ASSERT_EQ(m_messages.messages().size(), 1u);
+        EXPECT_EQ(m_messages.messages()[0].text, "Upload expired!");
+        EXPECT_EQ(m_messages.messages()[0].caption, "");
+    }
+    EXPECT_EQ(server.connectionCount(), 3);
+}
+
+TEST_F(ExchangeTest, DeviceThatNeverReadsEndsTheUploadAfterThreeHundredEmptySendWaits) {
+    LoopbackHttpServer server(Answer(""), LoopbackHttpServer::Reading::Never);
+    THttpConnect record = job(kLabelPost);
+    const std::string body(32 * 1024 * 1024, 'f'); // more than the loopback socket buffers take in
+    EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), "POST / HTTP/1.1\r\n\r\n", body), 0);
+    EXPECT_EQ(m_emptyWritesInARow, 301);
+    EXPECT_EQ(m_emptyReads, 0); // no reading after a failed send
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "Upload expired!");
+    EXPECT_TRUE(m_log.contains("Retry failed"));
+}
+
+TEST_F(ExchangeTest, DefaultTestCommandEndsAfterOneEmptyWait) {
+    LoopbackHttpServer server(Answer("", Mode::Silent));
+    ExchangeRecord record;
+    ApiExchange(record, "127.0.0.1", server.port(), "GET /cgi-bin/default_test.cgi HTTP/1.1\r\n\r\n",
+                options());
+    EXPECT_EQ(m_emptyReads, 1);
+    EXPECT_EQ(record.response, "");
+    EXPECT_FALSE(m_log.contains("upload expired"));
+}
+
+TEST_F(ExchangeTest, ApiExchangeJudgesOnlyAnAnswer) {
+    LoopbackHttpServer server(Answer(""));
+    ExchangeRecord record;
+    record.result = 7; // stands when nothing is judged
+    EXPECT_EQ(ApiExchange(record, "127.0.0.1", server.port(), "GET /x HTTP/1.1\r\n\r\n", options()), 7);
+    ExchangeRecord command;
+    command.result = 7;
+    EXPECT_EQ(CommandExchange(command, "127.0.0.1", server.port(), kRequest, options()), 0);
+}
+
+TEST_F(ExchangeTest, InvalidFileWithOkIsAFailureAndABox) {
+    LoopbackHttpServer server(Answer("HTTP/1.1 200 OK\r\n\r\nInvalid File"));
+    THttpConnect record = job(kLabelPost);
+    EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), "POST / HTTP/1.1\r\n\r\n", "body"), 0);
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "Invalid file!");
+    EXPECT_EQ(m_messages.messages()[0].caption, "");
+    EXPECT_EQ(m_messages.messages()[0].icon, MessageIcon::Information);
+}
+
+TEST_F(ExchangeTest, PostWithoutOkSucceedsOnlyWhenTheDeviceCloses) {
+    const std::string answer = "HTTP/1.1 200 Done\r\n\r\nflashing";
+    {
+        LoopbackHttpServer server(Answer(answer));
+        THttpConnect record = job(kLabelPost);
+        EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), "POST / HTTP/1.1\r\n\r\n", "b"), 1);
+        EXPECT_EQ(record.response, answer);
+    }
+    {
+        LoopbackHttpServer server(Answer(answer, Mode::AnswerAndHold));
+        THttpConnect record = job(kLabelPost);
+        EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), "POST / HTTP/1.1\r\n\r\n", "b"), 0);
+        EXPECT_EQ(record.response, answer); // still kept and judged after the limit
+    }
+}
+
+TEST_F(ExchangeTest, EndlessAnswerIsCutAtOneMebibyte) {
+    std::string chunk = "HTTP/1.1 200 OK\r\n";
+    chunk.resize(1000, 'x');
+    LoopbackHttpServer server(Answer(chunk, Mode::Endless));
+    ExchangeRecord record;
+    EXPECT_EQ(CommandExchange(record, "127.0.0.1", server.port(), kRequest, options()), 1);
+    EXPECT_EQ(record.response.size(), kMaxAnswerBytes);
+    EXPECT_TRUE(m_log.contains("Answer cut at 1048576 bytes"));
+}
+
+TEST_F(ExchangeTest, EndlessNulBytesAreCutToo) {
+    LoopbackHttpServer server(Answer(std::string(4096, '\0'), Mode::Endless));
+    ExchangeRecord record;
+    EXPECT_EQ(CommandExchange(record, "127.0.0.1", server.port(), kRequest, options()), 0);
+    EXPECT_EQ(record.response, "");
+    EXPECT_TRUE(m_log.contains("Answer cut at 1048576 bytes"));
+}
+
+TEST_F(ExchangeTest, RefusedConnectionIsTriedSixTimesByTheCommandExchangeOnly) {
+    const std::string port = test::ClosedPort();
+    ExchangeOptions fast = options();
+    fast.connectRetryPauseMs = 1;
+    ExchangeRecord record;
+    record.result = 1;
+    EXPECT_EQ(CommandExchange(record, "127.0.0.1", port, kRequest, fast), 0);
+    EXPECT_EQ(m_log.count("Ip[127.0.0.1] CreateLink ErrorCode = "), 6);
+    EXPECT_EQ(m_log.count("Ip[127.0.0.1:" + port + "] Socket:"), 6);
+
+    THttpConnect upload = job(kLabelPost);
+    upload.result = 1;
+    EXPECT_EQ(JobExchange(upload, "127.0.0.1", port, "POST / HTTP/1.1\r\n\r\n", "b"), 0);
+    EXPECT_EQ(m_log.count("CONNECT ERROR 127.0.0.1:" + port), 1);
+}
+
+TEST_F(ExchangeTest, AddressesThatAreNotPlainIpv4NeverConnect) {
+    LoopbackHttpServer server(Answer("OK"));
+    for (const std::string ip : {"127.0.0.1\r\nX-Smuggled: 1", "127.0.0.1 ", "0x7f.0.0.1", "", "localhost"}) {
+        ExchangeRecord record;
+        record.result = 1;
+        EXPECT_EQ(CommandExchange(record, ip, server.port(), kRequest, options()), 0) << ip;
+    }
+    for (const std::string port : {"", "abc", "99999", "0"}) {
+        ExchangeRecord record;
+        EXPECT_EQ(CommandExchange(record, "127.0.0.1", port, kRequest, options()), 0) << port;
+    }
+    EXPECT_EQ(server.connectionCount(), 0);
+    EXPECT_TRUE(m_log.contains("Not a device address"));
+}
+
+TEST(DevicePort, LeadingDigitsOnly) {
+    EXPECT_EQ(DevicePort("8080"), 8080);
+    EXPECT_EQ(DevicePort("81abc"), 81);
+    EXPECT_EQ(DevicePort("abc"), 0);
+    EXPECT_EQ(DevicePort(""), 0);
+    EXPECT_EQ(DevicePort("65535"), 65535);
+    EXPECT_EQ(DevicePort("65536"), -1);
+    EXPECT_EQ(DevicePort("99999999999999999999"), -1);
+}
+
+TEST_F(ExchangeTest, UploadMovesTheBarBySixtyWhenTheLastPieceGoesOut) {
+    LoopbackHttpServer server(Answer("OK"));
+    const std::string body(10 * 1024 + 7, 'b');
+    for (const auto& [multi, count, expected] : {std::tuple{0, 0, 60u}, {1, 3, 20u}, {1, 0, 60u}}) {
+        RecordedProgress progress;
+        THttpConnect record = job(kLabelPost);
+        record.multi = multi;
+        record.deviceCount = count;
+        record.progress = &progress;
+        const std::string header =
+            "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), header, body), 1);
+        EXPECT_EQ(progress.total, expected) << multi << " " << count;
+    }
+    RecordedProgress progress;
+    THttpConnect check = job(kLabelBeforeUpgrade);
+    check.progress = &progress;
+    JobExchange(check, "127.0.0.1", server.port(), "GET / HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(progress.total, 0u); // only uploads move the bar while sending
+}
+
+} // namespace
+} // namespace zeltra
