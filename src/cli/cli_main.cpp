@@ -1,10 +1,15 @@
 // zeltra-cli: the scripting front end over the same core services as the desktop program.
 
+#include "device_command.h"
 #include "search_command.h"
 
 #include "net/socket.h"
 
 #include <iostream>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -13,8 +18,24 @@ namespace {
 constexpr const char* kUsage =
     "usage: zeltra-cli COMMAND [OPTIONS]\n"
     "commands:\n"
-    "  search    find devices on the local network or through a relay device\n"
+    "  search            find devices on the local network or through a relay device\n"
+    "  fw-version        read the firmware version of devices\n"
+    "  restart           restart devices\n"
+    "  factory-default   reset devices to their factory settings\n"
+    "  api               send one HTTP API command to devices\n"
     "run 'zeltra-cli COMMAND --help' for the options of a command\n";
+
+// A command over thousands of devices holds a socket for each at once: lift the open-file limit from
+// its soft value to what the system allows.
+void RaiseOpenFileLimit() {
+#ifndef _WIN32
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+#endif
+}
 
 } // namespace
 
@@ -33,8 +54,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<std::string> commandArgs(args.begin() + 1, args.end());
+    RaiseOpenFileLimit();
     if (args[0] == "search")
         return zeltra::cli::RunSearchCommand(commandArgs, std::cout, std::cerr);
+    if (zeltra::cli::IsDeviceCommand(args[0]))
+        return zeltra::cli::RunDeviceCommand(args[0], commandArgs, std::cout, std::cerr);
+    if (args[0] == "api")
+        return zeltra::cli::RunApiCommand(commandArgs, std::cout, std::cerr);
     std::cerr << "zeltra-cli: unknown command '" << args[0] << "'\n" << kUsage;
     return 2;
 }

@@ -2,6 +2,7 @@
 
 #include "cli_options.h"
 #include "device_output.h"
+#include "device_targets.h"
 #include "discovery/grid_sort.h"
 #include "discovery/relay_tcp.h"
 #include "discovery/search.h"
@@ -142,11 +143,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 0;
     }
     if (options.flag("verbose"))
-        SetDebugLogSink([&err](std::string_view line) {
-            err << line;
-            if (line.empty() || line.back() != '\n')
-                err << '\n';
-        });
+        LogToStream(err);
     std::optional<SearchSettings> settings = ReadSettings(options, err);
     if (!settings)
         return 2;

@@ -1,0 +1,80 @@
+#include "device_targets.h"
+
+#include "cli_options.h"
+#include "net/ipv4.h"
+#include "util/debug_log.h"
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace zeltra::cli {
+
+namespace {
+constexpr const char* kDefaultUser = "Admin";
+constexpr const char* kDefaultPassword = "8642";
+constexpr const char* kDefaultPort = "80";
+
+bool IsPortText(const std::string& text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int port = std::atoi(text.c_str());
+    return port >= 1 && port <= 65535;
+}
+} // namespace
+
+std::optional<std::vector<DeviceAddress>> ReadDeviceAddresses(const std::vector<std::string>& args,
+                                                              std::ostream& err, const char* command) {
+    if (args.empty()) {
+        err << "zeltra-cli " << command << ": name at least one DEVICE (IP or IP:PORT)\n";
+        return std::nullopt;
+    }
+    std::vector<DeviceAddress> devices;
+    for (const std::string& arg : args) {
+        const std::size_t colon = arg.find(':');
+        DeviceAddress device{arg.substr(0, colon), colon == std::string::npos ? kDefaultPort : arg.substr(colon + 1)};
+        if (!IsValidIPv4(device.ip.c_str()) || device.ip.find_first_not_of("0123456789.") != std::string::npos) {
+            err << "zeltra-cli " << command << ": '" << arg << "' is not a device address (IP or IP:PORT)\n";
+            return std::nullopt;
+        }
+        if (!IsPortText(device.port)) {
+            err << "zeltra-cli " << command << ": '" << arg << "' has no valid port (1 to 65535)\n";
+            return std::nullopt;
+        }
+        devices.push_back(std::move(device));
+    }
+    return devices;
+}
+
+Credentials ReadCredentials(const CliOptions& options) {
+    Credentials credentials{options.value("user").value_or(kDefaultUser), kDefaultPassword};
+    if (const auto password = options.value("password"))
+        credentials.password = *password;
+    else if (const char* fromEnvironment = std::getenv("ZELTRA_PASSWORD"))
+        credentials.password = fromEnvironment;
+    return credentials;
+}
+
+DeviceMessageSink PrintingMessageSink(std::ostream& err) {
+    auto lock = std::make_shared<std::mutex>();
+    return [&err, lock](const DeviceMessage& message) {
+        std::lock_guard guard(*lock);
+        err << (message.caption.empty() ? "Notice" : message.caption) << ": " << message.text << '\n';
+    };
+}
+
+std::string OneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+void LogToStream(std::ostream& err) {
+    SetDebugLogSink([&err](std::string_view line) {
+        err << line;
+        if (line.empty() || line.back() != '\n')
+            err << '\n';
+    });
+}
+
+} // namespace zeltra::cli
