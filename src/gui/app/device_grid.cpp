@@ -137,6 +137,13 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
     setGridRowCount(2);
 }
 
+DeviceGrid::~DeviceGrid() {
+    // The table's own destructor empties the model after this one has run: the row-count and cell
+    // handlers must not run on a grid whose members are gone.
+    disconnect(model(), nullptr, this, nullptr);
+    disconnect(this, nullptr, this, nullptr);
+}
+
 void DeviceGrid::setGridRowCount(int count) {
     if (count < 1) {
         DebugLog("StringGrid1: row count %d refused, the title row stays\n", count);

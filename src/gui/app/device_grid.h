@@ -27,6 +27,7 @@ class DeviceGrid final : public QTableWidget {
 
 public:
     explicit DeviceGrid(QWidget* parent = nullptr);
+    ~DeviceGrid() override;
 
     // RowCount: the title row included, so 1 for an empty grid and 2 for one data row.
     int gridRowCount() const { return rowCount() + 1; }

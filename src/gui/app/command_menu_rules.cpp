@@ -1,0 +1,91 @@
+#include "app/command_menu_rules.h"
+
+#include "i18n/message_tables.h"
+#include "util/fixed_text.h"
+
+#include <charconv>
+#include <cstdio>
+#include <initializer_list>
+
+namespace zeltra {
+
+namespace {
+
+constexpr int kItemBatchNetworkSetup = 52;
+constexpr int kItemNetworkSetup = 53;
+constexpr int kDefaultWebPort = 80;
+constexpr int kHighestPort = 65535;
+
+bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> words) {
+    for (std::string_view word : words) {
+        if (text.find(word) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+DeviceClass ClassifyDevice(const tComUnitInfo& device) {
+    const std::string_view name = FieldText(device.name);
+    const std::string_view proj = FieldText(device.proj);
+    const bool otherKind = ContainsAny(proj, {"VD", "TESTER"});
+    if (!ContainsAny(name, {"DVR", "NVR"}) && !ContainsAny(proj, {"DVR", "NVR"}) && !otherKind)
+        return DeviceClass::Camera;
+    return otherKind ? DeviceClass::Other : DeviceClass::Recorder;
+}
+
+bool HasUpnpMark(std::string_view cell) { return cell.find("NULL") != std::string_view::npos; }
+
+CommandMenuState PopupMenu1Popup(const CommandRowView& row) {
+    CommandMenuState state;
+    if (row.device != nullptr && !HasUpnpMark(row.macCell)) {
+        switch (ClassifyDevice(*row.device)) {
+        case DeviceClass::Camera:
+            state.softwareUpgradeVisible = true;
+            state.configFileUploadVisible = true;
+            state.factoryDefaultVisible = true;
+            state.restartDeviceVisible = true;
+            break;
+        case DeviceClass::Recorder:
+            state.restartDeviceVisible = true;
+            break;
+        case DeviceClass::Other:
+            break;
+        }
+    }
+    state.networkSetupEnabled = !HasUpnpMark(row.netmaskCell);
+    const bool batch = row.selectedRows >= 2;
+    state.networkSetupCaption = ItemString(batch ? kItemBatchNetworkSetup : kItemNetworkSetup);
+    state.infoEnabled = !batch;
+    state.browseEnabled = !batch;
+    return state;
+}
+
+bool CommandRowInGrid(int commandRow, int rowCount) { return commandRow >= 1 && commandRow < rowCount; }
+
+int DeviceWebPort(const tComUnitInfo& device) {
+    const std::string_view text = FieldText(device.trigger_port);
+    int port = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    // "80a", "", "-1" or "70000" name no port the browser could reach.
+    if (error != std::errc() || end != text.data() + text.size() || port < 1 || port > kHighestPort)
+        return kDefaultWebPort;
+    return port;
+}
+
+std::string DeviceWebAddress(const tComUnitInfo& device) {
+    // "http://" + 15 address characters + ":" + 5 digits fits easily.
+    char address[64];
+    std::snprintf(address, sizeof address, "http://%s:%d", std::string(FieldText(device.ip)).c_str(),
+                  DeviceWebPort(device));
+    return address;
+}
+
+std::optional<std::string> BrowseAddress(int lastReleaseRow, const tComUnitInfo* device) {
+    if (lastReleaseRow == 0 || device == nullptr)
+        return std::nullopt;
+    return DeviceWebAddress(*device);
+}
+
+} // namespace zeltra

@@ -1,0 +1,368 @@
+#include "app/main_form.h"
+
+#include "app/message_box_service.h"
+#include "app/proj_change.h"
+#include "app/qt_text.h"
+#include "discovery/grid_sort.h"
+#include "i18n/apply_language.h"
+#include "i18n/language_resources.h"
+#include "i18n/language_switch.h"
+#include "i18n/message_tables.h"
+#include "net/adapters.h"
+#include "net/ipv4.h"
+#include "net/socket.h"
+#include "ui_main_form.h"
+#include "util/debug_log.h"
+
+#include <QCloseEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QSysInfo>
+
+namespace zeltra::gui {
+
+namespace {
+
+constexpr const char* kVersion = ZELTRA_VERSION;
+constexpr const char* kSettingsFileName = "setting.xml";
+constexpr const char* kFirstRunRelayAddress = "192.168.0.0";
+constexpr const char* kAllProjects = "ALL";
+// The log is for diagnosis; a long session must not grow it without bound.
+constexpr int kLogLines = 5000;
+
+// Message and ItemString entries the window shows.
+constexpr int kMsgReceiveBufferFull = 39;
+constexpr int kItemWarning = 1;
+constexpr int kItemError = 4;
+constexpr int kItemProgramName = 5;
+constexpr int kItemSearching = 7;
+constexpr int kItemCustomized = 17;
+constexpr int kItemInvalid = 55;
+constexpr int kItemShort = 56;
+constexpr int kItemMiddle = 57;
+constexpr int kItemLong = 58;
+constexpr int kItemIpAddress = 62;
+
+QString Item(int number) {
+    return ToQString(ItemString(number));
+}
+
+// UPnP rows come only with a filter that lets every project through.
+bool FilterLetsUpnpThrough(const std::string& filter) {
+    const QString text = ToQString(filter);
+    return text.compare(QLatin1String(kAllProjects), Qt::CaseInsensitive) == 0 ||
+           text.compare(QLatin1String("UPNP"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>()) {
+    m_ui->setupUi(this);
+    m_ui->Memo1->setMaximumBlockCount(kLogLines);
+    // Lines from other threads are queued, so Memo1 is only ever touched on the window thread.
+    SetDebugLogSink([this](std::string_view line) {
+        if (m_dispatcher.onWindowThread())
+            appendLogLine(line);
+        else
+            m_dispatcher.post([this, text = std::string(line)] { appendLogLine(text); });
+    });
+    buildPopupMenu();
+    startLanguage();
+    connectHandlers();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    SetDebugLogSink(nullptr);
+}
+
+void TMainForm::buildPopupMenu() {
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    // The commands come with their dialogs; until then the items show, disabled.
+    for (QAction* item : {m_ui->Info1, m_ui->Browser1, m_ui->NetworkSetup1, m_ui->SoftwareUpgrade1,
+                          m_ui->ConfigFileUpload1, m_ui->RestartDevice1, m_ui->FactoryDefault1})
+        m_popupMenu->addAction(item);
+}
+
+void TMainForm::startLanguage() {
+    DebugLog("LanguageID[%x]\n", static_cast<unsigned>(QLocale::system().language()));
+    DebugLog("User LanguageID[%x]\n", static_cast<unsigned>(QLocale().language()));
+    const QString uiLanguage = QLocale::system().uiLanguages().value(0);
+    DebugLog("AAA UI LanguageID[%x]\n", static_cast<unsigned>(QLocale(uiLanguage).language()));
+
+    // The system's language does not choose ours: English until the settings file says otherwise.
+    SetCurrentLanguage(LanguageChoice{});
+    if (!LoadLanguagePacksFromResources())
+        DebugLog("No language pack could be read; the built-in English texts stay\n");
+    const std::string language = CurrentLanguage().name;
+    ApplyLanguageToForm(language, *this);
+    LoadMessageTables(language);
+    refreshCachedTexts(m_ui->ComboBox1->itemText(0));
+}
+
+void TMainForm::connectHandlers() {
+    connect(m_ui->Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+    connect(m_ui->Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
+    connect(m_ui->RadioButton2, &QRadioButton::toggled, this, &TMainForm::searchMethodChanged);
+    connect(m_ui->ComboBox4, &QComboBox::currentIndexChanged, this, &TMainForm::LanChange);
+    connect(m_ui->Proj, &QComboBox::currentTextChanged, this, &TMainForm::ProjChange);
+    connect(m_ui->StringGrid1, &DeviceGrid::popupMenuRequested, m_popupMenu,
+            [this](const QPoint& globalPos) { m_popupMenu->popup(globalPos); });
+}
+
+void TMainForm::FormCreate() {
+    if (StartSockets() != 0) {
+        ShowMessageBox(
+            {this, QStringLiteral("WSAStartup"), Item(kItemError), QMessageBox::Critical, QMessageBox::Ok});
+    }
+    m_ui->StringGrid1->setRow(0, GridHeaderTitles());
+    searchMethodChanged();
+    setWindowTitle(ToQString(MainFormCaption(kVersion)));
+    logColumns();
+    InitCfg(kSettingsFileName);
+    DebugLog("WinVersion[%s]\n", ToBytes(QSysInfo::prettyProductName()).c_str());
+    listLocalAddresses();
+}
+
+void TMainForm::logColumns() {
+    const DeviceGrid& grid = *m_ui->StringGrid1;
+    int total = 0;
+    for (int col = 0; col < kGridColumns; ++col) {
+        total += grid.columnWidth(col);
+        DebugLog("Col[%d] - (%d, %d)\n", col, grid.columnWidth(col), total);
+    }
+    for (int col = 0; col < kGridColumns; ++col) {
+        const int width = grid.columnWidth(col);
+        DebugLog("Col[%d] - (%d, %d, %f)\n", col, width, total,
+                 total > 0 ? static_cast<double>(width) / total : 0.0);
+    }
+}
+
+void TMainForm::listLocalAddresses() {
+    AdapterAddressTable table;
+    GetAdapterAddresses(table);
+    DebugLog("AddrCount(%d)\n", table.count);
+    QComboBox& box = *m_ui->ComboBox3;
+    box.clear();
+    for (const std::string& address : SortedAdapterAddresses(table))
+        box.addItem(ToQString(address));
+    box.setCurrentIndex(box.count() > 0 ? 0 : -1);
+    box.setVisible(true);
+}
+
+void TMainForm::InitCfg(const std::string& fileName) {
+    m_settings.emplace(DefaultSettingsFolder(), fileName);
+    {
+        const QSignalBlocker blocker(m_ui->ComboBox4);
+        m_ui->ComboBox4->setCurrentIndex(0);
+    }
+    if (!m_settings->folderExists()) {
+        if (!m_settings->createFolder())
+            DebugLog("InitCfg: cannot create the folder %s\n", m_settings->folder().c_str());
+        m_ui->ComboBox1->setEditText(QString::fromLatin1(kFirstRunRelayAddress));
+        m_rememberMe = false;
+        SetCfg();
+    } else {
+        std::string content;
+        if (m_settings->read(content) == SettingsIo::Ok)
+            applySettings(ParseSettings(content, ItemString(kItemCustomized)));
+        else
+            DebugLog("InitCfg: cannot read %s\n", m_settings->path().c_str());
+    }
+
+    m_ui->Proj->setEditText(QString::fromLatin1(kAllProjects));
+    // Selecting the first relay item would replace the address just read with "<Customized>".
+    QComboBox& relay = *m_ui->ComboBox1;
+    const QString relayText = relay.currentText();
+    relay.setCurrentIndex(0);
+    relay.setEditText(relayText);
+    m_ui->ComboBox2->setCurrentIndex(0);
+}
+
+void TMainForm::applySettings(const StoredSettings& stored) {
+    if (stored.localBroadcast)
+        (*stored.localBroadcast ? m_ui->RadioButton1 : m_ui->RadioButton2)->setChecked(true);
+    if (stored.relayText)
+        m_ui->ComboBox1->setEditText(ToQString(*stored.relayText));
+    if (stored.rememberedId)
+        m_rememberedId = *stored.rememberedId;
+    if (stored.rememberedPw)
+        m_rememberedPw = *stored.rememberedPw;
+    if (stored.rememberMe)
+        m_rememberMe = *stored.rememberMe;
+    if (stored.languageIndex) {
+        int item = *stored.languageIndex;
+        DebugLog("MultiLan[%d]\n", item);
+        if (item >= m_ui->ComboBox4->count()) {
+            DebugLog("MultiLan: no language %d; English instead\n", item);
+            item = 0;
+        }
+        {
+            const QSignalBlocker blocker(m_ui->ComboBox4);
+            m_ui->ComboBox4->setCurrentIndex(item);
+        }
+        LanChange(item);
+    }
+}
+
+void TMainForm::SetCfg() {
+    SettingsValues values;
+    values.localBroadcast = m_ui->RadioButton1->isChecked();
+    const QString relay = m_ui->ComboBox1->currentText();
+    values.relaySelectedIndex = m_ui->ComboBox1->findText(relay, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    values.relayText = ToBytes(relay);
+    values.protocol = ToBytes(m_ui->ComboBox2->currentText());
+    values.projectType = ToBytes(m_ui->Proj->currentText());
+    values.upnpSearch = m_ui->CheckBox1->isChecked();
+    values.sortColumn = m_ui->StringGrid1->sortColumn();
+    values.rememberMe = m_rememberMe;
+    values.rememberedId = m_rememberedId;
+    values.rememberedPw = m_rememberedPw;
+    values.languageIndex = m_ui->ComboBox4->currentIndex();
+    if (m_settings->write(FormatSettings(values)) != SettingsIo::Ok)
+        DebugLog("SetCfg: cannot write %s\n", m_settings->path().c_str());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // A pending UPnP search will refuse the close here; UPnP discovery is not part of this version.
+    SetCfg();
+    QWidget::closeEvent(event);
+}
+
+void TMainForm::LanChange(int item) {
+    const DelayTime noted = NotedDelaySetting(ToBytes(m_ui->Button3->text()));
+    const QString previousCustomized = Item(kItemCustomized);
+    const LanguageChoice language = SwitchLanguage(item);
+    ApplyLanguageToForm(language.name, *this);
+    refreshCachedTexts(previousCustomized);
+
+    DeviceGrid& grid = *m_ui->StringGrid1;
+    const int rows = grid.gridRowCount();
+    const MainFormTexts texts =
+        MainFormTextsAfterSwitch(noted, rows, grid.cellText(rows - 1, kColIp).empty(), kVersion);
+    grid.setRow(0, texts.gridTitles);
+    m_ui->Proj->setEditText(ToQString(texts.projectFilter));
+    m_ui->Label1->setText(ToQString(texts.deviceCount));
+    m_ui->Button3->setText(ToQString(texts.delayCaption));
+    setWindowTitle(ToQString(texts.caption));
+    if (m_searching)
+        m_ui->Button1->setText(Item(kItemSearching));
+}
+
+void TMainForm::refreshCachedTexts(const QString& previousCustomized) {
+    QComboBox& relay = *m_ui->ComboBox1;
+    const QSignalBlocker blocker(&relay);
+    const QString customized = Item(kItemCustomized);
+    const QString text = relay.currentText();
+    // Renaming the selected item rewrites the edit text too: keep what the user typed.
+    relay.setItemText(0, customized);
+    relay.setEditText(text == previousCustomized ? customized : text);
+}
+
+void TMainForm::Button3Click() {
+    const QString caption = m_ui->Button3->text();
+    if (caption == Item(kItemMiddle))
+        m_ui->Button3->setText(Item(kItemLong));
+    else if (caption == Item(kItemLong))
+        m_ui->Button3->setText(Item(kItemShort));
+    else if (caption == Item(kItemShort))
+        m_ui->Button3->setText(Item(kItemMiddle));
+}
+
+void TMainForm::searchMethodChanged() {
+    const bool relay = m_ui->RadioButton2->isChecked();
+    m_ui->ComboBox1->setEnabled(relay);
+    m_ui->ComboBox2->setEnabled(relay);
+    m_ui->ComboBox3->setEnabled(!relay);
+}
+
+void TMainForm::ProjChange(const QString& text) {
+    m_ui->CheckBox1->setVisible(UpnpSearchBoxVisible(ToBytes(text)));
+}
+
+void TMainForm::Button1Click() {
+    const std::string filter = ToBytes(m_ui->Proj->currentText());
+    const bool relay = m_ui->RadioButton2->isChecked();
+    const QString protocol = m_ui->ComboBox2->currentText();
+    const bool relayPage = relay && protocol == QLatin1String("HttpCmd");
+    const std::string relayAddress = ToBytes(m_ui->ComboBox1->currentText());
+    // An address the parser rejects would send the relay request as a broadcast.
+    if (relay && !relayPage && !IsValidIPv4(relayAddress.c_str())) {
+        const QString text =
+            QStringLiteral("%1 %2 - [%3]")
+                .arg(Item(kItemInvalid), Item(kItemIpAddress), m_ui->ComboBox1->currentText());
+        ShowMessageBox({this, text, Item(kItemWarning), QMessageBox::Warning, QMessageBox::Ok});
+        return;
+    }
+
+    m_devices.clear();
+    m_ui->StringGrid1->beginSearch();
+    m_ui->Button1->setEnabled(false);
+    m_ui->Button1->setText(Item(kItemSearching));
+    m_ui->Button2->setEnabled(false);
+    m_ui->Button3->setEnabled(false);
+
+    if (relayPage) {
+        DebugLog("The relay device's web page is not read by this version\n");
+        showSearchResult(filter);
+        return;
+    }
+
+    SearchPlan plan;
+    plan.filter = filter;
+    plan.request.delay =
+        DelayTimeFromCaption(ToBytes(m_ui->Button3->text()), ItemString(kItemShort), ItemString(kItemLong));
+    if (relay)
+        plan.request.relayAddress = relayAddress;
+    if (relay && protocol == QLatin1String("TCP")) {
+        plan.way = SearchPlan::Way::RelayTcp;
+    } else {
+        DebugLog("ComboBox3->ItemIndex(%d)\n", m_ui->ComboBox3->currentIndex());
+        plan.request.localAddress = ToBytes(m_ui->ComboBox3->currentText());
+    }
+
+    m_searching = true;
+    m_ui->SearchProgress->setValue(0);
+    m_ui->SearchProgress->show();
+    m_searchRunner.start(
+        std::move(plan), [this](int pass) { searchPassStarted(pass); },
+        [this, filter](SearchResult& result) { searchFinished(result, filter); });
+}
+
+void TMainForm::searchPassStarted(int pass) {
+    m_ui->SearchProgress->setValue(pass + 1);
+}
+
+void TMainForm::searchFinished(SearchResult& result, const std::string& filter) {
+    m_ui->SearchProgress->hide();
+    if (result.storeFull) {
+        ShowMessageBox({this, ToQString(Message(kMsgReceiveBufferFull)), Item(kItemWarning),
+                        QMessageBox::Warning, QMessageBox::Ok});
+    }
+    m_devices = std::move(result.devices);
+    for (const GridRow& row : result.rows)
+        m_ui->StringGrid1->appendRow(row);
+    showSearchResult(filter);
+}
+
+void TMainForm::showSearchResult(const std::string& filter) {
+    m_searching = false;
+    const int devices = m_ui->StringGrid1->finishSearch();
+    m_ui->Label1->setText(ToQString(DeviceCountText(m_ui->StringGrid1->gridRowCount(), devices == 0)));
+    // UPnP discovery, when it comes, keeps the buttons for its thread unless the filter shuts its rows
+    // out; then "Get FW Ver." is offered whatever this search found.
+    m_ui->Button1->setEnabled(true);
+    m_ui->Button1->setText(Item(kItemProgramName));
+    m_ui->Button2->setEnabled(devices > 0 || !FilterLetsUpnpThrough(filter));
+    m_ui->Button3->setEnabled(true);
+}
+
+void TMainForm::appendLogLine(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    m_ui->Memo1->appendPlainText(ToQString(line));
+}
+
+} // namespace zeltra::gui

@@ -1,0 +1,70 @@
+#include "dialogs/sign_in_form.h"
+
+#include "app/message_box_service.h"
+#include "app/qt_text.h"
+#include "i18n/apply_language.h"
+#include "i18n/localisation.h"
+#include "i18n/message_tables.h"
+#include "ui_sign_in_form.h"
+
+#include <QKeyEvent>
+
+namespace zeltra::gui {
+
+namespace {
+constexpr int kMsgIdRequired = 1;
+constexpr int kItemWarning = 1;
+} // namespace
+
+TSignInForm::TSignInForm(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TSignInForm>()) {
+    m_ui->setupUi(this);
+    connect(m_ui->LoginBtn, &QPushButton::clicked, this, &TSignInForm::LoginBtnClick);
+
+    const std::string language = CurrentLanguage().name;
+    ApplyLanguageToForm(language, *this);
+    LoadMessageTables(language);
+}
+
+TSignInForm::~TSignInForm() = default;
+
+void TSignInForm::prefill(const std::string& user, const std::string& password, bool rememberMe) {
+    m_ui->IDEdit->setText(ToQString(user));
+    m_ui->PWEdit->setText(ToQString(password));
+    m_ui->RememberMeBox->setChecked(rememberMe);
+}
+
+void TSignInForm::setPrompt(const std::string& text) {
+    m_ui->Label3->setText(ToQString(text));
+    m_ui->Label3->show();
+}
+
+void TSignInForm::hidePrompt() { m_ui->Label3->hide(); }
+
+void TSignInForm::setServer(const std::string& text) { m_ui->ServerLabel->setText(ToQString(text)); }
+
+std::string TSignInForm::user() const { return ToBytes(m_ui->IDEdit->text()); }
+
+std::string TSignInForm::password() const { return ToBytes(m_ui->PWEdit->text()); }
+
+bool TSignInForm::rememberMe() const { return m_ui->RememberMeBox->isChecked(); }
+
+void TSignInForm::LoginBtnClick() {
+    if (m_ui->IDEdit->text().isEmpty()) {
+        ShowMessageBox({this, ToQString(Message(kMsgIdRequired)), ToQString(ItemString(kItemWarning)),
+                        QMessageBox::Warning, QMessageBox::Ok});
+        m_ui->IDEdit->setFocus();
+        return;
+    }
+    accept();
+}
+
+void TSignInForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        LoginBtnClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace zeltra::gui

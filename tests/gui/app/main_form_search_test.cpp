@@ -1,0 +1,280 @@
+// The search button of the main window against zeltra-devsim. Every search broadcasts, so this suite
+// runs only inside scripts/netns-run: the window in the client namespace, the simulator in the device
+// namespace ($ZELTRA_DEVNS).
+
+#include "app/device_grid.h"
+#include "main_form_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <set>
+#include <utility>
+
+using zeltra::DeviceGrid;
+
+namespace {
+
+constexpr int kSearchTimeoutMs = 30000;
+
+QString DeviceNamespace() {
+    return qEnvironmentVariable("ZELTRA_DEVNS");
+}
+
+// zeltra-devsim in the device namespace for the life of the object, stopped by its own PID.
+class Devsim final {
+public:
+    explicit Devsim(QStringList args) {
+        args << QStringLiteral("--lifetime") << QStringLiteral("120");
+        m_process.start(QStringLiteral("ip"),
+                        QStringList({"netns", "exec", DeviceNamespace(), ZELTRA_DEVSIM}) + args);
+        while (!m_output.contains("zeltra-devsim ready")) {
+            if (!m_process.waitForReadyRead(10000))
+                qFatal("zeltra-devsim did not get ready: %s", m_process.readAllStandardError().constData());
+            m_output += m_process.readAllStandardOutput();
+        }
+    }
+    ~Devsim() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    QByteArray log() {
+        m_process.waitForReadyRead(100);
+        return m_process.readAllStandardError();
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+std::set<std::pair<std::string, std::string>> Endpoints(const DeviceGrid& grid) {
+    std::set<std::pair<std::string, std::string>> endpoints;
+    for (int row = 1; row < grid.gridRowCount(); ++row)
+        endpoints.emplace(grid.cellText(row, zeltra::kColIp), grid.cellText(row, zeltra::kColMac));
+    return endpoints;
+}
+
+} // namespace
+
+class MainFormSearchTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { m_fixture.reset(); }
+
+    void searchListsTheAnsweringDevicesOnceAndSelectsRowOne();
+    void searchWithoutAnswerKeepsTheWindowLiveAndShowsOneEmptyRow();
+    void relaySearchAsksTheRelayDevice_data();
+    void relaySearchAsksTheRelayDevice();
+    void fullStoreIsReportedAndItsDevicesListed();
+    void relayAddressThatIsNoAddressIsRefusedBeforeSending();
+    void closingDuringASearchDropsItsResult();
+
+private:
+    template <class T> T& child(const char* name) const { return m_fixture->child<T>(name); }
+    void pressSearch() { QTest::mouseClick(&child<QPushButton>("Button1"), Qt::LeftButton); }
+    void waitForSearchEnd() {
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("Button1").isEnabled(), kSearchTimeoutMs);
+    }
+    void prepareSearch();
+    void chooseRelay(const QString& address, const QString& protocol);
+
+    std::unique_ptr<MainFormFixture> m_fixture;
+};
+
+void MainFormSearchTest::initTestCase() {
+    if (DeviceNamespace().isEmpty())
+        QSKIP("searches broadcast: run this suite through scripts/netns-run");
+}
+
+void MainFormSearchTest::init() {
+    m_fixture = std::make_unique<MainFormFixture>();
+    m_fixture->open();
+    prepareSearch();
+}
+
+void MainFormSearchTest::prepareSearch() {
+    // The client side of the namespace pair; the short waits keep every search near two seconds.
+    QComboBox& local = child<QComboBox>("ComboBox3");
+    local.setCurrentIndex(local.findText(qEnvironmentVariable("ZELTRA_CLIENT_ADDR")));
+    QVERIFY(local.currentIndex() >= 0);
+    QPushButton& delay = child<QPushButton>("Button3");
+    QTest::mouseClick(&delay, Qt::LeftButton);
+    QTest::mouseClick(&delay, Qt::LeftButton);
+    QCOMPARE(delay.text(), QStringLiteral("Short"));
+}
+
+void MainFormSearchTest::chooseRelay(const QString& address, const QString& protocol) {
+    QTest::mouseClick(&child<QRadioButton>("RadioButton2"), Qt::LeftButton);
+    QVERIFY(child<QRadioButton>("RadioButton2").isChecked());
+    child<QComboBox>("ComboBox1").setEditText(address);
+    child<QComboBox>("ComboBox2").setEditText(protocol);
+}
+
+void MainFormSearchTest::searchListsTheAnsweringDevicesOnceAndSelectsRowOne() {
+    Devsim devsim({"--bind", "0.0.0.0", "--config", ZELTRA_E2E_DATA "/site.json"});
+    pressSearch();
+    waitForSearchEnd();
+
+    const DeviceGrid& grid = child<DeviceGrid>("StringGrid1");
+    QCOMPARE(grid.gridRowCount(), 8);
+    std::vector<std::string> models;
+    for (int row = 1; row < grid.gridRowCount(); ++row)
+        models.push_back(grid.cellText(row, zeltra::kColModel));
+    QCOMPARE(models, (std::vector<std::string>{"DVR-0804", "MP-2130", "MP-5320", "MP-5320", "NVR-1608",
+                                               "VS-1040", "VS-2000"}));
+    // Twins share a MAC at two addresses; 10.77.1.7 answered twice, and its first answer (VS-2000) wins.
+    QCOMPARE(Endpoints(grid), (std::set<std::pair<std::string, std::string>>{
+                                  {"10.77.1.1", "02:5A:45:10:00:01"},
+                                  {"10.77.1.2", "02:5A:45:10:00:02"},
+                                  {"10.77.1.3", "02:5A:45:10:00:03"},
+                                  {"10.77.1.4", "02:5A:45:10:00:04"},
+                                  {"10.77.1.5", "02:5A:45:10:00:05"},
+                                  {"10.77.1.6", "02:5A:45:10:00:05"},
+                                  {"10.77.1.7", "02:5A:45:10:00:07"},
+                              }));
+
+    QCOMPARE(grid.selection().selectionList().size(), std::size_t{1});
+    QCOMPARE(grid.selection().selectionList().front().row, 1);
+    QCOMPARE(grid.selection().commandRow(), 1);
+    QCOMPARE(grid.currentRow(), 0); // the table's own selection is on grid row 1 too
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("7 device(s) found!"));
+    QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
+    QVERIFY(child<QPushButton>("Button2").isEnabled());
+    QVERIFY(child<QPushButton>("Button3").isEnabled());
+    QVERIFY(!child<QProgressBar>("SearchProgress").isVisible());
+    QVERIFY(m_fixture->log().contains(QLatin1String("UDP_recvCount[")));
+    QVERIFY(m_fixture->boxes().empty());
+}
+
+void MainFormSearchTest::searchWithoutAnswerKeepsTheWindowLiveAndShowsOneEmptyRow() {
+    // Sampled by a timer of the window thread: each tick proves the window still handles events.
+    int ticks = 0;
+    QStringList faults;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&] {
+        if (child<QPushButton>("Button1").isEnabled())
+            return;
+        ++ticks;
+        if (child<QPushButton>("Button1").text() != QLatin1String("Searching..."))
+            faults << "Button1 reads " + child<QPushButton>("Button1").text();
+        if (child<QPushButton>("Button2").isEnabled() || child<QPushButton>("Button3").isEnabled())
+            faults << QStringLiteral("a button is enabled during the search");
+        if (!child<QProgressBar>("SearchProgress").isVisible())
+            faults << QStringLiteral("no progress shown");
+    });
+    sampler.start(20);
+    pressSearch();
+    QVERIFY(!child<QPushButton>("Button1").isEnabled());
+    waitForSearchEnd();
+    sampler.stop();
+
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    // Two quiet passes of one second each: far more than ten ticks if the window kept running.
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    const DeviceGrid& grid = child<DeviceGrid>("StringGrid1");
+    QCOMPARE(grid.gridRowCount(), 2);
+    QCOMPARE(grid.row(1), zeltra::GridRow{});
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("0 device(s) found!"));
+    QVERIFY(!child<QPushButton>("Button2").isEnabled());
+    QVERIFY(child<QPushButton>("Button3").isEnabled());
+    QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
+    QCOMPARE(grid.selection().commandRow(), 1);
+}
+
+void MainFormSearchTest::relaySearchAsksTheRelayDevice_data() {
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("UDP") << QStringLiteral("UDP");
+    QTest::newRow("TCP") << QStringLiteral("TCP");
+}
+
+void MainFormSearchTest::relaySearchAsksTheRelayDevice() {
+    QFETCH(QString, protocol);
+    // Bound to its unicast address, the relay hears no broadcast: only a request sent to it.
+    const QString relay = qEnvironmentVariable("ZELTRA_DEVICE_ADDR");
+    Devsim devsim({"--bind", relay, "--devices", "5", "--first-ip", "10.77.1.1", "--relay-tcp", "--verbose"});
+    chooseRelay(relay, protocol);
+    pressSearch();
+    waitForSearchEnd();
+
+    const DeviceGrid& grid = child<DeviceGrid>("StringGrid1");
+    QCOMPARE(grid.gridRowCount(), 6);
+    std::vector<std::string> ips;
+    for (int row = 1; row < grid.gridRowCount(); ++row)
+        ips.push_back(grid.cellText(row, zeltra::kColIp));
+    std::sort(ips.begin(), ips.end());
+    QCOMPARE(ips,
+             (std::vector<std::string>{"10.77.1.1", "10.77.1.2", "10.77.1.3", "10.77.1.4", "10.77.1.5"}));
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("5 device(s) found!"));
+    if (protocol == QLatin1String("UDP")) {
+        // The relay request from the chosen local address and the discovery port.
+        const QByteArray expected = "search 02 from " + qgetenv("ZELTRA_CLIENT_ADDR") + ":6667";
+        QVERIFY2(devsim.log().contains(expected), expected.constData());
+    }
+}
+
+void MainFormSearchTest::fullStoreIsReportedAndItsDevicesListed() {
+    constexpr int kStorePerPass = 4000;
+    constexpr int kDevices = kStorePerPass + 10;
+    Devsim devsim({"--bind", "0.0.0.0", "--devices", QString::number(kDevices), "--first-ip", "10.77.1.1",
+                   "--spread-ms", "300"});
+    pressSearch();
+    waitForSearchEnd();
+
+    QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
+    const zeltra::gui::MessageBoxRequest& box = m_fixture->boxes().front();
+    QCOMPARE(box.text, QStringLiteral("Receive buffer is full."));
+    QCOMPARE(box.caption, QStringLiteral("Warning"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    const DeviceGrid& grid = child<DeviceGrid>("StringGrid1");
+    const int listed = grid.dataRowCount();
+    QVERIFY2(listed >= kStorePerPass && listed <= kDevices, qPrintable(QString::number(listed)));
+    QCOMPARE(Endpoints(grid).size(), static_cast<std::size_t>(listed));
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("%1 device(s) found!").arg(listed));
+}
+
+void MainFormSearchTest::relayAddressThatIsNoAddressIsRefusedBeforeSending() {
+    chooseRelay(QStringLiteral("<Customized>"), QStringLiteral("UDP"));
+    pressSearch();
+
+    QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
+    QCOMPARE(m_fixture->boxes().front().text, QStringLiteral("Invalid IP Address - [<Customized>]"));
+    QCOMPARE(m_fixture->boxes().front().caption, QStringLiteral("Warning"));
+    QVERIFY(child<QPushButton>("Button1").isEnabled());
+    QVERIFY(child<QPushButton>("Button1").text() != QLatin1String("Searching..."));
+    QVERIFY(!m_fixture->log().contains(QLatin1String("ComboBox3->ItemIndex")));
+}
+
+void MainFormSearchTest::closingDuringASearchDropsItsResult() {
+    Devsim devsim({"--bind", "0.0.0.0", "--config", ZELTRA_E2E_DATA "/site.json"});
+    QFile::remove(m_fixture->settingsPath());
+    pressSearch();
+    QVERIFY(!child<QPushButton>("Button1").isEnabled());
+    // Destroying the window waits for the search thread; the result it posts must not reach a window
+    // that is gone.
+    m_fixture->closeAndDestroy();
+    QVERIFY(!m_fixture->readSettings().isEmpty());
+    QTest::qWait(200);
+
+    // A new window searches as usual afterwards.
+    m_fixture->open();
+    prepareSearch();
+    pressSearch();
+    waitForSearchEnd();
+    QCOMPARE(child<DeviceGrid>("StringGrid1").gridRowCount(), 8);
+}
+
+QTEST_MAIN(MainFormSearchTest)
+#include "main_form_search_test.moc"

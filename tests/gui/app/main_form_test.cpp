@@ -1,0 +1,260 @@
+// The main window without a search: start-up, the settings file, the delay button and the language
+// switch. Nothing here presses the search button, so it runs on the machine's own network.
+
+#include "app/device_grid.h"
+#include "main_form_fixture.h"
+#include "net/adapters.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using zeltra::DeviceGrid;
+using zeltra::GridRow;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Zeltra - 2.0.0.9");
+
+const std::vector<GridRow> kRows = {
+    {"MP-2130", "MegaPixelCamera", "Lobby", "10.77.1.1", "8080", "255.255.0.0", "02:5A:45:10:00:01", ""},
+    {"DVR-0804", "DVR", "Office", "10.77.1.3", "80", "255.255.0.0", "02:5A:45:10:00:03", ""},
+    {"VS-1040", "VideoServer", "Gate", "10.77.1.2", "80", "255.255.0.0", "02:5A:45:10:00:02", ""},
+};
+
+std::vector<int> SelectedRows(const DeviceGrid& grid) {
+    std::vector<int> rows;
+    for (const zeltra::tRowSelected& entry : grid.selection().selectionList())
+        rows.push_back(entry.row);
+    return rows;
+}
+
+QStringList Lines(const QByteArray& content) {
+    return QString::fromUtf8(content).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class MainFormTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_fixture = std::make_unique<MainFormFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void firstStartCreatesTheSettingsAndComesUpInEnglish();
+    void startsInFrenchWithTheSettingsOfTheFile();
+    void everyCloseWritesTheSettings();
+    void button3CyclesTheDelaySettings_data();
+    void button3CyclesTheDelaySettings();
+    void switchingToFrenchAndBackKeepsRowsDelayAndFilter();
+
+private:
+    template <class T> T& child(const char* name) const { return m_fixture->child<T>(name); }
+    void switchLanguage(int item) { child<QComboBox>("ComboBox4").setCurrentIndex(item); }
+
+    std::unique_ptr<MainFormFixture> m_fixture;
+};
+
+void MainFormTest::firstStartCreatesTheSettingsAndComesUpInEnglish() {
+    QVERIFY(!QFileInfo::exists(m_fixture->settingsFolder()));
+    m_fixture->open();
+
+    // The controls the language packs and the other windows address by name.
+    for (const char* name : {"Button1", "Button2", "Button3"})
+        child<QPushButton>(name);
+    for (const char* name : {"RadioButton1", "RadioButton2"})
+        child<QRadioButton>(name);
+    for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Proj"})
+        child<QComboBox>(name);
+    child<QCheckBox>("CheckBox1");
+    child<QLabel>("Label1");
+    child<DeviceGrid>("StringGrid1");
+    QVERIFY(!child<QPlainTextEdit>("Memo1").isVisible());
+    QVERIFY(!child<QGroupBox>("GroupBox2").isVisible());
+    QCOMPARE(child<QComboBox>("Proj").parentWidget(), &child<QGroupBox>("GroupBox2"));
+    QStringList items;
+    for (QAction* item : child<QMenu>("PopupMenu1").actions()) {
+        items << item->objectName();
+        QVERIFY2(!item->isEnabled(), qPrintable(item->objectName())); // their commands are not built yet
+    }
+    QCOMPARE(items, QStringList({"Info1", "Browser1", "NetworkSetup1", "SoftwareUpgrade1",
+                                 "ConfigFileUpload1", "RestartDevice1", "FactoryDefault1"}));
+
+    QCOMPARE(m_fixture->form().windowTitle(), kCaption);
+    QCOMPARE(child<QPushButton>("Button3").text(), QStringLiteral("Middle"));
+    QVERIFY(!child<QPushButton>("Button2").isEnabled());
+    QCOMPARE(child<DeviceGrid>("StringGrid1").cellText(0, 3), std::string("IP"));
+    QVERIFY(child<QRadioButton>("RadioButton1").isChecked());
+    QVERIFY(child<QComboBox>("ComboBox3").isEnabled());
+    QVERIFY(!child<QComboBox>("ComboBox1").isEnabled());
+
+    zeltra::AdapterAddressTable table;
+    zeltra::GetAdapterAddresses(table);
+    QStringList addresses;
+    for (const std::string& address : zeltra::SortedAdapterAddresses(table))
+        addresses << QString::fromStdString(address);
+    const QComboBox& local = child<QComboBox>("ComboBox3");
+    QStringList listed;
+    for (int i = 0; i < local.count(); ++i)
+        listed << local.itemText(i);
+    QCOMPARE(listed, addresses);
+    QCOMPARE(local.currentIndex(), addresses.isEmpty() ? -1 : 0);
+
+    QCOMPARE(Lines(m_fixture->readSettings()),
+             QStringList({"SearchMethod Broadcast", "IpRelay 192.168.0.0", "IpRelay 192.168.0.0",
+                          "Protocol TCP", "ProjectType ALL", "UPnPSearch Disable", "CustomSort MODEL",
+                          "ID NULL", "PW NULL", "RememberMe Disable", "MultiLan 0"}));
+
+    // Start-up in its order: language, grid columns, settings, system, adapters.
+    const QString log = m_fixture->log();
+    qsizetype at = 0;
+    for (const char* line : {"LanguageID[", "User LanguageID[", "AAA UI LanguageID[", "Col[0] - (",
+                             "Col[7] - (", "WinVersion[", "AddrCount("}) {
+        at = log.indexOf(QLatin1String(line), at);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("missing or out of order: ") + line + "\n" + log));
+    }
+    QVERIFY(m_fixture->boxes().empty());
+}
+
+void MainFormTest::startsInFrenchWithTheSettingsOfTheFile() {
+    m_fixture->writeSettings(
+        "SearchMethod IpRelay\nIpRelay <Customized>\nIpRelay 10.1.2.3\nProtocol UDP\n"
+        "ProjectType DVR\nUPnPSearch Available\nCustomSort IP\nID installer\nPW cGFzcw==\n"
+        "RememberMe Available\nMultiLan 1\n");
+    m_fixture->open();
+
+    QCOMPARE(child<QComboBox>("ComboBox4").currentIndex(), 1);
+    QCOMPARE(m_fixture->form().windowTitle(), kCaption);
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("0 appareil trouvé\u00A0!"));
+    QCOMPARE(child<QPushButton>("Button3").text(), QStringLiteral("Moyen"));
+    QCOMPARE(child<QGroupBox>("GroupBox1").title(), QStringLiteral("Délai d'attente  "));
+    QCOMPARE(child<DeviceGrid>("StringGrid1").cellText(0, 0), std::string("Modèle"));
+    QCOMPARE(child<QMenu>("PopupMenu1").actions().front()->text(),
+             QStringLiteral("Informations détaillées  "));
+    QCOMPARE(child<QComboBox>("ComboBox1").itemText(0), QStringLiteral("<Personnalisé>"));
+    QVERIFY(m_fixture->log().contains(QLatin1String("MultiLan[1]")));
+
+    // Restored: the search method and the relay address. Reset at every start: protocol, filter, UPnP.
+    QVERIFY(child<QRadioButton>("RadioButton2").isChecked());
+    QVERIFY(child<QComboBox>("ComboBox1").isEnabled());
+    QVERIFY(!child<QComboBox>("ComboBox3").isEnabled());
+    QCOMPARE(child<QComboBox>("ComboBox1").currentText(), QStringLiteral("10.1.2.3"));
+    QCOMPARE(child<QComboBox>("ComboBox2").currentText(), QStringLiteral("TCP"));
+    QCOMPARE(child<QComboBox>("Proj").currentText(), QStringLiteral("ALL"));
+    QVERIFY(!child<QCheckBox>("CheckBox1").isChecked());
+
+    // The remembered credentials go back as they came.
+    m_fixture->closeAndDestroy();
+    QCOMPARE(Lines(m_fixture->readSettings()),
+             QStringList({"SearchMethod IpRelay", "IpRelay 10.1.2.3", "IpRelay 10.1.2.3", "Protocol TCP",
+                          "ProjectType ALL", "UPnPSearch Disable", "CustomSort MODEL", "ID installer",
+                          "PW cGFzcw==", "RememberMe Available", "MultiLan 1"}));
+}
+
+void MainFormTest::everyCloseWritesTheSettings() {
+    m_fixture->open();
+    QVERIFY(QFile::remove(m_fixture->settingsPath()));
+    QTest::mouseClick(&child<QRadioButton>("RadioButton2"), Qt::LeftButton);
+    QVERIFY(child<QComboBox>("ComboBox1").isEnabled());
+    child<QComboBox>("ComboBox1").setEditText(QStringLiteral("10.9.8.7"));
+    switchLanguage(1);
+
+    m_fixture->form().close();
+    const QStringList lines = Lines(m_fixture->readSettings());
+    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines[0], QStringLiteral("SearchMethod IpRelay"));
+    QCOMPARE(lines[1], QStringLiteral("IpRelay 10.9.8.7"));
+    QCOMPARE(lines[2], QStringLiteral("IpRelay 10.9.8.7"));
+    QCOMPARE(lines[10], QStringLiteral("MultiLan 1"));
+
+    // A second attempt writes again.
+    QVERIFY(QFile::remove(m_fixture->settingsPath()));
+    m_fixture->form().show();
+    m_fixture->closeAndDestroy();
+    QCOMPARE(Lines(m_fixture->readSettings()), lines);
+}
+
+void MainFormTest::button3CyclesTheDelaySettings_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("English") << 0 << QStringList({"Middle", "Long", "Short", "Middle"});
+    QTest::newRow("French") << 1 << QStringList({"Moyen", "Long", "Court", "Moyen"});
+}
+
+void MainFormTest::button3CyclesTheDelaySettings() {
+    QFETCH(int, language);
+    QFETCH(QStringList, captions);
+    m_fixture->open();
+    switchLanguage(language);
+    QPushButton& button3 = child<QPushButton>("Button3");
+    QCOMPARE(button3.text(), captions.front());
+    for (qsizetype i = 1; i < captions.size(); ++i) {
+        QTest::mouseClick(&button3, Qt::LeftButton);
+        QCOMPARE(button3.text(), captions[i]);
+    }
+    // Only the exact texts cycle.
+    button3.setText(captions.front() + QStringLiteral("  "));
+    QTest::mouseClick(&button3, Qt::LeftButton);
+    QCOMPARE(button3.text(), captions.front() + QStringLiteral("  "));
+}
+
+void MainFormTest::switchingToFrenchAndBackKeepsRowsDelayAndFilter() {
+    m_fixture->open();
+    DeviceGrid& grid = child<DeviceGrid>("StringGrid1");
+    grid.beginSearch();
+    for (const GridRow& row : kRows)
+        grid.appendRow(row);
+    grid.finishSearch();
+    std::vector<GridRow> rows;
+    for (int row = 1; row < grid.gridRowCount(); ++row)
+        rows.push_back(grid.row(row));
+
+    QPushButton& button3 = child<QPushButton>("Button3");
+    QTest::mouseClick(&button3, Qt::LeftButton);
+    QTest::mouseClick(&button3, Qt::LeftButton);
+    QCOMPARE(button3.text(), QStringLiteral("Short"));
+    QComboBox& proj = child<QComboBox>("Proj");
+    proj.setEditText(QStringLiteral("DVR"));
+    QComboBox& relay = child<QComboBox>("ComboBox1");
+    relay.setEditText(QStringLiteral("10.5.5.5"));
+
+    switchLanguage(1);
+    QCOMPARE(grid.gridRowCount(), 4);
+    for (int row = 1; row < grid.gridRowCount(); ++row)
+        QCOMPARE(grid.row(row), rows[static_cast<std::size_t>(row - 1)]);
+    QCOMPARE(grid.row(0), (GridRow{"Modèle", "Projet", "Nom", "IP", "Port", "Masque de sous-réseau", "MAC",
+                                   "Micrologiciel"}));
+    QCOMPARE(SelectedRows(grid), std::vector<int>{1});
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("3 appareil(s) trouvé(s)\u00A0!"));
+    QCOMPARE(button3.text(), QStringLiteral("Court"));
+    QCOMPARE(proj.currentText(), QStringLiteral("ALL"));
+    QCOMPARE(relay.currentText(), QStringLiteral("10.5.5.5"));
+    QCOMPARE(relay.itemText(0), QStringLiteral("<Personnalisé>"));
+    QCOMPARE(m_fixture->form().windowTitle(), kCaption);
+    QCOMPARE(child<QComboBox>("ComboBox4").count(), 2);
+
+    // The relay box showing its first item follows the language.
+    relay.setCurrentIndex(0);
+    proj.setEditText(QStringLiteral("NVR/VSS"));
+    switchLanguage(0);
+    QCOMPARE(relay.currentText(), QStringLiteral("<Customized>"));
+    QCOMPARE(grid.row(0), (GridRow{"Model", "Project", "Name", "IP", "Port", "Netmask", "MAC", "Firmware"}));
+    for (int row = 1; row < grid.gridRowCount(); ++row)
+        QCOMPARE(grid.row(row), rows[static_cast<std::size_t>(row - 1)]);
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("3 device(s) found!"));
+    QCOMPARE(button3.text(), QStringLiteral("Short"));
+    QCOMPARE(proj.currentText(), QStringLiteral("ALL"));
+    QVERIFY(m_fixture->boxes().empty());
+}
+
+QTEST_MAIN(MainFormTest)
+#include "main_form_test.moc"
