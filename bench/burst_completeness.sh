@@ -20,12 +20,7 @@ one_round() {
   local devsim_pid=$!
   # shellcheck disable=SC2064 # the PID and files are fixed now
   trap "kill $devsim_pid 2>/dev/null; rm -f '$out' '$err'" EXIT
-  local tries
-  for ((tries = 0; tries < 200; tries++)); do
-    grep -q 'zeltra-devsim ready' "$out" && break
-    sleep 0.05
-  done
-  grep -q 'zeltra-devsim ready' "$out" || fail "zeltra-devsim did not get ready"
+  wait_for_devsim "$out"
   "$cli" search --local "$ZELTRA_CLIENT_ADDR" --delay short --format json --verbose \
     >"$out" 2>"$err" || true
   found=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))))' "$out")

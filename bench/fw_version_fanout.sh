@@ -20,12 +20,7 @@ one_round() {
   local devsim_pid=$!
   # shellcheck disable=SC2064 # the PID and files are fixed now
   trap "kill $devsim_pid 2>/dev/null; rm -f '$ready' '$out'" EXIT
-  local tries
-  for ((tries = 0; tries < 200; tries++)); do
-    grep -q 'zeltra-devsim ready' "$ready" && break
-    sleep 0.05
-  done
-  grep -q 'zeltra-devsim ready' "$ready" || fail "zeltra-devsim did not get ready"
+  wait_for_devsim "$ready"
   mapfile -t addresses < <(python3 -c '
 import ipaddress, sys
 first = ipaddress.IPv4Address(sys.argv[1])

@@ -76,3 +76,13 @@ program_path() {
   [[ -n $path ]] || fail "$2 is not built in $1"
   echo "$path"
 }
+
+# wait_for_devsim FILE: waits (10 s at most) until zeltra-devsim has written its ready line to FILE.
+wait_for_devsim() {
+  local tries
+  for ((tries = 0; tries < 200; tries++)); do
+    grep -q 'zeltra-devsim ready' "$1" && return 0
+    sleep 0.05
+  done
+  fail "zeltra-devsim did not get ready"
+}

@@ -53,13 +53,7 @@ int DiscoveryServer::open(std::string& error) {
     return 0;
 }
 
-int DiscoveryServer::boundPort() const {
-    sockaddr_in local{};
-    socklen_t size = sizeof local;
-    if (getsockname(m_socket.get(), reinterpret_cast<sockaddr*>(&local), &size) != 0)
-        return 0;
-    return ntohs(local.sin_port);
-}
+int DiscoveryServer::boundPort() const { return LocalPort(m_socket.get()); }
 
 void DiscoveryServer::start() {
     m_sender = std::make_unique<ReplySender>([this](const OutgoingDatagram& datagram) { send(datagram); });

@@ -31,14 +31,6 @@ std::optional<int> PortNumber(std::string_view text) {
     return port;
 }
 
-int LocalPort(SocketHandle socket) {
-    sockaddr_in local{};
-    socklen_t size = sizeof local;
-    if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &size) != 0)
-        return 0;
-    return ntohs(local.sin_port);
-}
-
 bool WouldBlock() {
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 }

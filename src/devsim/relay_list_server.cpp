@@ -96,13 +96,7 @@ int RelayListServer::open(std::string& error) {
     return 0;
 }
 
-int RelayListServer::boundPort() const {
-    sockaddr_in local{};
-    socklen_t size = sizeof local;
-    if (getsockname(m_listener.get(), reinterpret_cast<sockaddr*>(&local), &size) != 0)
-        return 0;
-    return ntohs(local.sin_port);
-}
+int RelayListServer::boundPort() const { return LocalPort(m_listener.get()); }
 
 void RelayListServer::start() {
     m_thread = std::thread([this] { run(); });

@@ -79,6 +79,14 @@ void ScopedSocket::reset(SocketHandle socket) {
     m_socket = socket;
 }
 
+int LocalPort(SocketHandle socket) {
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &size) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
 sockaddr_in MakeSocketAddress(std::uint32_t hostOrderAddress, int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -59,6 +59,9 @@ private:
     SocketHandle m_socket = kInvalidSocket;
 };
 
+// The local port a socket is bound to, or 0 when it cannot be read.
+int LocalPort(SocketHandle socket);
+
 // An IPv4 socket address for a host-order address and port.
 sockaddr_in MakeSocketAddress(std::uint32_t hostOrderAddress, int port);
 

@@ -17,16 +17,9 @@ using test::Answer;
 using test::LogCapture;
 using test::LoopbackHttpServer;
 using test::MessageCapture;
+using test::RecordedProgress;
 using test::ServerReply;
 using Mode = ServerReply::Mode;
-
-class RecordedProgress final : public UpgradeProgress {
-public:
-    void advance(unsigned amount) override { total += amount; }
-    void setLabel(const std::string& text) override { label = text; }
-    unsigned total = 0;
-    std::string label;
-};
 
 // Short waits, counted when they end empty, and the boxes the exchange raises.
 class ExchangeTest : public ::testing::Test {

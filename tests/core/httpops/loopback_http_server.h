@@ -5,6 +5,7 @@
 // is destroyed or its lifetime runs out, whichever comes first.
 
 #include "httpops/device_message.h"
+#include "httpops/http_connect.h"
 #include "net/socket.h"
 #include "util/debug_log.h"
 
@@ -238,5 +239,14 @@ inline std::string ClosedPort() {
     getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &size);
     return std::to_string(ntohs(address.sin_port));
 }
+
+// Collects what an upload reports to its progress dialog.
+class RecordedProgress final : public UpgradeProgress {
+public:
+    void advance(unsigned amount) override { total += amount; }
+    void setLabel(const std::string& text) override { label = text; }
+    unsigned total = 0;
+    std::string label;
+};
 
 } // namespace zeltra::test

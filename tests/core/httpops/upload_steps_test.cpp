@@ -14,15 +14,8 @@ namespace {
 using test::LogCapture;
 using test::LoopbackHttpServer;
 using test::MessageCapture;
+using test::RecordedProgress;
 using test::ServerReply;
-
-class RecordedProgress final : public UpgradeProgress {
-public:
-    void advance(unsigned amount) override { total += amount; }
-    void setLabel(const std::string& text) override { label = text; }
-    unsigned total = 0;
-    std::string label;
-};
 
 bool StartsWith(const std::string& text, std::string_view start) {
     return text.rfind(start, 0) == 0;
