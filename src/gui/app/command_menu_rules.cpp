@@ -35,7 +35,9 @@ DeviceClass ClassifyDevice(const tComUnitInfo& device) {
     return otherKind ? DeviceClass::Other : DeviceClass::Recorder;
 }
 
-bool HasUpnpMark(std::string_view cell) { return cell.find("NULL") != std::string_view::npos; }
+bool HasUpnpMark(std::string_view cell) {
+    return cell.find("NULL") != std::string_view::npos;
+}
 
 CommandMenuState PopupMenu1Popup(const CommandRowView& row) {
     CommandMenuState state;
@@ -62,7 +64,9 @@ CommandMenuState PopupMenu1Popup(const CommandRowView& row) {
     return state;
 }
 
-bool CommandRowInGrid(int commandRow, int rowCount) { return commandRow >= 1 && commandRow < rowCount; }
+bool CommandRowInGrid(int commandRow, int rowCount) {
+    return commandRow >= 1 && commandRow < rowCount;
+}
 
 int DeviceWebPort(const tComUnitInfo& device) {
     const std::string_view text = FieldText(device.trigger_port);

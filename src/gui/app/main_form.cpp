@@ -1,8 +1,11 @@
 #include "app/main_form.h"
 
+#include "app/command_menu_rules.h"
 #include "app/message_box_service.h"
 #include "app/proj_change.h"
 #include "app/qt_text.h"
+#include "dialogs/info_form.h"
+#include "dialogs/sign_in_form.h"
 #include "discovery/grid_sort.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_resources.h"
@@ -15,10 +18,14 @@
 #include "util/debug_log.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSysInfo>
+#include <QUrl>
+#include <map>
+#include <utility>
 
 namespace zeltra::gui {
 
@@ -28,16 +35,23 @@ constexpr const char* kVersion = ZELTRA_VERSION;
 constexpr const char* kSettingsFileName = "setting.xml";
 constexpr const char* kFirstRunRelayAddress = "192.168.0.0";
 constexpr const char* kAllProjects = "ALL";
+constexpr const char* kDefaultUser = "Admin";
+constexpr const char* kDefaultPassword = "8642";
 // The log is for diagnosis; a long session must not grow it without bound.
 constexpr int kLogLines = 5000;
 
 // Message and ItemString entries the window shows.
+constexpr int kMsgRestartWarning = 34;
+constexpr int kMsgFactoryDefaultWarning = 35;
 constexpr int kMsgReceiveBufferFull = 39;
 constexpr int kItemWarning = 1;
 constexpr int kItemError = 4;
 constexpr int kItemProgramName = 5;
 constexpr int kItemSearching = 7;
 constexpr int kItemCustomized = 17;
+constexpr int kItemSignInPrompt = 20;
+constexpr int kItemGetFwVersion = 21;
+constexpr int kItemGettingVersion = 22;
 constexpr int kItemInvalid = 55;
 constexpr int kItemShort = 56;
 constexpr int kItemMiddle = 57;
@@ -80,7 +94,8 @@ TMainForm::~TMainForm() {
 void TMainForm::buildPopupMenu() {
     m_popupMenu = new QMenu(this);
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    // The commands come with their dialogs; until then the items show, disabled.
+    // Network Setup, Software Upgrade and Config File Upload come with their dialogs; until then those
+    // items follow the visibility rules but stay disabled.
     for (QAction* item : {m_ui->Info1, m_ui->Browser1, m_ui->NetworkSetup1, m_ui->SoftwareUpgrade1,
                           m_ui->ConfigFileUpload1, m_ui->RestartDevice1, m_ui->FactoryDefault1})
         m_popupMenu->addAction(item);
@@ -110,6 +125,13 @@ void TMainForm::connectHandlers() {
     connect(m_ui->Proj, &QComboBox::currentTextChanged, this, &TMainForm::ProjChange);
     connect(m_ui->StringGrid1, &DeviceGrid::popupMenuRequested, m_popupMenu,
             [this](const QPoint& globalPos) { m_popupMenu->popup(globalPos); });
+    connect(m_popupMenu, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
+    connect(m_ui->Info1, &QAction::triggered, this, &TMainForm::Info1Click);
+    connect(m_ui->Browser1, &QAction::triggered, this, &TMainForm::Browser1Click);
+    connect(m_ui->StringGrid1, &DeviceGrid::browseRequested, this, &TMainForm::Browser1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
+    connect(m_ui->RestartDevice1, &QAction::triggered, this, &TMainForm::RestartDevice1Click);
+    connect(m_ui->FactoryDefault1, &QAction::triggered, this, &TMainForm::FactoryDefault1Click);
 }
 
 void TMainForm::FormCreate() {
@@ -249,6 +271,8 @@ void TMainForm::LanChange(int item) {
     setWindowTitle(ToQString(texts.caption));
     if (m_searching)
         m_ui->Button1->setText(Item(kItemSearching));
+    if (m_versionQueryRunning)
+        m_ui->Button2->setText(Item(kItemGettingVersion));
 }
 
 void TMainForm::refreshCachedTexts(const QString& previousCustomized) {
@@ -363,6 +387,185 @@ void TMainForm::appendLogLine(std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
     m_ui->Memo1->appendPlainText(ToQString(line));
+}
+
+void TMainForm::PopupMenu1Popup() {
+    const DeviceGrid& grid = *m_ui->StringGrid1;
+    const int row = grid.selection().commandRow();
+    const std::string mac = grid.cellText(row, kColMac);
+    const std::string netmask = grid.cellText(row, kColNetmask);
+    const CommandMenuState state = zeltra::PopupMenu1Popup(
+        {grid.deviceForRow(m_devices, row), mac, netmask, grid.selection().selectionList().size()});
+
+    m_ui->Info1->setEnabled(state.infoEnabled);
+    m_ui->Browser1->setEnabled(state.browseEnabled);
+    m_ui->NetworkSetup1->setText(ToQString(state.networkSetupCaption));
+    m_ui->SoftwareUpgrade1->setVisible(state.softwareUpgradeVisible);
+    m_ui->ConfigFileUpload1->setVisible(state.configFileUploadVisible);
+    m_ui->RestartDevice1->setVisible(state.restartDeviceVisible);
+    m_ui->FactoryDefault1->setVisible(state.factoryDefaultVisible);
+    // A search empties the rows and the device list: a command started now would act on nothing.
+    m_ui->RestartDevice1->setEnabled(!m_searching);
+    m_ui->FactoryDefault1->setEnabled(!m_searching);
+}
+
+void TMainForm::Info1Click() {
+    const DeviceGrid& grid = *m_ui->StringGrid1;
+    const int row = grid.selection().commandRow();
+    if (!CommandRowInGrid(row, grid.gridRowCount()))
+        return;
+    const tComUnitInfo* device = grid.deviceForRow(m_devices, row);
+    if (device == nullptr)
+        return;
+    if (HasUpnpMark(grid.cellText(row, kColMac))) {
+        DebugLog("UPnP details are not shown by this version\n");
+        return;
+    }
+    DebugLog("%s\n", grid.cellText(row, kColIp).c_str());
+    TFormInfo info(this);
+    info.showRecord(*device);
+    info.exec();
+}
+
+void TMainForm::Browser1Click() {
+    const DeviceGrid& grid = *m_ui->StringGrid1;
+    const int releaseRow = grid.selection().lastReleaseRow();
+    DebugLog("DRow:%d, In Browser1Click\r\n", releaseRow);
+    const int row = grid.selection().commandRow();
+    if (!CommandRowInGrid(row, grid.gridRowCount()))
+        return;
+    const std::optional<std::string> address = BrowseAddress(releaseRow, grid.deviceForRow(m_devices, row));
+    if (address && !QDesktopServices::openUrl(QUrl(ToQString(*address))))
+        DebugLog("No browser took %s\n", address->c_str());
+}
+
+std::optional<TMainForm::OperationAccount> TMainForm::signIn() {
+    TSignInForm form(this);
+    if (m_rememberMe)
+        form.prefill(m_rememberedId, m_rememberedPw, true);
+    else
+        form.prefill(kDefaultUser, kDefaultPassword, false);
+    form.setPrompt(ItemString(kItemSignInPrompt));
+    const bool confirmed = form.exec() == QDialog::Accepted;
+    m_rememberMe = form.rememberMe();
+    if (!confirmed)
+        return std::nullopt;
+    m_rememberedId = form.user();
+    m_rememberedPw = form.password();
+    return OperationAccount{m_rememberedId, m_rememberedPw};
+}
+
+void TMainForm::Button2Click() {
+    m_ui->Button2->setEnabled(false);
+    if (const std::optional<OperationAccount> account = signIn()) {
+        VersionQueryDriver(*account);
+        return;
+    }
+    m_ui->Button2->setText(Item(kItemGetFwVersion));
+    m_ui->Button2->setEnabled(true);
+}
+
+void TMainForm::FactoryDefault1Click() {
+    selectionCommandClick(kMsgFactoryDefaultWarning, &TMainForm::FactoryDefaultDriver);
+}
+
+void TMainForm::RestartDevice1Click() {
+    selectionCommandClick(kMsgRestartWarning, &TMainForm::RestartDriver);
+}
+
+void TMainForm::selectionCommandClick(int warningMessage,
+                                      void (TMainForm::*driver)(const OperationAccount&)) {
+    ShowMessageBox({this, ToQString(Message(warningMessage)), Item(kItemWarning), QMessageBox::Warning,
+                    QMessageBox::Ok});
+    if (const std::optional<OperationAccount> account = signIn())
+        (this->*driver)(*account);
+}
+
+void TMainForm::VersionQueryDriver(const OperationAccount& account) {
+    m_ui->Button2->setText(Item(kItemGettingVersion));
+    m_versionQueryRunning = true;
+    // Every row, whatever is selected; the rows are read here, before the run, never by its threads.
+    const DeviceGrid& grid = *m_ui->StringGrid1;
+    std::vector<CommandTarget> targets;
+    for (int row = 1; row < grid.gridRowCount(); ++row) {
+        targets.push_back({row, grid.cellText(row, kColIp), grid.cellText(row, kColPort),
+                           grid.cellText(row, kColMac), CommandKind::FirmwareVersion});
+    }
+    startCommandRun(
+        std::move(targets), account,
+        [this](const WorkerOutcome& outcome) {
+            if (rowShowsDevice(outcome.row, outcome))
+                m_ui->StringGrid1->setCell(outcome.row, kColFirmware, outcome.text);
+        },
+        [this] {
+            m_versionQueryRunning = false;
+            m_ui->Button2->setText(Item(kItemGetFwVersion));
+        });
+}
+
+void TMainForm::FactoryDefaultDriver(const OperationAccount& account) {
+    runOnSelection(account, [](std::string_view) { return CommandKind::FactoryDefault; });
+}
+
+void TMainForm::RestartDriver(const OperationAccount& account) {
+    runOnSelection(account, RestartKindFor);
+}
+
+void TMainForm::runOnSelection(const OperationAccount& account, const KindForProject& kindFor) {
+    const DeviceGrid& grid = *m_ui->StringGrid1;
+    // Each result goes to every selected row showing the worker's IP and MAC.
+    std::multimap<std::pair<std::string, std::string>, int> selectedRows;
+    std::vector<CommandTarget> targets;
+    for (const tRowSelected& entry : grid.selection().selectionList()) {
+        std::string ip = grid.cellText(entry.row, kColIp);
+        std::string mac = grid.cellText(entry.row, kColMac);
+        // A row no record matches gets no worker and no result.
+        if (grid.deviceForRow(m_devices, entry.row) != nullptr) {
+            targets.push_back({entry.row, ip, grid.cellText(entry.row, kColPort), mac,
+                               kindFor(grid.cellText(entry.row, kColProject))});
+        }
+        selectedRows.emplace(std::pair(std::move(ip), std::move(mac)), entry.row);
+    }
+    startCommandRun(
+        std::move(targets), account,
+        [this, selectedRows = std::move(selectedRows)](const WorkerOutcome& outcome) {
+            const auto [first, last] = selectedRows.equal_range(std::pair(outcome.ip, outcome.mac));
+            for (auto entry = first; entry != last; ++entry) {
+                if (rowShowsDevice(entry->second, outcome))
+                    m_ui->StringGrid1->setCell(entry->second, kColFirmware, outcome.text);
+            }
+        },
+        [] {});
+}
+
+void TMainForm::startCommandRun(std::vector<CommandTarget> targets, const OperationAccount& account,
+                                DeviceCommandRuns::OutcomeHandler onOutcome,
+                                DeviceCommandRuns::FinishedHandler onFinished) {
+    // Runs may overlap (the menu stays usable); the buttons come back when the last one ends.
+    m_ui->Button1->setEnabled(false);
+    m_ui->Button2->setEnabled(false);
+    m_ui->Button3->setEnabled(false);
+    m_ui->StringGrid1->setDeviceOperationRunning(true);
+    m_commandRuns.start(std::move(targets), account.user, account.password, std::move(onOutcome),
+                        [this, onFinished = std::move(onFinished)] {
+                            onFinished();
+                            commandRunEnded();
+                        });
+}
+
+void TMainForm::commandRunEnded() {
+    if (m_commandRuns.running())
+        return;
+    m_ui->StringGrid1->setDeviceOperationRunning(false);
+    m_ui->Button1->setEnabled(true);
+    m_ui->Button2->setEnabled(true);
+    m_ui->Button3->setEnabled(true);
+}
+
+bool TMainForm::rowShowsDevice(int row, const WorkerOutcome& outcome) const {
+    const DeviceGrid& grid = *m_ui->StringGrid1;
+    return row >= 1 && row < grid.gridRowCount() && grid.cellText(row, kColIp) == outcome.ip &&
+           grid.cellText(row, kColMac) == outcome.mac;
 }
 
 } // namespace zeltra::gui

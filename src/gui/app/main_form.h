@@ -3,16 +3,20 @@
 // TMainForm, the program's one window: the search controls, the device grid, the language box and the
 // hidden debug log. Handlers keep the component names of the controls they serve (Button1Click, ...).
 
+#include "app/device_command_runs.h"
 #include "app/search_runner.h"
 #include "app/window_dispatcher.h"
 #include "discovery/device_list.h"
 #include "discovery/settings_file.h"
+#include "httpops/device_command_run.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QMenu;
 
@@ -29,7 +33,7 @@ public:
     // Loads the language packs, shows English, then starts up: sockets, grid titles, caption, the
     // settings file (which may switch the language) and the local addresses.
     explicit TMainForm(QWidget* parent = nullptr);
-    // A search still running is waited for; its result is dropped.
+    // A search or device command still running is waited for; what it still had to show is dropped.
     ~TMainForm() override;
 
 protected:
@@ -62,6 +66,33 @@ private:
 
     void appendLogLine(std::string_view line);
 
+    // PopupMenu1 and the commands that need no dialog of their own.
+    void PopupMenu1Popup();
+    void Info1Click();
+    void Browser1Click();
+
+    // The device commands: sign-in on the window thread, then a run off it. Each run keeps its own
+    // OperationUser and OperationPassword, so overlapping runs never share them.
+    struct OperationAccount {
+        std::string user;
+        std::string password;
+    };
+    using KindForProject = std::function<CommandKind(std::string_view project)>;
+    void Button2Click();
+    void FactoryDefault1Click();
+    void RestartDevice1Click();
+    void selectionCommandClick(int warningMessage, void (TMainForm::*driver)(const OperationAccount&));
+    std::optional<OperationAccount> signIn();
+    void VersionQueryDriver(const OperationAccount& account);
+    void FactoryDefaultDriver(const OperationAccount& account);
+    void RestartDriver(const OperationAccount& account);
+    void runOnSelection(const OperationAccount& account, const KindForProject& kindFor);
+    void startCommandRun(std::vector<CommandTarget> targets, const OperationAccount& account,
+                         DeviceCommandRuns::OutcomeHandler onOutcome,
+                         DeviceCommandRuns::FinishedHandler onFinished);
+    void commandRunEnded();
+    bool rowShowsDevice(int row, const WorkerOutcome& outcome) const;
+
     std::unique_ptr<Ui::TMainForm> m_ui;
     QMenu* m_popupMenu = nullptr; // PopupMenu1, owned by the window
     std::optional<SettingsFile> m_settings;
@@ -72,10 +103,14 @@ private:
     std::string m_rememberedId;
     std::string m_rememberedPw;
     bool m_rememberMe = false;
+    // The "Get FW Ver." run is under way: Button2 keeps its "Getting Ver..." caption.
+    bool m_versionQueryRunning = false;
 
-    // Declared last: the search thread is joined before the dispatcher and the state above go.
+    // Declared last: the search and command threads are joined before the dispatcher and the state
+    // above go.
     WindowDispatcher m_dispatcher;
     SearchRunner m_searchRunner{m_dispatcher};
+    DeviceCommandRuns m_commandRuns{m_dispatcher, this};
 };
 
 } // namespace zeltra::gui

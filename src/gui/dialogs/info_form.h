@@ -5,7 +5,6 @@
 #include "discovery/com_unit_info.h"
 
 #include <QDialog>
-
 #include <memory>
 
 namespace Ui {

@@ -4,7 +4,6 @@
 #include "ui_progress_bar_form.h"
 
 #include <QTimer>
-
 #include <algorithm>
 
 namespace zeltra::gui {
@@ -15,10 +14,10 @@ TProgressBarForm::TProgressBarForm(QWidget* owner)
     // Minimise only: no system menu, no close button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
 
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("Timer1"));
-    connect(m_timer, &QTimer::timeout, this, &TProgressBarForm::Timer1Timer);
-    m_timer->start(kTimerPeriodMs);
+    auto* timer = new QTimer(this); // Timer1
+    timer->setObjectName(QStringLiteral("Timer1"));
+    connect(timer, &QTimer::timeout, this, &TProgressBarForm::Timer1Timer);
+    timer->start(kTimerPeriodMs);
 }
 
 TProgressBarForm::~TProgressBarForm() = default;
@@ -27,7 +26,9 @@ void TProgressBarForm::setMultiRun(std::vector<StartGatedThread*> threads) {
     m_release.setMultiRun(std::move(threads));
 }
 
-void TProgressBarForm::setSingleRun(StartGatedThread& thread) { m_release.setSingleRun(thread); }
+void TProgressBarForm::setSingleRun(StartGatedThread& thread) {
+    m_release.setSingleRun(thread);
+}
 
 void TProgressBarForm::Timer1Timer() {
     if (!m_release.tick())

@@ -10,12 +10,9 @@
 #include "httpops/http_connect.h"
 
 #include <QDialog>
-
 #include <memory>
 #include <string>
 #include <vector>
-
-class QTimer;
 
 namespace Ui {
 class TProgressBarForm;
@@ -52,7 +49,6 @@ private:
     void advanceBar(unsigned amount);
 
     std::unique_ptr<Ui::TProgressBarForm> m_ui;
-    QTimer* m_timer = nullptr; // Timer1, owned by the dialog
     UploadThreadRelease m_release;
     // Last: changes still queued when the dialog goes are dropped with it.
     WindowDispatcher m_dispatcher;

@@ -38,15 +38,25 @@ void TSignInForm::setPrompt(const std::string& text) {
     m_ui->Label3->show();
 }
 
-void TSignInForm::hidePrompt() { m_ui->Label3->hide(); }
+void TSignInForm::hidePrompt() {
+    m_ui->Label3->hide();
+}
 
-void TSignInForm::setServer(const std::string& text) { m_ui->ServerLabel->setText(ToQString(text)); }
+void TSignInForm::setServer(const std::string& text) {
+    m_ui->ServerLabel->setText(ToQString(text));
+}
 
-std::string TSignInForm::user() const { return ToBytes(m_ui->IDEdit->text()); }
+std::string TSignInForm::user() const {
+    return ToBytes(m_ui->IDEdit->text());
+}
 
-std::string TSignInForm::password() const { return ToBytes(m_ui->PWEdit->text()); }
+std::string TSignInForm::password() const {
+    return ToBytes(m_ui->PWEdit->text());
+}
 
-bool TSignInForm::rememberMe() const { return m_ui->RememberMeBox->isChecked(); }
+bool TSignInForm::rememberMe() const {
+    return m_ui->RememberMeBox->isChecked();
+}
 
 void TSignInForm::LoginBtnClick() {
     if (m_ui->IDEdit->text().isEmpty()) {

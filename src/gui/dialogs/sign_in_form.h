@@ -5,7 +5,6 @@
 // "Keep me Signed-In" box is theirs to read whatever the result.
 
 #include <QDialog>
-
 #include <memory>
 #include <string>
 

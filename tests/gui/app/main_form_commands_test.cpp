@@ -1,0 +1,473 @@
+// The device commands of the main window against zeltra-devsim's web servers: "Get FW Ver.", Restart
+// Device and Factory Default with their sign-in, the command menu's rules and browsing. The devices are
+// found by a search, which broadcasts, so the suite runs only inside scripts/netns-run with the
+// devices' addresses (10.77.3.1 to 10.77.3.4) on the device side.
+
+#include "app/device_grid.h"
+#include "devsim_process.h"
+#include "dialogs/info_form.h"
+#include "dialogs/sign_in_form.h"
+#include "main_form_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+using zeltra::DeviceGrid;
+using zeltra::gui::TFormInfo;
+using zeltra::gui::TSignInForm;
+
+namespace {
+
+constexpr int kSearchTimeoutMs = 30000;
+constexpr int kCommandTimeoutMs = 30000;
+
+// Sorted by model, the rows come in this order: Lobby, Guarded, Recorder, Server.
+constexpr const char* kSite = R"({"devices": [
+  {"ip": "10.77.3.1", "model": "MP-2130", "proj": "MegaPixelCamera", "name": "Lobby",
+   "mac": "02:5A:45:30:00:01", "firmware": "V2.4.1-cam"},
+  {"ip": "10.77.3.2", "model": "NVR-1608", "proj": "NVR", "name": "Recorder",
+   "mac": "02:5A:45:30:00:02", "firmware": "V3.0.7-nvr"},
+  {"ip": "10.77.3.3", "model": "VS-1040", "proj": "VDS", "name": "Server",
+   "mac": "02:5A:45:30:00:03", "firmware": "V1.2.0-vds"},
+  {"ip": "10.77.3.4", "model": "MP-5320", "proj": "MegaPixelCamera", "name": "Guarded",
+   "mac": "02:5A:45:30:00:04", "password": "not-the-default", "slow_ms": 1500}
+]})";
+constexpr const char* kLobby = "10.77.3.1";
+constexpr const char* kRecorder = "10.77.3.2";
+constexpr const char* kServer = "10.77.3.3";
+constexpr const char* kGuarded = "10.77.3.4";
+
+// Answers the modal dialog the command about to start opens, from inside its modal loop.
+template <class Dialog> class ModalAnswer final {
+public:
+    explicit ModalAnswer(std::function<void(Dialog&)> answer) : m_answer(std::move(answer)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            m_timer.stop();
+            m_seen = true;
+            m_answer(*dialog);
+        });
+        m_timer.start(10);
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    std::function<void(Dialog&)> m_answer;
+    QTimer m_timer;
+    bool m_seen = false;
+};
+using SignInAnswer = ModalAnswer<TSignInForm>;
+
+void Confirm(TSignInForm& form) {
+    form.LoginBtnClick();
+}
+
+// What the sign-in dialog showed when it opened.
+struct SignInPrefill {
+    QString user;
+    QString password;
+    bool rememberMe = false;
+    QString prompt;
+};
+
+SignInPrefill ReadPrefill(const TSignInForm& form) {
+    return {form.findChild<QLineEdit*>("IDEdit")->text(), form.findChild<QLineEdit*>("PWEdit")->text(),
+            form.findChild<QCheckBox*>("RememberMeBox")->isChecked(),
+            form.findChild<QLabel*>("Label3")->text()};
+}
+
+} // namespace
+
+// Receives the addresses QDesktopServices is asked to open.
+class UrlCatcher final : public QObject {
+    Q_OBJECT
+
+public:
+    QStringList urls;
+
+public slots:
+    void openUrl(const QUrl& url) { urls << url.toString(); }
+};
+
+class MainFormCommandsTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_devsim.reset(); }
+    void init();
+    void cleanup() { m_fixture.reset(); }
+
+    void versionQueryFillsEveryRowAndKeepsTheOrder();
+    void cancelledSignInReenablesTheButtonAtOnce();
+    void restartRebootsACameraAndAnNvrWithDigest();
+    void factoryDefaultUsesTheAccountKeptAtSignIn();
+    void menuFollowsTheCommandRowsDevice();
+    void threeSelectedRowsTurnItemThreeIntoBatch();
+    void browseOpensTheDevicePageButNotFromTheTitleRow();
+    void detailShowsTheCommandRowsRecord();
+    void closingDuringACommandWaitsForItsWorkers();
+
+private:
+    template <class T> T& child(const char* name) const { return m_fixture->child<T>(name); }
+    DeviceGrid& grid() const { return child<DeviceGrid>("StringGrid1"); }
+    QAction& action(const char* name) const { return child<QAction>(name); }
+    void search();
+    int rowOf(const char* ip) const;
+    std::vector<std::string> column(int col) const;
+    QPoint cellCenter(int row) const;
+    void click(int row, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton);
+    void ctrlClick(int row);
+    void clickTitle(int col);
+    // Right click on the row, as the user opens PopupMenu1; the menu stays open until closeMenu().
+    void openMenuOn(int row);
+    void closeMenu() { child<QMenu>("PopupMenu1").hide(); }
+    void waitForCommandEnd() {
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("Button2").isEnabled(), kCommandTimeoutMs);
+    }
+    bool devsimAnswered(const char* ip, const char* path);
+
+    QTemporaryDir m_data;
+    std::unique_ptr<DevsimProcess> m_devsim;
+    std::unique_ptr<MainFormFixture> m_fixture;
+};
+
+void MainFormCommandsTest::initTestCase() {
+    if (DeviceNamespace().isEmpty())
+        QSKIP("searches broadcast: run this suite through scripts/netns-run");
+    QVERIFY(m_data.isValid());
+    const QString site = m_data.filePath(QStringLiteral("site.json"));
+    QFile file(site);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kSite);
+    file.close();
+    m_devsim = std::make_unique<DevsimProcess>(
+        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", site}, 170);
+}
+
+void MainFormCommandsTest::init() {
+    m_fixture = std::make_unique<MainFormFixture>();
+    m_fixture->open().resize(1000, 500);
+    QComboBox& local = child<QComboBox>("ComboBox3");
+    local.setCurrentIndex(local.findText(qEnvironmentVariable("ZELTRA_CLIENT_ADDR")));
+    QVERIFY(local.currentIndex() >= 0);
+    // Middle, Long, Short: the shortest waits keep every search near two seconds.
+    QPushButton& delay = child<QPushButton>("Button3");
+    QTest::mouseClick(&delay, Qt::LeftButton);
+    QTest::mouseClick(&delay, Qt::LeftButton);
+    QCOMPARE(delay.text(), QStringLiteral("Short"));
+}
+
+void MainFormCommandsTest::search() {
+    QTest::mouseClick(&child<QPushButton>("Button1"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("Button1").isEnabled(), kSearchTimeoutMs);
+    QCOMPARE(column(zeltra::kColModel),
+             (std::vector<std::string>{"MP-2130", "MP-5320", "NVR-1608", "VS-1040"}));
+    QVERIFY(child<QPushButton>("Button2").isEnabled());
+}
+
+int MainFormCommandsTest::rowOf(const char* ip) const {
+    for (int row = 1; row < grid().gridRowCount(); ++row) {
+        if (grid().cellText(row, zeltra::kColIp) == ip)
+            return row;
+    }
+    qFatal("no row shows %s", ip);
+}
+
+std::vector<std::string> MainFormCommandsTest::column(int col) const {
+    std::vector<std::string> texts;
+    for (int row = 1; row < grid().gridRowCount(); ++row)
+        texts.push_back(grid().cellText(row, col));
+    return texts;
+}
+
+QPoint MainFormCommandsTest::cellCenter(int row) const {
+    return grid().visualRect(grid().model()->index(row - 1, zeltra::kColName)).center();
+}
+
+void MainFormCommandsTest::click(int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
+    QTest::mouseClick(grid().viewport(), button, modifiers, cellCenter(row));
+}
+
+void MainFormCommandsTest::ctrlClick(int row) {
+    QTest::keyPress(&grid(), Qt::Key_Control);
+    click(row, Qt::ControlModifier);
+    QTest::keyRelease(&grid(), Qt::Key_Control);
+}
+
+void MainFormCommandsTest::clickTitle(int col) {
+    const QHeaderView* header = grid().horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(col) + header->sectionSize(col) / 2,
+                       header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+}
+
+void MainFormCommandsTest::openMenuOn(int row) {
+    click(row, {}, Qt::RightButton);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, cellCenter(row),
+                              grid().viewport()->mapToGlobal(cellCenter(row)));
+    QApplication::sendEvent(grid().viewport(), &request);
+    QVERIFY(child<QMenu>("PopupMenu1").isVisible());
+}
+
+bool MainFormCommandsTest::devsimAnswered(const char* ip, const char* path) {
+    const QByteArray prefix = QByteArray(" http ") + ip + ":";
+    for (const QByteArray& line : m_devsim->log().split('\n')) {
+        if (line.contains(prefix) && line.contains(QByteArray(" ") + path) && line.contains("-> 200"))
+            return true;
+    }
+    return false;
+}
+
+void MainFormCommandsTest::versionQueryFillsEveryRowAndKeepsTheOrder() {
+    search();
+    QPushButton& button = child<QPushButton>("Button2");
+    SignInAnswer answer(Confirm);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QVERIFY(answer.seen());
+
+    // The guarded device answers after 1.5 s: the run is still going.
+    QCOMPARE(button.text(), QStringLiteral("Getting Ver..."));
+    QVERIFY(!button.isEnabled());
+    QVERIFY(!child<QPushButton>("Button1").isEnabled());
+    QVERIFY(!child<QPushButton>("Button3").isEnabled());
+    QVERIFY(grid().deviceOperationRunning());
+    clickTitle(zeltra::kColName);
+    QCOMPARE(grid().sortColumn(), int(zeltra::kColModel));
+    QCOMPARE(column(zeltra::kColModel),
+             (std::vector<std::string>{"MP-2130", "MP-5320", "NVR-1608", "VS-1040"}));
+
+    waitForCommandEnd();
+    QCOMPARE(column(zeltra::kColFirmware), (std::vector<std::string>{"V2.4.1-cam\r\n", "Unauthorized",
+                                                                     "V3.0.7-nvr\r\n", "V1.2.0-vds\r\n"}));
+    QCOMPARE(button.text(), QStringLiteral("Get FW Ver."));
+    QVERIFY(child<QPushButton>("Button1").isEnabled());
+    QVERIFY(child<QPushButton>("Button3").isEnabled());
+    QVERIFY(!grid().deviceOperationRunning());
+    QVERIFY(m_fixture->boxes().empty());
+    clickTitle(zeltra::kColName);
+    QCOMPARE(grid().sortColumn(), int(zeltra::kColName));
+}
+
+void MainFormCommandsTest::cancelledSignInReenablesTheButtonAtOnce() {
+    search();
+    QPushButton& button = child<QPushButton>("Button2");
+    SignInPrefill prefill;
+    bool enabledDuringSignIn = true;
+    SignInAnswer answer([&](TSignInForm& form) {
+        prefill = ReadPrefill(form);
+        enabledDuringSignIn = button.isEnabled();
+        form.reject();
+    });
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QVERIFY(answer.seen());
+
+    QCOMPARE(prefill.user, QStringLiteral("Admin"));
+    QCOMPARE(prefill.password, QStringLiteral("8642"));
+    QVERIFY(!prefill.rememberMe);
+    QCOMPARE(prefill.prompt, QStringLiteral("Please Insert the ID/PW:"));
+    QVERIFY(!enabledDuringSignIn);
+    QVERIFY(button.isEnabled());
+    QCOMPARE(button.text(), QStringLiteral("Get FW Ver."));
+    QVERIFY(!grid().deviceOperationRunning());
+    QTest::qWait(300);
+    QCOMPARE(column(zeltra::kColFirmware), std::vector<std::string>(4));
+}
+
+void MainFormCommandsTest::restartRebootsACameraAndAnNvrWithDigest() {
+    search();
+    click(rowOf(kLobby));
+    ctrlClick(rowOf(kRecorder));
+    openMenuOn(rowOf(kRecorder));
+    closeMenu();
+    SignInAnswer answer(Confirm);
+    action("RestartDevice1").trigger();
+    QVERIFY(answer.seen());
+    QVERIFY(grid().deviceOperationRunning());
+    waitForCommandEnd();
+
+    QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
+    QVERIFY(m_fixture->boxes().front().text.startsWith(
+        QLatin1String("Camera(s) will require 5~10 mins to reboot if restart process")));
+    QCOMPARE(m_fixture->boxes().front().caption, QStringLiteral("Warning"));
+    QCOMPARE(grid().cellText(rowOf(kLobby), zeltra::kColFirmware), "Reboot OK");
+    QCOMPARE(grid().cellText(rowOf(kRecorder), zeltra::kColFirmware), "Reboot OK");
+    QCOMPARE(grid().cellText(rowOf(kServer), zeltra::kColFirmware), "");
+    QCOMPARE(grid().cellText(rowOf(kGuarded), zeltra::kColFirmware), "");
+    QVERIFY(devsimAnswered(kLobby, "/cgi-bin/admin/restart.cgi"));
+    QVERIFY(devsimAnswered(kRecorder, "/auth/config.set?REBOOT"));
+    QVERIFY(!devsimAnswered(kRecorder, "/cgi-bin/admin/restart.cgi"));
+    QVERIFY(!grid().deviceOperationRunning());
+}
+
+void MainFormCommandsTest::factoryDefaultUsesTheAccountKeptAtSignIn() {
+    search();
+    click(rowOf(kGuarded));
+    openMenuOn(rowOf(kGuarded));
+    closeMenu();
+    SignInAnswer answer([](TSignInForm& form) {
+        form.findChild<QLineEdit*>("PWEdit")->setText(QStringLiteral("not-the-default"));
+        form.findChild<QCheckBox*>("RememberMeBox")->setChecked(true);
+        form.LoginBtnClick();
+    });
+    action("FactoryDefault1").trigger();
+    QVERIFY(answer.seen());
+    waitForCommandEnd();
+
+    QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
+    QVERIFY(m_fixture->boxes().front().text.contains(QLatin1String("factory default process")));
+    QCOMPARE(column(zeltra::kColFirmware), (std::vector<std::string>{"", "Default OK", "", ""}));
+
+    // The next command opens with the account just confirmed.
+    SignInPrefill prefill;
+    SignInAnswer next([&](TSignInForm& form) {
+        prefill = ReadPrefill(form);
+        form.reject();
+    });
+    QTest::mouseClick(&child<QPushButton>("Button2"), Qt::LeftButton);
+    QVERIFY(next.seen());
+    QCOMPARE(prefill.user, QStringLiteral("Admin"));
+    QCOMPARE(prefill.password, QStringLiteral("not-the-default"));
+    QVERIFY(prefill.rememberMe);
+}
+
+void MainFormCommandsTest::menuFollowsTheCommandRowsDevice() {
+    search();
+    struct Case {
+        const char* ip;
+        bool upnp; // the row's MAC and netmask cells say "NULL", as UPnP rows do
+        bool uploads, restart, factoryDefault;
+    };
+    // The UPnP row comes last: it rewrites the cells of the camera's row.
+    const Case cases[] = {
+        {kLobby, false, true, true, true},
+        {kRecorder, false, false, true, false},
+        {kServer, false, false, false, false},
+        {kLobby, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const int row = rowOf(c.ip);
+        if (c.upnp) {
+            grid().setCell(row, zeltra::kColMac, "NULL");
+            grid().setCell(row, zeltra::kColNetmask, "NULL");
+        }
+        click(row);
+        openMenuOn(row);
+        const QString where = QStringLiteral("%1%2").arg(c.ip, c.upnp ? " (UPnP)" : "");
+        QVERIFY2(action("SoftwareUpgrade1").isVisible() == c.uploads, qPrintable(where));
+        QVERIFY2(action("ConfigFileUpload1").isVisible() == c.uploads, qPrintable(where));
+        QVERIFY2(action("RestartDevice1").isVisible() == c.restart, qPrintable(where));
+        QVERIFY2(action("FactoryDefault1").isVisible() == c.factoryDefault, qPrintable(where));
+        // Shown, offered, or shown but not offered until their commands exist.
+        QVERIFY2(action("Info1").isVisible() && action("Info1").isEnabled(), qPrintable(where));
+        QVERIFY2(action("Browser1").isVisible() && action("Browser1").isEnabled(), qPrintable(where));
+        // Qt reports hidden actions as disabled, so only the shown ones can be asked.
+        QVERIFY2(!c.restart || action("RestartDevice1").isEnabled(), qPrintable(where));
+        QVERIFY2(!c.factoryDefault || action("FactoryDefault1").isEnabled(), qPrintable(where));
+        QVERIFY2(action("NetworkSetup1").isVisible() && !action("NetworkSetup1").isEnabled(),
+                 qPrintable(where));
+        QVERIFY2(!action("SoftwareUpgrade1").isEnabled() && !action("ConfigFileUpload1").isEnabled(),
+                 qPrintable(where));
+        QCOMPARE(action("NetworkSetup1").text(), QStringLiteral("Network Setup"));
+        closeMenu();
+    }
+}
+
+void MainFormCommandsTest::threeSelectedRowsTurnItemThreeIntoBatch() {
+    search();
+    click(1);
+    ctrlClick(2);
+    ctrlClick(3);
+    QCOMPARE(grid().selection().selectionList().size(), std::size_t{3});
+    openMenuOn(3);
+    QCOMPARE(action("NetworkSetup1").text(), QStringLiteral("Batch Network Setup"));
+    QVERIFY(!action("Info1").isEnabled());
+    QVERIFY(!action("Browser1").isEnabled());
+    closeMenu();
+
+    click(2);
+    openMenuOn(2);
+    QCOMPARE(action("NetworkSetup1").text(), QStringLiteral("Network Setup"));
+    QVERIFY(action("Info1").isEnabled());
+    closeMenu();
+}
+
+void MainFormCommandsTest::browseOpensTheDevicePageButNotFromTheTitleRow() {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "openUrl");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
+    search();
+    click(rowOf(kLobby));
+    openMenuOn(rowOf(kLobby));
+    closeMenu();
+    action("Browser1").trigger();
+    QCOMPARE(catcher.urls, QStringList{"http://10.77.3.1:80"});
+
+    // A double click arrives as a click, the double-click press and its release.
+    click(rowOf(kRecorder));
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cellCenter(rowOf(kRecorder)));
+    QTest::mouseRelease(grid().viewport(), Qt::LeftButton, {}, cellCenter(rowOf(kRecorder)));
+    QCOMPARE(catcher.urls, (QStringList{"http://10.77.3.1:80", "http://10.77.3.2:80"}));
+
+    // The last release on the title row: neither the menu item nor a double click there opens a page.
+    const QHeaderView* header = grid().horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(zeltra::kColName) + 10, header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, title);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, title);
+    QCOMPARE(grid().selection().lastReleaseRow(), 0);
+    action("Browser1").trigger();
+    QCOMPARE(catcher.urls.size(), 2);
+    QVERIFY(m_fixture->log().contains(QLatin1String("DRow:0, In Browser1Click")));
+}
+
+void MainFormCommandsTest::detailShowsTheCommandRowsRecord() {
+    search();
+    click(rowOf(kRecorder));
+    openMenuOn(rowOf(kRecorder));
+    closeMenu();
+    QStringList fields;
+    ModalAnswer<TFormInfo> answer([&](TFormInfo& info) {
+        for (const char* name : {"EditModel", "EditProj", "EditName", "EditIP", "EditMac"})
+            fields << info.findChild<QLineEdit*>(name)->text();
+        info.accept();
+    });
+    action("Info1").trigger();
+    QVERIFY(answer.seen());
+    QCOMPARE(fields, (QStringList{"NVR-1608", "NVR", "Recorder", "10.77.3.2", "02:5A:45:30:00:02"}));
+}
+
+void MainFormCommandsTest::closingDuringACommandWaitsForItsWorkers() {
+    search();
+    SignInAnswer answer(Confirm);
+    QTest::mouseClick(&child<QPushButton>("Button2"), Qt::LeftButton);
+    QVERIFY(answer.seen());
+    QVERIFY(grid().deviceOperationRunning());
+    // The results still coming must reach neither the window that is gone nor the next one.
+    m_fixture->closeAndDestroy();
+    QTest::qWait(300);
+
+    m_fixture->open();
+    QVERIFY(child<QPushButton>("Button1").isEnabled());
+    QCOMPARE(grid().gridRowCount(), 2);
+    QCOMPARE(grid().cellText(1, zeltra::kColFirmware), "");
+}
+
+QTEST_MAIN(MainFormCommandsTest)
+#include "main_form_commands_test.moc"

@@ -1,0 +1,84 @@
+// The detail dialog shows a record field by field, exactly as stored.
+
+#include "dialogs/info_form.h"
+#include "i18n/language_resources.h"
+#include "i18n/localisation.h"
+#include "util/fixed_text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+
+using namespace zeltra;
+
+class InfoFormTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(gui::LoadLanguagePacksFromResources());
+        SetCurrentLanguage(LanguageChoice{});
+    }
+    void showsEveryFieldAsStoredIncludingEmptyOnes();
+    void isTranslatedAndClosesWithOk();
+};
+
+void InfoFormTest::showsEveryFieldAsStoredIncludingEmptyOnes() {
+    tComUnitInfo record{};
+    CopyText(record.model, "BX-2310 ");
+    CopyText(record.proj, "MegaPixelCamera");
+    CopyText(record.name, "caf\xC3\xA9 door");
+    CopyText(record.ip, "192.168.0.20");
+    CopyText(record.trigger_port, "80a");
+    CopyText(record.netmask, "255.255.255.0");
+    CopyText(record.mac, "00:0E:53:12:34:56");
+    CopyText(record.dev, "\xA4\xA4\xA4\xE5"); // Big5, not UTF-8: shown a byte a character
+    // gateway, dns and note stay empty
+
+    gui::TFormInfo form;
+    // Whatever a previous record showed must not stay in an empty field.
+    tComUnitInfo previous{};
+    for (int i = 0; i < kComUnitFieldCount; ++i) {
+        int capacity = 0;
+        char* field = ComUnitField(previous, i, &capacity);
+        std::snprintf(field, static_cast<std::size_t>(capacity), "old%d", i);
+    }
+    form.showRecord(previous);
+    form.showRecord(record);
+
+    const auto edit = [&form](const char* name) {
+        const auto* box = form.findChild<QLineEdit*>(QString::fromLatin1(name));
+        return box == nullptr ? QStringLiteral("<no %1>").arg(QLatin1String(name)) : box->text();
+    };
+    QCOMPARE(edit("EditModel"), QStringLiteral("BX-2310 "));
+    QCOMPARE(edit("EditProj"), QStringLiteral("MegaPixelCamera"));
+    QCOMPARE(edit("EditName"), QStringLiteral("caf\u00E9 door"));
+    QCOMPARE(edit("EditIP"), QStringLiteral("192.168.0.20"));
+    QCOMPARE(edit("EditPort"), QStringLiteral("80a"));
+    QCOMPARE(edit("EditNetmask"), QStringLiteral("255.255.255.0"));
+    QCOMPARE(edit("EditMac"), QStringLiteral("00:0E:53:12:34:56"));
+    QCOMPARE(edit("EditGateway"), QString());
+    QCOMPARE(edit("EditDNS"), QString());
+    QCOMPARE(edit("EditDev").toLatin1(), QByteArray("\xA4\xA4\xA4\xE5"));
+    QCOMPARE(edit("EditNote"), QString());
+    for (QLineEdit* box : form.findChildren<QLineEdit*>())
+        QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
+}
+
+void InfoFormTest::isTranslatedAndClosesWithOk() {
+    gui::TFormInfo form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Detail Info."));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("LabelMac"))->text(), QStringLiteral("Mac  "));
+    auto* ok = form.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+    QVERIFY(ok->text().startsWith(QStringLiteral("OK")));
+
+    form.show();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QVERIFY(!form.isVisible());
+}
+
+QTEST_MAIN(InfoFormTest)
+#include "info_form_test.moc"

@@ -1,0 +1,167 @@
+// The progress dialog: it lets the upload drivers go through its timer, closes with the bar full when
+// the last has ended, cannot be closed before, and takes the drivers' progress from their threads.
+
+#include "dialogs/progress_bar_form.h"
+#include "gated_drivers.h"
+#include "httpops/http_connect.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <thread>
+
+using namespace zeltra;
+using zeltra::gui::TProgressBarForm;
+using zeltra::test::GatedDrivers;
+
+namespace {
+
+// Until the thread has ended: a tick then finds it so without depending on the 30 ms slice.
+void WaitEnded(StartGatedThread& thread) {
+    QVERIFY(thread.waitEnded(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+}
+
+int Bar(const TProgressBarForm& form) {
+    return form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value();
+}
+
+QString Label(const TProgressBarForm& form) {
+    return form.findChild<QLabel*>(QStringLiteral("MsgLbl"))->text();
+}
+
+} // namespace
+
+class ProgressBarFormTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tenDriversCloseItAtTheFirstTickFindingAllEnded();
+    void aSingleRunClosesAtTheFirstTickAfterItsThreadEnded();
+    void itCannotBeClosedWhileTheRunIsOn();
+    void driverProgressIsQueuedOntoTheWindowThreadInOrder();
+    void itsTimerRunsAHundredDriversToTheEnd();
+};
+
+void ProgressBarFormTest::tenDriversCloseItAtTheFirstTickFindingAllEnded() {
+    GatedDrivers drivers(10);
+    TProgressBarForm form;
+    form.setMultiRun(drivers.list());
+    form.show();
+
+    form.Timer1Timer();
+    QVERIFY(drivers.waitStarted(7));
+    drivers.finish(0, 7);
+    for (int i = 0; i < 7; ++i)
+        WaitEnded(drivers[i]);
+    form.Timer1Timer(); // finds the seven ended
+    QCOMPARE(drivers.started(), 7);
+    QVERIFY(form.isVisible());
+
+    form.Timer1Timer(); // lets the last three go
+    QVERIFY(drivers.waitStarted(10));
+    drivers.finish(7, 9);
+    form.Timer1Timer();
+    QVERIFY(form.isVisible());
+    QCOMPARE(Bar(form), 0);
+
+    drivers.finish(9);
+    for (int i = 7; i < 10; ++i)
+        WaitEnded(drivers[i]);
+    form.Timer1Timer();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(Bar(form), 100);
+}
+
+void ProgressBarFormTest::aSingleRunClosesAtTheFirstTickAfterItsThreadEnded() {
+    GatedDrivers drivers(1);
+    TProgressBarForm form;
+    form.setSingleRun(drivers[0]);
+    form.show();
+
+    form.Timer1Timer();
+    QVERIFY(drivers.waitStarted(1));
+    form.Timer1Timer();
+    QVERIFY(form.isVisible());
+
+    drivers.finish(0);
+    WaitEnded(drivers[0]);
+    form.Timer1Timer();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(Bar(form), 100);
+}
+
+void ProgressBarFormTest::itCannotBeClosedWhileTheRunIsOn() {
+    GatedDrivers drivers(1);
+    TProgressBarForm form;
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+
+    form.setSingleRun(drivers[0]);
+    form.show();
+    form.Timer1Timer();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+
+    drivers.finish(0);
+    WaitEnded(drivers[0]);
+    form.Timer1Timer();
+    QVERIFY(!form.isVisible());
+}
+
+void ProgressBarFormTest::driverProgressIsQueuedOntoTheWindowThreadInOrder() {
+    TProgressBarForm form;
+    THttpConnect job;
+    job.progress = &form;
+    std::thread driver([&job] {
+        for (int step = 1; step <= 30; ++step)
+            AdvanceProgress(job, 2, "step " + std::to_string(step));
+    });
+    driver.join();
+    // Nothing has touched the widgets yet: the changes wait for the window thread.
+    QCOMPARE(Bar(form), 0);
+    QCOMPARE(Label(form), QString());
+
+    QTRY_COMPARE(Bar(form), 60);
+    QCOMPARE(Label(form), QStringLiteral("step 30"));
+
+    std::thread overshoot([&form] { form.advance(1000); });
+    overshoot.join();
+    QTRY_COMPARE(Bar(form), 100); // the bar stops at its end
+}
+
+void ProgressBarFormTest::itsTimerRunsAHundredDriversToTheEnd() {
+    constexpr int kDrivers = 100; // more than one wait call covers on some platforms
+    TProgressBarForm form;
+    std::vector<std::unique_ptr<THttpConnect>> jobs;
+    std::vector<std::unique_ptr<StartGatedThread>> threads;
+    for (int i = 0; i < kDrivers; ++i) {
+        auto job = std::make_unique<THttpConnect>();
+        job->multi = 1;
+        job->deviceCount = kDrivers;
+        job->progress = &form;
+        threads.push_back(std::make_unique<StartGatedThread>([job = job.get()] {
+            AdvanceProgress(*job, 100, "Uploading...");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }));
+        jobs.push_back(std::move(job));
+    }
+    std::vector<StartGatedThread*> list;
+    for (const auto& thread : threads)
+        list.push_back(thread.get());
+    form.setMultiRun(list);
+    form.findChild<QTimer*>(QStringLiteral("Timer1"))->setInterval(5);
+    // A run that never ends would keep exec() open for ever: fail instead.
+    QTimer::singleShot(60000, &form, [&form] { form.done(-1); });
+
+    QCOMPARE(form.exec(), int(QDialog::Accepted));
+    QCOMPARE(Bar(form), 100);
+    for (const auto& thread : threads)
+        QVERIFY(thread->ended());
+}
+
+QTEST_MAIN(ProgressBarFormTest)
+#include "progress_bar_form_test.moc"

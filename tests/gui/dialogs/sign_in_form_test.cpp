@@ -1,0 +1,154 @@
+// The sign-in dialog: a user name is required, the password is not, Enter confirms from anywhere, and the
+// dialog speaks the current language.
+
+#include "app/message_box_service.h"
+#include "dialogs/sign_in_form.h"
+#include "i18n/language_resources.h"
+#include "i18n/localisation.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <vector>
+
+using namespace zeltra;
+using zeltra::gui::MessageBoxRequest;
+using zeltra::gui::TSignInForm;
+
+class SignInFormTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(gui::LoadLanguagePacksFromResources()); }
+    void init();
+    void cleanup();
+
+    void emptyIdIsRefusedWithABoxAndTheDialogStaysOpen();
+    void anIdWithAnEmptyPasswordIsAccepted();
+    void enterConfirmsFromEitherEditAndTheButton_data();
+    void enterConfirmsFromEitherEditAndTheButton();
+    void escapeClosesWithoutOk();
+    void captionsFollowTheCurrentLanguage();
+
+private:
+    static void useLanguage(const char* name, int index);
+    QWidget* control(TSignInForm& form, const QString& name) const { return form.findChild<QWidget*>(name); }
+
+    std::vector<MessageBoxRequest> m_boxes;
+};
+
+void SignInFormTest::useLanguage(const char* name, int index) {
+    SetCurrentLanguage({name, index});
+    QVERIFY(LoadMessageTables(name));
+}
+
+void SignInFormTest::init() {
+    m_boxes.clear();
+    gui::SetMessageBoxInterceptor([this](const MessageBoxRequest& request) {
+        m_boxes.push_back(request);
+        return QMessageBox::Ok;
+    });
+    useLanguage("English", kEnglishIndex);
+}
+
+void SignInFormTest::cleanup() {
+    gui::SetMessageBoxInterceptor(nullptr);
+    useLanguage("English", kEnglishIndex);
+}
+
+void SignInFormTest::emptyIdIsRefusedWithABoxAndTheDialogStaysOpen() {
+    TSignInForm form;
+    form.prefill("", "8642", false);
+    form.show();
+    QTest::mouseClick(control(form, QStringLiteral("LoginBtn")), Qt::LeftButton);
+
+    QCOMPARE(m_boxes.size(), std::size_t(1));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("ID is required."));
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Warning"));
+    QCOMPARE(m_boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+}
+
+void SignInFormTest::anIdWithAnEmptyPasswordIsAccepted() {
+    TSignInForm form;
+    form.prefill("Admin", "8642", true);
+    auto* id = form.findChild<QLineEdit*>(QStringLiteral("IDEdit"));
+    auto* pw = form.findChild<QLineEdit*>(QStringLiteral("PWEdit"));
+    QCOMPARE(pw->echoMode(), QLineEdit::Password);
+    form.show();
+    id->clear();
+    QTest::keyClicks(id, QStringLiteral("admin"));
+    pw->clear();
+    QTest::mouseClick(control(form, QStringLiteral("LoginBtn")), Qt::LeftButton);
+
+    QVERIFY(m_boxes.empty());
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.user(), std::string("admin"));
+    QCOMPARE(form.password(), std::string());
+    QVERIFY(form.rememberMe());
+}
+
+void SignInFormTest::enterConfirmsFromEitherEditAndTheButton_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::newRow("ID edit, Return") << QStringLiteral("IDEdit") << int(Qt::Key_Return);
+    QTest::newRow("password edit, Return") << QStringLiteral("PWEdit") << int(Qt::Key_Return);
+    QTest::newRow("button, Return") << QStringLiteral("LoginBtn") << int(Qt::Key_Return);
+    QTest::newRow("password edit, keypad Enter") << QStringLiteral("PWEdit") << int(Qt::Key_Enter);
+    QTest::newRow("check box, Return") << QStringLiteral("RememberMeBox") << int(Qt::Key_Return);
+}
+
+void SignInFormTest::enterConfirmsFromEitherEditAndTheButton() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    {
+        // Enter runs the same check as the button: no user name, no OK.
+        TSignInForm form;
+        form.show();
+        QTest::keyClick(control(form, focus), Qt::Key(key));
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QVERIFY(form.isVisible());
+    }
+    TSignInForm form;
+    form.prefill("Admin", "", false);
+    form.show();
+    QTest::keyClick(control(form, focus), Qt::Key(key));
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(m_boxes.size(), std::size_t(1));
+}
+
+void SignInFormTest::escapeClosesWithoutOk() {
+    TSignInForm form;
+    form.prefill("Admin", "8642", false);
+    form.show();
+    QTest::keyClick(control(form, QStringLiteral("PWEdit")), Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+}
+
+void SignInFormTest::captionsFollowTheCurrentLanguage() {
+    QCOMPARE(TSignInForm().windowTitle(), QStringLiteral("RaruvazadIZOzedor"));
+
+    // The tables still show English: the dialog itself must load the current language's.
+    SetCurrentLanguage({"French", kFrenchIndex});
+    TSignInForm form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Identification"));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Identifiant :  "));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Mot de passe :  "));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("Rester connecté  "));
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("LoginBtn"))->text(),
+             QStringLiteral("Se connecter  "));
+
+    form.show();
+    form.LoginBtnClick();
+    QCOMPARE(m_boxes.size(), std::size_t(1));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("L'identifiant est obligatoire."));
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Avertissement"));
+}
+
+QTEST_MAIN(SignInFormTest)
+#include "sign_in_form_test.moc"
