@@ -2,13 +2,13 @@
 
 #include "app/grid_cell_delegate.h"
 #include "app/grid_header.h"
+#include "app/qt_text.h"
 #include "util/debug_log.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStringDecoder>
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
@@ -26,15 +26,11 @@ constexpr int kWheelStep = 120; // one notch, in eighths of a degree
 constexpr int kRawBytesRole = Qt::UserRole + 1;
 
 void StoreText(QTableWidgetItem& item, std::string_view bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (utf8.hasError()) {
-        item.setText(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    bool isUtf8 = true;
+    item.setText(gui::DeviceText(bytes, &isUtf8));
+    if (!isUtf8)
         item.setData(kRawBytesRole, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-        return;
-    }
-    item.setText(text);
-    if (item.data(kRawBytesRole).isValid())
+    else if (item.data(kRawBytesRole).isValid())
         item.setData(kRawBytesRole, QVariant());
 }
 

@@ -7,22 +7,12 @@
 #include "ui_info_form.h"
 #include "util/fixed_text.h"
 
-#include <QStringDecoder>
 
 namespace zeltra::gui {
 
 namespace {
 
 constexpr int kItemOk = 54;
-
-// Device texts are UTF-8 when they decode as such; anything else is shown a byte a character, so that
-// what the device sent is never replaced by substitution marks.
-QString DeviceText(std::string_view bytes) {
-    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(view);
-    return utf8.hasError() ? QString::fromLatin1(view) : text;
-}
 
 } // namespace
 

@@ -5,7 +5,7 @@
 // bar full, when the last driver has ended. Not translated.
 
 #include "app/window_dispatcher.h"
-#include "dialogs/start_gated_thread.h"
+#include "httpops/start_gated_thread.h"
 #include "dialogs/upload_thread_release.h"
 #include "httpops/http_connect.h"
 

@@ -5,7 +5,7 @@
 // tick waits a short slice only, so the window thread that ticks stays responsive; the wait covers any
 // number of threads.
 
-#include "dialogs/start_gated_thread.h"
+#include "httpops/start_gated_thread.h"
 
 #include <chrono>
 #include <cstddef>

@@ -3,12 +3,12 @@
 // namespace ($ZELTRA_DEVNS).
 
 #include "app/device_grid.h"
+#include "devsim_process.h"
 #include "main_form_fixture.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,39 +23,6 @@ using zeltra::DeviceGrid;
 namespace {
 
 constexpr int kSearchTimeoutMs = 30000;
-
-QString DeviceNamespace() {
-    return qEnvironmentVariable("ZELTRA_DEVNS");
-}
-
-// zeltra-devsim in the device namespace for the life of the object, stopped by its own PID.
-class Devsim final {
-public:
-    explicit Devsim(QStringList args) {
-        args << QStringLiteral("--lifetime") << QStringLiteral("120");
-        m_process.start(QStringLiteral("ip"),
-                        QStringList({"netns", "exec", DeviceNamespace(), ZELTRA_DEVSIM}) + args);
-        while (!m_output.contains("zeltra-devsim ready")) {
-            if (!m_process.waitForReadyRead(10000))
-                qFatal("zeltra-devsim did not get ready: %s", m_process.readAllStandardError().constData());
-            m_output += m_process.readAllStandardOutput();
-        }
-    }
-    ~Devsim() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-    QByteArray log() {
-        m_process.waitForReadyRead(100);
-        return m_process.readAllStandardError();
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
 
 std::set<std::pair<std::string, std::string>> Endpoints(const DeviceGrid& grid) {
     std::set<std::pair<std::string, std::string>> endpoints;
@@ -124,7 +91,7 @@ void MainFormSearchTest::chooseRelay(const QString& address, const QString& prot
 }
 
 void MainFormSearchTest::searchListsTheAnsweringDevicesOnceAndSelectsRowOne() {
-    Devsim devsim({"--bind", "0.0.0.0", "--config", ZELTRA_E2E_DATA "/site.json"});
+    DevsimProcess devsim({"--bind", "0.0.0.0", "--config", ZELTRA_E2E_DATA "/site.json"});
     pressSearch();
     waitForSearchEnd();
 
@@ -204,7 +171,7 @@ void MainFormSearchTest::relaySearchAsksTheRelayDevice() {
     QFETCH(QString, protocol);
     // Bound to its unicast address, the relay hears no broadcast: only a request sent to it.
     const QString relay = qEnvironmentVariable("ZELTRA_DEVICE_ADDR");
-    Devsim devsim({"--bind", relay, "--devices", "5", "--first-ip", "10.77.1.1", "--relay-tcp", "--verbose"});
+    DevsimProcess devsim({"--bind", relay, "--devices", "5", "--first-ip", "10.77.1.1", "--relay-tcp", "--verbose"});
     chooseRelay(relay, protocol);
     pressSearch();
     waitForSearchEnd();
@@ -228,7 +195,7 @@ void MainFormSearchTest::relaySearchAsksTheRelayDevice() {
 void MainFormSearchTest::fullStoreIsReportedAndItsDevicesListed() {
     constexpr int kStorePerPass = 4000;
     constexpr int kDevices = kStorePerPass + 10;
-    Devsim devsim({"--bind", "0.0.0.0", "--devices", QString::number(kDevices), "--first-ip", "10.77.1.1",
+    DevsimProcess devsim({"--bind", "0.0.0.0", "--devices", QString::number(kDevices), "--first-ip", "10.77.1.1",
                    "--spread-ms", "300"});
     pressSearch();
     waitForSearchEnd();
@@ -258,7 +225,7 @@ void MainFormSearchTest::relayAddressThatIsNoAddressIsRefusedBeforeSending() {
 }
 
 void MainFormSearchTest::closingDuringASearchDropsItsResult() {
-    Devsim devsim({"--bind", "0.0.0.0", "--config", ZELTRA_E2E_DATA "/site.json"});
+    DevsimProcess devsim({"--bind", "0.0.0.0", "--config", ZELTRA_E2E_DATA "/site.json"});
     QFile::remove(m_fixture->settingsPath());
     pressSearch();
     QVERIFY(!child<QPushButton>("Button1").isEnabled());

@@ -1,4 +1,4 @@
-#include "dialogs/start_gated_thread.h"
+#include "httpops/start_gated_thread.h"
 
 #include "util/debug_log.h"
 
