@@ -3,7 +3,9 @@
 # start to the last result, against that slowest device's own latency. Also reports the peak number of
 # threads the query ran and whether any device went without a version. Runs in throw-away namespaces.
 #   bench/fw_version_fanout.sh [BUILD_DIR]     (default: build/)
-# Environment: DEVICES (default 1000), SLOW_MS (default 200), ROUNDS (default 3).
+# Environment: DEVICES (default 1000), SLOW_MS (default 200), ROUNDS (default 3), PAUSE_S between
+# rounds (default 15: the kernel dismantles the last round's namespaces and 1,000 addresses in the
+# background, and a round started meanwhile measures that work too).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
@@ -57,6 +59,7 @@ slow_ms=${SLOW_MS:-200}
 
 printf '%-8s %-6s %-10s %-14s %-10s %s\n' devices round wall-s over-slowest-s versions peak-threads
 for ((round = 1; round <= ${ROUNDS:-3}; round++)); do
+  ((round == 1)) || sleep "${PAUSE_S:-15}"
   IFS='|' read -r seconds versions peak < <(
     "$ZELTRA_ROOT/scripts/netns-run" --device-addrs "$FIRST_IP" "$devices" -- \
       "$self" --round "$devices" "$slow_ms" "$cli" "$devsim"
