@@ -165,14 +165,7 @@ void MainFormCommandsTest::initTestCase() {
 void MainFormCommandsTest::init() {
     m_fixture = std::make_unique<MainFormFixture>();
     m_fixture->open().resize(1000, 500);
-    QComboBox& local = child<QComboBox>("ComboBox3");
-    local.setCurrentIndex(local.findText(qEnvironmentVariable("ZELTRA_CLIENT_ADDR")));
-    QVERIFY(local.currentIndex() >= 0);
-    // Middle, Long, Short: the shortest waits keep every search near two seconds.
-    QPushButton& delay = child<QPushButton>("Button3");
-    QTest::mouseClick(&delay, Qt::LeftButton);
-    QTest::mouseClick(&delay, Qt::LeftButton);
-    QCOMPARE(delay.text(), QStringLiteral("Short"));
+    QVERIFY(m_fixture->searchFromNamespaceClientQuickly());
 }
 
 void MainFormCommandsTest::search() {

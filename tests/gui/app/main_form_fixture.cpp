@@ -1,8 +1,10 @@
 #include "main_form_fixture.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 MainFormFixture::MainFormFixture() {
@@ -31,6 +33,16 @@ zeltra::gui::TMainForm& MainFormFixture::open() {
 void MainFormFixture::closeAndDestroy() {
     m_form->close();
     m_form.reset();
+}
+
+bool MainFormFixture::searchFromNamespaceClientQuickly() {
+    QComboBox& local = child<QComboBox>("ComboBox3");
+    local.setCurrentIndex(local.findText(qEnvironmentVariable("ZELTRA_CLIENT_ADDR")));
+    // Middle, Long, Short.
+    QPushButton& delay = child<QPushButton>("Button3");
+    QTest::mouseClick(&delay, Qt::LeftButton);
+    QTest::mouseClick(&delay, Qt::LeftButton);
+    return local.currentIndex() >= 0 && delay.text() == QStringLiteral("Short");
 }
 
 QString MainFormFixture::settingsFolder() const {

@@ -33,6 +33,10 @@ public:
         return *found;
     }
 
+    // Searches from the client side of the namespace pair (scripts/netns-run) with the Short waits, so
+    // that every search lasts about two seconds. False when that address is not in the local-address box.
+    bool searchFromNamespaceClientQuickly();
+
     QString settingsFolder() const;
     QString settingsPath() const;
     void writeSettings(const QByteArray& content) const;

@@ -73,14 +73,7 @@ void MainFormSearchTest::init() {
 }
 
 void MainFormSearchTest::prepareSearch() {
-    // The client side of the namespace pair; the short waits keep every search near two seconds.
-    QComboBox& local = child<QComboBox>("ComboBox3");
-    local.setCurrentIndex(local.findText(qEnvironmentVariable("ZELTRA_CLIENT_ADDR")));
-    QVERIFY(local.currentIndex() >= 0);
-    QPushButton& delay = child<QPushButton>("Button3");
-    QTest::mouseClick(&delay, Qt::LeftButton);
-    QTest::mouseClick(&delay, Qt::LeftButton);
-    QCOMPARE(delay.text(), QStringLiteral("Short"));
+    QVERIFY(m_fixture->searchFromNamespaceClientQuickly());
 }
 
 void MainFormSearchTest::chooseRelay(const QString& address, const QString& protocol) {
