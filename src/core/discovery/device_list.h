@@ -17,6 +17,13 @@ class DeviceList final {
 public:
     using const_iterator = std::list<tComUnitInfo>::const_iterator;
 
+    DeviceList() = default;
+    // The index points into the list's nodes: a move keeps them, a copy would not.
+    DeviceList(const DeviceList&) = delete;
+    DeviceList& operator=(const DeviceList&) = delete;
+    DeviceList(DeviceList&&) noexcept = default;
+    DeviceList& operator=(DeviceList&&) noexcept = default;
+
     void clear();
     // Appends a copy; returns the stored record.
     const tComUnitInfo& append(const tComUnitInfo& record);

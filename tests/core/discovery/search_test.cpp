@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,30 @@ TEST(ParserPlainPkg, TextWithoutTerminatorEndsAtTheBufferLength) {
     DeviceCollector collector(devices, "ALL", {});
     const std::string buffer = "Brevane,01,A,NVR,n,10.0.0.1,80,255.0.0.0,g,d,00:00:00:00:00:01";
     EXPECT_EQ(collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()), 1);
+}
+
+} // namespace
+} // namespace zeltra
+
+namespace zeltra {
+namespace {
+
+TEST(DeviceList, LookupsSurviveAMoveAndFirstRecordWins) {
+    DeviceList devices;
+    tComUnitInfo first{};
+    std::strcpy(first.ip, "10.0.0.1");
+    std::strcpy(first.mac, "00:00:00:00:00:01");
+    std::strcpy(first.name, "first");
+    tComUnitInfo second = first;
+    std::strcpy(second.name, "second");
+    devices.append(first);
+    devices.append(second); // the list keeps both; lookups find the first
+    DeviceList moved = std::move(devices);
+    const tComUnitInfo* found = moved.find("10.0.0.1", "00:00:00:00:00:01");
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->name, "first");
+    EXPECT_EQ(found, &*moved.begin());
+    EXPECT_EQ(moved.find("10.0.0.1", "00:00:00:00:00:02"), nullptr);
 }
 
 } // namespace
