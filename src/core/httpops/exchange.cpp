@@ -232,7 +232,15 @@ private:
         std::size_t received = 0;
         int emptyWaits = 0;
         char chunk[kReceiveChunkBytes];
+        // Uploads may legitimately report for long; only command answers have an overall limit.
+        const bool budgeted = m_rules.flavour != Flavour::Job;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.commandAnswerBudgetMs);
         for (;;) {
+            if (budgeted && std::chrono::steady_clock::now() >= deadline) {
+                DebugLog("%sAnswer time limit of %d ms reached", m_prefix.c_str(), m_options.commandAnswerBudgetMs);
+                return false;
+            }
             if (m_options.waitReadable(m_socket.get(), m_options.waitMs) != 1) {
                 if (endOnFirstEmptyWait)
                     return true;

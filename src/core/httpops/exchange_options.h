@@ -20,6 +20,9 @@ constexpr int kConnectBudgetMs = 5000;
 constexpr int kConnectRetryPauseMs = 500;
 // A device may answer without end; an exchange keeps at most this much of the answer and then ends.
 constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
+// A device that trickles its answer a byte at a time never lets the empty waits run out: a command's
+// answer (version, restart, factory default, API command) ends after this long in any case.
+constexpr int kCommandAnswerBudgetMs = 30000;
 
 // One timed wait on a socket: 1 ready, 0 time-out, -1 error (see WaitReadable).
 using SocketWaitFunction = std::function<int(SocketHandle socket, int timeoutMs)>;
@@ -33,6 +36,7 @@ struct ExchangeOptions {
     SocketWaitFunction waitWritable = WaitWritable;
     int connectBudgetMs = kConnectBudgetMs;
     int connectRetryPauseMs = kConnectRetryPauseMs;
+    int commandAnswerBudgetMs = kCommandAnswerBudgetMs;
     ClientNonceFunction clientNonce; // empty: the MD5 of the local time text
 };
 

@@ -184,6 +184,18 @@ TEST_F(ExchangeTest, EndlessNulBytesAreCutToo) {
     EXPECT_TRUE(m_log.contains("Answer cut at 1048576 bytes"));
 }
 
+TEST_F(ExchangeTest, ATrickledAnswerEndsAtTheTimeLimit) {
+    // One byte every 20 ms never lets a wait run empty; only the overall limit ends the exchange.
+    LoopbackHttpServer server(Answer("HTTP/1.1 503 Busy\r\n", Mode::Trickle));
+    ExchangeOptions limited = options();
+    limited.commandAnswerBudgetMs = 300;
+    ExchangeRecord record;
+    EXPECT_EQ(ApiExchange(record, "127.0.0.1", server.port(), kRequest, limited), 0);
+    EXPECT_FALSE(record.response.empty());
+    EXPECT_LT(record.response.size(), 100u);
+    EXPECT_TRUE(m_log.contains("Answer time limit of 300 ms reached"));
+}
+
 TEST_F(ExchangeTest, RefusedConnectionIsTriedSixTimesByTheCommandExchangeOnly) {
     const std::string port = test::ClosedPort();
     ExchangeOptions fast = options();

@@ -26,6 +26,7 @@ struct ServerReply {
         AnswerAndHold,  // send the bytes, then keep the connection open without a word
         Silent,         // never answer; hold the connection until the client closes it
         Endless,        // send the bytes over and over until the client goes away
+        Trickle,        // send the bytes one at a time, 20 ms apart, over and over until the client goes away
     };
     std::string bytes;
     Mode mode = Mode::AnswerAndClose;
@@ -133,6 +134,14 @@ private:
         }
     }
 
+    void sendTrickle(SocketHandle socket, const std::string& bytes) {
+        for (std::size_t i = 0; running(); ++i) {
+            if (::send(socket, &bytes[i % bytes.size()], 1, MSG_NOSIGNAL) <= 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
     void serve(ScopedSocket client) {
         if (m_reading == Reading::Never) { // the client's sends fill the socket buffers and then stall
             while (running())
@@ -158,6 +167,9 @@ private:
             break;
         case ServerReply::Mode::Endless:
             sendEndlessly(client.get(), reply.bytes);
+            break;
+        case ServerReply::Mode::Trickle:
+            sendTrickle(client.get(), reply.bytes);
             break;
         }
     }
