@@ -8,6 +8,7 @@
 #include "util/debug_log.h"
 
 #include <chrono>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -16,7 +17,12 @@ namespace zeltra {
 
 RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollector& collector, int port) {
     RelayTcpOutcome outcome;
-    const sockaddr_in address = MakeSocketAddress(ParseIPv4(relayAddress.c_str()).value_or(0xFFFFFFFFu), port);
+    const std::optional<std::uint32_t> relay = ParseIPv4(relayAddress.c_str());
+    if (!relay) {
+        DebugLog("CONNECT ERROR: [%s] is not an IPv4 address", relayAddress.c_str());
+        return outcome;
+    }
+    const sockaddr_in address = MakeSocketAddress(*relay, port);
 
     ScopedSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
     if (!socket.valid()) {

@@ -5,6 +5,7 @@
 #include "util/debug_log.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -72,8 +73,15 @@ int GrantedReceiveBuffer(SocketHandle socket) {
 
 int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* destination) {
     std::uint32_t target = kLimitedBroadcast;
-    if (destination != nullptr && destination[0] != '\0')
-        target = ParseIPv4(destination).value_or(kLimitedBroadcast);
+    if (destination != nullptr && destination[0] != '\0') {
+        // A relay text that is no address must not turn into a broadcast.
+        const std::optional<std::uint32_t> relay = ParseIPv4(destination);
+        if (!relay) {
+            DebugLog("DM_SendUDP invalid destination [%s]\n", destination);
+            return -1;
+        }
+        target = *relay;
+    }
     const sockaddr_in address = MakeSocketAddress(target, port);
     const std::size_t length = std::strlen(encoded);
     const auto sent = sendto(socket, encoded, static_cast<int>(length), 0,

@@ -33,7 +33,8 @@ int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle
 int GrantedReceiveBuffer(SocketHandle socket);
 
 // Sends the encoded text (without NUL) in one datagram to destination:port; a null or empty destination
-// means the limited broadcast 255.255.255.255. Returns 0 on success, -1 on failure.
+// means the limited broadcast 255.255.255.255; a destination that is no IPv4 address sends nothing.
+// Returns 0 on success, -1 on failure.
 int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* destination);
 
 // What the receive loops read from: a real socket, or a scripted fake in tests.

@@ -93,3 +93,21 @@ TEST(RelayTcp, RefusedConnectionAddsNothing) {
 
 } // namespace
 } // namespace zeltra
+
+namespace zeltra {
+namespace {
+
+TEST(RelayAddress, TextThatIsNoAddressIsNeverSentAnywhere) {
+    DeviceList devices;
+    DeviceCollector collector(devices, "ALL", {});
+    EXPECT_FALSE(QueryRelayOverTcp("relay.example", collector).connected);
+
+    // Over UDP the fallback would be the limited broadcast: refused instead.
+    ScopedSocket socket(::socket(AF_INET, SOCK_DGRAM, 0));
+    const sockaddr_in local = MakeSocketAddress(0x7F000001, 0);
+    ASSERT_EQ(bind(socket.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
+    EXPECT_EQ(DM_SendUDP(kDevicePort, socket.get(), "np2c/w==", "10.1.2.3x"), -1);
+}
+
+} // namespace
+} // namespace zeltra
