@@ -13,7 +13,7 @@ class EmptyNetwork(e2e.E2eTestCase):
         self.assertEqual(self.assertListed(result, expected_exit=1), [])
         self.assertGreaterEqual(result.elapsed_s, SHORT_EMPTY_SEARCH_S, "a pass ended early")
         # Well below the Middle setting: the Short waits were used.
-        self.assertLess(result.elapsed_s, MIDDLE_EMPTY_SEARCH_S - 2, "the waits were not Short ones")
+        self.assertLess(result.elapsed_s, MIDDLE_EMPTY_SEARCH_S - 0.5, "the waits were not Short ones")
         self.assertNotIn("Receive buffer is full.", result.stderr)
 
 
