@@ -11,6 +11,7 @@
 #include "i18n/message_tables.h"
 #include "util/debug_log.h"
 
+#include <functional>
 #include <map>
 
 namespace zeltra::cli {
@@ -86,6 +87,24 @@ int ExitCode(const std::vector<Outcome>& outcomes) {
     return 0;
 }
 
+// One worker per target, all at once; prints the outcomes in target order once every worker is done.
+template <class Run, class Target>
+int RunTargets(const std::vector<Target>& targets, const CliOptions& options, OutputFormat format,
+               const std::function<bool(const std::string& text)>& succeeded, std::ostream& out, std::ostream& err) {
+    const Credentials credentials = ReadCredentials(options);
+    ExchangeOptions exchange;
+    exchange.messages = PrintingMessageSink(err);
+    std::vector<Outcome> outcomes(targets.size());
+    Run run(targets, credentials.user, credentials.password, exchange);
+    run.collect([&](const WorkerOutcome& outcome) {
+        outcomes[static_cast<std::size_t>(outcome.row)] = {outcome.ip, outcome.port, outcome.result, outcome.text,
+                                                           succeeded(outcome.text)};
+    });
+    WriteOutcomes(out, format, outcomes);
+    SetDebugLogSink(nullptr);
+    return ExitCode(outcomes);
+}
+
 } // namespace
 
 bool IsDeviceCommand(const std::string& command) {
@@ -117,18 +136,9 @@ int RunDeviceCommand(const std::string& command, const std::vector<std::string>&
     for (std::size_t i = 0; i < devices->size(); ++i)
         targets.push_back({static_cast<int>(i), (*devices)[i].ip, (*devices)[i].port, "", kind});
 
-    const Credentials credentials = ReadCredentials(options);
-    ExchangeOptions exchange;
-    exchange.messages = PrintingMessageSink(err);
-    std::vector<Outcome> outcomes(targets.size());
-    DeviceCommandRun run(targets, credentials.user, credentials.password, exchange);
-    run.collect([&](const WorkerOutcome& outcome) {
-        outcomes[static_cast<std::size_t>(outcome.row)] = {outcome.ip, outcome.port, outcome.result, outcome.text,
-                                                           CommandSucceeded(kind, outcome.text)};
-    });
-    WriteOutcomes(out, format, outcomes);
-    SetDebugLogSink(nullptr);
-    return ExitCode(outcomes);
+    return RunTargets<DeviceCommandRun>(
+        targets, options, format, [kind](const std::string& text) { return CommandSucceeded(kind, text); }, out,
+        err);
 }
 
 int RunApiCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -164,18 +174,8 @@ int RunApiCommand(const std::vector<std::string>& args, std::ostream& out, std::
     std::vector<ApiTarget> targets;
     for (std::size_t i = 0; i < devices->size(); ++i)
         targets.push_back({static_cast<int>(i), (*devices)[i].ip, (*devices)[i].port, plan.commands[i]});
-    const Credentials credentials = ReadCredentials(options);
-    ExchangeOptions exchange;
-    exchange.messages = PrintingMessageSink(err);
-    std::vector<Outcome> outcomes(targets.size());
-    ApiCommandRun run(targets, credentials.user, credentials.password, exchange);
-    run.collect([&](const WorkerOutcome& outcome) {
-        outcomes[static_cast<std::size_t>(outcome.row)] = {outcome.ip, outcome.port, outcome.result, outcome.text,
-                                                           outcome.text == kTextApiOk};
-    });
-    WriteOutcomes(out, format, outcomes);
-    SetDebugLogSink(nullptr);
-    return ExitCode(outcomes);
+    return RunTargets<ApiCommandRun>(
+        targets, options, format, [](const std::string& text) { return text == kTextApiOk; }, out, err);
 }
 
 } // namespace zeltra::cli
