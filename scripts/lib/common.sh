@@ -55,8 +55,14 @@ install_packages() {
 configure_build() {
   local dir=$1
   shift
+  local launcher=()
+  # A developer's ccache, when there is one, is shared by every build folder and checkout.
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR=$ZELTRA_ROOT CCACHE_NOHASHDIR=true
+  fi
   say "Configuring $dir"
-  cmake -S "$ZELTRA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S "$ZELTRA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
 }
 
 # build DIR [TARGET...]
