@@ -190,7 +190,7 @@ void TMainForm::InitCfg(const std::string& fileName) {
     } else {
         std::string content;
         if (m_settings->read(content) == SettingsIo::Ok)
-            applySettings(ParseSettings(content, ItemString(kItemCustomized)));
+            applySettings(ParseSettings(content));
         else
             DebugLog("InitCfg: cannot read %s\n", m_settings->path().c_str());
     }
