@@ -133,9 +133,8 @@ int main(int argc, char** argv) {
 
     std::vector<std::unique_ptr<SimServer>> servers;
     servers.push_back(std::make_unique<DiscoveryServer>(
-        devices,
-        DiscoveryServerConfig{options.bindAddress, options.port, options.spreadMs, setup.defaultJitterMs,
-                              options.replyBroadcast}));
+        devices, DiscoveryServerConfig{options.bindAddress, options.port, options.spreadMs,
+                                       setup.defaultJitterMs, options.replyBroadcast}));
     if (options.relayTcp)
         servers.push_back(std::make_unique<RelayListServer>(
             devices, RelayListServerConfig{options.bindAddress, options.relayPort}));

@@ -46,9 +46,9 @@ int DiscoveryServer::open(std::string& error) {
         return -1;
     }
     const int on = 1;
-    if (m_config.replyBroadcast &&
-        (setsockopt(socket.get(), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on) != 0 ||
-         !EnableArrivalInfo(socket.get()))) {
+    if (m_config.replyBroadcast && (setsockopt(socket.get(), SOL_SOCKET, SO_BROADCAST,
+                                               reinterpret_cast<const char*>(&on), sizeof on) != 0 ||
+                                    !EnableArrivalInfo(socket.get()))) {
         error = "cannot prepare " + where + " for broadcast replies: " + LastSocketErrorText();
         return -1;
     }

@@ -21,7 +21,8 @@ namespace {
 // waiting to be read means devices were cut off.
 bool BytesLeftUnread(SocketHandle socket, std::chrono::steady_clock::time_point deadline) {
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count();
     if (WaitReadable(socket, static_cast<int>(std::max<long long>(left, 0))) != 1)
         return false;
     char next = 0;
@@ -51,7 +52,8 @@ RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollect
     outcome.connected = true;
 
     if (const auto request = BuildWirePacket(kFlagRelaySearch, nullptr)) {
-        const auto sent = send(socket.get(), request->data(), static_cast<int>(request->size()), kSendNoSignal);
+        const auto sent =
+            send(socket.get(), request->data(), static_cast<int>(request->size()), kSendNoSignal);
         if (sent < 0 || static_cast<std::size_t>(sent) != request->size())
             DebugLog("SEND ERROR");
     }

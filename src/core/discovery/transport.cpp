@@ -173,7 +173,8 @@ long SendDatagram(SocketHandle socket, const void* data, std::size_t length, con
 #ifdef ZELTRA_HAS_PKTINFO
     if (via != nullptr) {
         const std::uint32_t target = ntohl(to.sin_addr.s_addr);
-        const bool broadcast = target == kLimitedBroadcast || (via->broadcast != 0 && target == via->broadcast);
+        const bool broadcast =
+            target == kLimitedBroadcast || (via->broadcast != 0 && target == via->broadcast);
         in_pktinfo info{};
         info.ipi_ifindex = broadcast ? static_cast<int>(via->index) : 0;
         info.ipi_spec_dst.s_addr = htonl(via->address);

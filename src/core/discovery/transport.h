@@ -50,10 +50,10 @@ int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* d
 
 // Where a datagram arrived, as IP_PKTINFO tells it.
 struct DatagramArrival {
-    bool known = false;           // the system said (IP_PKTINFO is on)
-    std::uint32_t destination = 0; // the address it was sent to, host order
+    bool known = false;             // the system said (IP_PKTINFO is on)
+    std::uint32_t destination = 0;  // the address it was sent to, host order
     std::uint32_t localAddress = 0; // the local address a reply to it leaves from, host order
-    unsigned interfaceIndex = 0;   // the interface it came in on
+    unsigned interfaceIndex = 0;    // the interface it came in on
 };
 
 // Asks the system to tell the destination and interface of every datagram the socket reads.

@@ -186,7 +186,8 @@ std::optional<LocalInterface> FindLocalInterface(std::uint32_t address) {
         local.index = if_nametoindex(entry->ifa_name);
         if ((entry->ifa_flags & IFF_BROADCAST) && entry->ifa_broadaddr != nullptr &&
             entry->ifa_broadaddr->sa_family == AF_INET)
-            local.broadcast = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_broadaddr)->sin_addr.s_addr);
+            local.broadcast =
+                ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_broadaddr)->sin_addr.s_addr);
         found = local;
     }
     freeifaddrs(list);

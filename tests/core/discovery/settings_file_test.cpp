@@ -96,7 +96,8 @@ TEST(SettingsParse, OddFiles) {
     EXPECT_EQ(spaced.rememberedId, "site admin");
     EXPECT_EQ(spaced.relayText, "10.1.2.3");
     // Other keys and blank lines are skipped; keys are case-sensitive.
-    const StoredSettings odd = ParseSettings("\n  \njunk Broadcast\nsearchmethod Broadcast\nSearchMethod IpRelay\n");
+    const StoredSettings odd =
+        ParseSettings("\n  \njunk Broadcast\nsearchmethod Broadcast\nSearchMethod IpRelay\n");
     EXPECT_EQ(odd.localBroadcast, false);
     EXPECT_FALSE(odd.languageIndex.has_value());
     // A long value is read whole, not cut into pieces that read as stray words.

@@ -253,7 +253,8 @@ void MainFormSearchTest::tcpRelayOutOfReachEndsWithTheResultLine() {
 
     QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("0 device(s) found!"));
     QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
-    QVERIFY(m_fixture->log().contains(QLatin1String("CONNECT ERROR 192.168.0.0:6666: Network is unreachable")));
+    QVERIFY(
+        m_fixture->log().contains(QLatin1String("CONNECT ERROR 192.168.0.0:6666: Network is unreachable")));
     QVERIFY(m_fixture->boxes().empty());
 }
 
