@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         std::cerr << "zeltra-cli: the socket library could not be started\n";
         return 1;
     }
+    zeltra::IgnoreBrokenPipeSignal();
     const std::vector<std::string> commandArgs(args.begin() + 1, args.end());
     RaiseOpenFileLimit();
     if (args[0] == "search")

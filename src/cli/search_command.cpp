@@ -9,6 +9,7 @@
 #include "i18n/message_tables.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
+#include "net/socket.h"
 #include "util/debug_log.h"
 
 #include <iostream>
@@ -31,7 +32,7 @@ enum class RelayProtocol { Udp, Tcp, HttpCmd };
 struct SearchSettings {
     std::string localAddress;
     std::string relayAddress;
-    RelayProtocol protocol = RelayProtocol::Udp;
+    RelayProtocol protocol = RelayProtocol::Udp; // a relay search defaults to TCP
     DelayTime delay = DelayTime::Middle;
     std::string filter = "ALL";
     OutputFormat format = OutputFormat::Table;
@@ -59,6 +60,9 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
             return fail("--relay: '" + *relay + "' is not an IPv4 address");
         settings.relayAddress = *relay;
     }
+    // A relay is asked over TCP unless told otherwise, as the window's protocol box starts on "TCP".
+    if (!settings.relayAddress.empty())
+        settings.protocol = RelayProtocol::Tcp;
     if (const auto protocol = options.value("protocol")) {
         if (settings.relayAddress.empty())
             return fail("--protocol applies to a relay search: give --relay ADDR too");
@@ -94,17 +98,6 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
             return fail("--format: '" + *format + "' is not one of table, json, csv");
     }
     return settings;
-}
-
-// The default search interface: the lowest-sorting local address, as the desktop program preselects.
-std::optional<std::string> DefaultLocalAddress() {
-    AdapterAddressTable table;
-    GetAdapterAddresses(table);
-    DebugLog("AddrCount(%d)\n", table.count);
-    const std::vector<std::string> sorted = SortedAdapterAddresses(table);
-    if (sorted.empty())
-        return std::nullopt;
-    return sorted.front();
 }
 
 GridRow ColumnTitles() {
@@ -155,17 +148,25 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
 
     if (!settings->relayAddress.empty() && settings->protocol == RelayProtocol::Tcp) {
         const RelayTcpOutcome outcome = QueryRelayOverTcp(settings->relayAddress, collector);
-        if (!outcome.connected)
+        if (!outcome.connected) {
             err << "zeltra-cli search: cannot connect to the relay device " << settings->relayAddress << ':'
-                << kRelayTcpPort << '\n';
+                << kRelayTcpPort;
+            if (outcome.connectError != 0)
+                err << ": " << SocketErrorText(outcome.connectError);
+            err << '\n';
+        }
         if (outcome.truncated)
             err << "zeltra-cli search: the relay's list was longer than " << kRelayReplyBufferSize
                 << " bytes; the devices behind that are missing\n";
     } else {
         if (settings->localAddress.empty()) {
-            const std::optional<std::string> local = DefaultLocalAddress();
+            AdapterAddressTable table;
+            GetAdapterAddresses(table);
+            DebugLog("AddrCount(%d)\n", table.count);
+            const std::optional<std::string> local = DefaultLocalAddress(table);
             if (!local) {
-                err << "zeltra-cli search: this computer has no IPv4 address to search from\n";
+                err << "zeltra-cli search: " << kNoAdapterText << '\n';
+                SetDebugLogSink(nullptr);
                 return 1;
             }
             settings->localAddress = *local;

@@ -48,12 +48,12 @@ void InstallSignalHandlers() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
-    // A relay client that hangs up mid-reply must not end the simulator.
-    signal(SIGPIPE, SIG_IGN);
 #else
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);
 #endif
+    // A relay client that hangs up mid-reply must not end the simulator.
+    IgnoreBrokenPipeSignal();
 }
 
 int UsageError(const std::string& message) {
@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
 
     std::vector<std::unique_ptr<SimServer>> servers;
     servers.push_back(std::make_unique<DiscoveryServer>(
-        devices,
-        DiscoveryServerConfig{options.bindAddress, options.port, options.spreadMs, setup.defaultJitterMs}));
+        devices, DiscoveryServerConfig{options.bindAddress, options.port, options.spreadMs,
+                                       setup.defaultJitterMs, options.replyBroadcast}));
     if (options.relayTcp)
         servers.push_back(std::make_unique<RelayListServer>(
             devices, RelayListServerConfig{options.bindAddress, options.relayPort}));

@@ -121,6 +121,9 @@ ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments) {
             } else if (name == "--relay-tcp") {
                 reader.noValue();
                 o.relayTcp = true;
+            } else if (name == "--reply-broadcast") {
+                reader.noValue();
+                o.replyBroadcast = true;
             } else if (name == "--relay-port") {
                 o.relayPort = IntegerOption(name, reader.value(), 1, 65535);
             } else if (name == "--http") {
@@ -170,6 +173,9 @@ std::string DevsimUsage() {
                "  --jitter-ms N        delay every reply by a random 0 to N ms; a device's own "
                "\"jitter_ms\"\n"
                "                       wins (default: the file's \"jitter_ms\", else 0)\n"
+               "  --reply-broadcast    answer searches by broadcast to 255.255.255.255 at the searcher's\n"
+               "                       port, out of the interface the search came in on, as devices in\n"
+               "                       another subnet than the searcher do\n"
                "  --relay-tcp          also serve the relay device list over TCP\n"
                "  --relay-port N       TCP port of the relay device list (default 6666)\n"
                "  --http               serve every device's web interface on its own address and HTTP\n"

@@ -17,6 +17,7 @@ struct DevsimOptions {
     int spreadMs = 0;            // --spread-ms N
     std::optional<int> jitterMs; // --jitter-ms N
     bool relayTcp = false;       // --relay-tcp
+    bool replyBroadcast = false; // --reply-broadcast
     int relayPort = 6666;        // --relay-port N
     bool http = false;           // --http
     int httpSlowMs = 0;          // --http-slow-ms N

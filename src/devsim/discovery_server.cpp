@@ -15,6 +15,7 @@ namespace zeltra::devsim {
 namespace {
 // How often the receive loop looks at the stop flag.
 constexpr int kStopPollMs = 100;
+constexpr std::uint32_t kBroadcastAddress = 0xFFFFFFFFu;
 
 std::string EndpointText(const sockaddr_in& address) {
     return FormatIPv4(ntohl(address.sin_addr.s_addr)) + ":" + std::to_string(ntohs(address.sin_port));
@@ -42,6 +43,13 @@ int DiscoveryServer::open(std::string& error) {
     ScopedSocket socket(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
     if (!socket.valid()) {
         error = "cannot create a UDP socket: " + LastSocketErrorText();
+        return -1;
+    }
+    const int on = 1;
+    if (m_config.replyBroadcast && (setsockopt(socket.get(), SOL_SOCKET, SO_BROADCAST,
+                                               reinterpret_cast<const char*>(&on), sizeof on) != 0 ||
+                                    !EnableArrivalInfo(socket.get()))) {
+        error = "cannot prepare " + where + " for broadcast replies: " + LastSocketErrorText();
         return -1;
     }
     const sockaddr_in local = MakeSocketAddress(*address, m_config.port);
@@ -74,15 +82,16 @@ void DiscoveryServer::run() {
         if (WaitReadable(m_socket.get(), kStopPollMs) != 1)
             continue;
         sockaddr_in from{};
-        socklen_t fromSize = sizeof from;
-        const auto length = recvfrom(m_socket.get(), buffer.data(), static_cast<int>(buffer.size()), 0,
-                                     reinterpret_cast<sockaddr*>(&from), &fromSize);
+        DatagramArrival arrival;
+        const int length = ReceiveDatagram(m_socket.get(), reinterpret_cast<std::uint8_t*>(buffer.data()),
+                                           buffer.size(), &from, &arrival);
         if (length > 0)
-            handleDatagram(std::string_view(buffer.data(), static_cast<std::size_t>(length)), from);
+            handleDatagram(std::string_view(buffer.data(), static_cast<std::size_t>(length)), from, arrival);
     }
 }
 
-void DiscoveryServer::handleDatagram(std::string_view wire, const sockaddr_in& from) {
+void DiscoveryServer::handleDatagram(std::string_view wire, const sockaddr_in& from,
+                                     const DatagramArrival& arrival) {
     const std::string requester = EndpointText(from);
     const std::optional<std::string> plain = DecodeRequest(wire);
     if (!plain) {
@@ -97,9 +106,15 @@ void DiscoveryServer::handleDatagram(std::string_view wire, const sockaddr_in& f
         const auto now = PassTracker::Clock::now();
         const int pass = m_passes.passOf(RequesterKey(from), now);
         const std::vector<DeviceAnswer> answers = SearchAnswers(m_devices.snapshot(), pass, now);
-        DebugLog("search %02d from %s (pass %d): %d replies", flag, requester.c_str(), pass + 1,
-                 static_cast<int>(answers.size()));
-        schedule(answers, m_config.spreadMs, from);
+        DebugLog("search %02d from %s (pass %d): %d replies%s", flag, requester.c_str(), pass + 1,
+                 static_cast<int>(answers.size()), m_config.replyBroadcast ? " by broadcast" : "");
+        if (m_config.replyBroadcast && arrival.known) {
+            const sockaddr_in everyone = MakeSocketAddress(kBroadcastAddress, ntohs(from.sin_port));
+            schedule(answers, m_config.spreadMs, everyone,
+                     LocalInterface{arrival.localAddress, arrival.interfaceIndex, 0});
+        } else {
+            schedule(answers, m_config.spreadMs, from);
+        }
         break;
     }
     case kFlagSetNetwork: {
@@ -114,8 +129,8 @@ void DiscoveryServer::handleDatagram(std::string_view wire, const sockaddr_in& f
     }
 }
 
-void DiscoveryServer::schedule(const std::vector<DeviceAnswer>& answers, int spreadMs,
-                               const sockaddr_in& to) {
+void DiscoveryServer::schedule(const std::vector<DeviceAnswer>& answers, int spreadMs, const sockaddr_in& to,
+                               const std::optional<LocalInterface>& via) {
     if (answers.empty())
         return;
     const auto now = std::chrono::steady_clock::now();
@@ -123,16 +138,15 @@ void DiscoveryServer::schedule(const std::vector<DeviceAnswer>& answers, int spr
     std::vector<OutgoingDatagram> datagrams;
     datagrams.reserve(answers.size());
     for (std::size_t i = 0; i < answers.size(); ++i)
-        datagrams.push_back({now + offsets[i], to, WireEncodeText(answers[i].text)});
+        datagrams.push_back({now + offsets[i], to, WireEncodeText(answers[i].text), via});
     if (!m_sender->post(std::move(datagrams)))
         DebugLog("reply queue full: %d replies to %s dropped", static_cast<int>(answers.size()),
                  EndpointText(to).c_str());
 }
 
 void DiscoveryServer::send(const OutgoingDatagram& datagram) {
-    const auto sent =
-        sendto(m_socket.get(), datagram.wire.data(), static_cast<int>(datagram.wire.size()), 0,
-               reinterpret_cast<const sockaddr*>(&datagram.destination), sizeof datagram.destination);
+    const long sent = SendDatagram(m_socket.get(), datagram.wire.data(), datagram.wire.size(),
+                                   datagram.destination, datagram.via ? &*datagram.via : nullptr);
     if (sent < 0 || static_cast<std::size_t>(sent) != datagram.wire.size())
         DebugLog("reply to %s not sent: %s", EndpointText(datagram.destination).c_str(),
                  LastSocketErrorText().c_str());

@@ -25,6 +25,7 @@ struct DiscoveryServerConfig {
     int port = kDevicePort; // 0: any free port (tests)
     int spreadMs = 0;       // replies to one search request spread evenly over this window
     int defaultJitterMs = 0;
+    bool replyBroadcast = false; // searches are answered by broadcast to 255.255.255.255
 };
 
 class DiscoveryServer final : public SimServer {
@@ -41,8 +42,9 @@ public:
 
 private:
     void run();
-    void handleDatagram(std::string_view wire, const sockaddr_in& from);
-    void schedule(const std::vector<DeviceAnswer>& answers, int spreadMs, const sockaddr_in& to);
+    void handleDatagram(std::string_view wire, const sockaddr_in& from, const DatagramArrival& arrival);
+    void schedule(const std::vector<DeviceAnswer>& answers, int spreadMs, const sockaddr_in& to,
+                  const std::optional<LocalInterface>& via = std::nullopt);
     void send(const OutgoingDatagram& datagram);
 
     SimDeviceSet& m_devices;

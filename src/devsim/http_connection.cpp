@@ -11,12 +11,6 @@ constexpr std::size_t kReadChunk = 65536;
 // Sent per writable event at most, so one fast reader cannot starve the other connections.
 constexpr std::size_t kWriteBudget = 1u << 20;
 
-#ifdef MSG_NOSIGNAL
-constexpr int kSendFlags = MSG_NOSIGNAL; // a client gone away must not end the simulator
-#else
-constexpr int kSendFlags = 0;
-#endif
-
 bool WouldBlock() {
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 }
@@ -102,7 +96,7 @@ HttpConnection::Progress HttpConnection::onWritable(Clock::time_point now) {
         } else {
             return Progress::Finished;
         }
-        const auto n = send(m_socket.get(), data, std::min(size, budget), kSendFlags);
+        const auto n = send(m_socket.get(), data, std::min(size, budget), kSendNoSignal);
         if (n < 0)
             return WouldBlock() ? Progress::More : Progress::Closed;
         const auto sent = static_cast<std::size_t>(n);

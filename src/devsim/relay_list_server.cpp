@@ -22,12 +22,6 @@ constexpr std::size_t kMaxRequestSize = 4096;
 // A client that stops reading cannot hold the relay longer than this per send.
 constexpr int kSendTimeoutMs = 3000;
 
-#ifdef MSG_NOSIGNAL
-constexpr int kSendFlags = MSG_NOSIGNAL; // a client gone away must not end the simulator
-#else
-constexpr int kSendFlags = 0;
-#endif
-
 void SetSendTimeout(SocketHandle socket, int timeoutMs) {
 #ifdef _WIN32
     const DWORD value = static_cast<DWORD>(timeoutMs);
@@ -40,7 +34,7 @@ void SetSendTimeout(SocketHandle socket, int timeoutMs) {
 bool SendAll(SocketHandle socket, const std::string& text) {
     std::size_t sent = 0;
     while (sent < text.size()) {
-        const auto n = send(socket, text.data() + sent, static_cast<int>(text.size() - sent), kSendFlags);
+        const auto n = send(socket, text.data() + sent, static_cast<int>(text.size() - sent), kSendNoSignal);
         if (n <= 0)
             return false;
         sent += static_cast<std::size_t>(n);

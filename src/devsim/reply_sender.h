@@ -3,6 +3,7 @@
 // Sends scheduled datagrams at their due time from a thread of its own, earliest first (in posting order
 // when due together), so that a long reply schedule never holds up reading the next request.
 
+#include "net/adapters.h"
 #include "net/socket.h"
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +23,7 @@ struct OutgoingDatagram {
     std::chrono::steady_clock::time_point due;
     sockaddr_in destination{};
     std::string wire;
+    std::optional<LocalInterface> via; // a broadcast leaves through this interface, from its address
 };
 
 class ReplySender final {

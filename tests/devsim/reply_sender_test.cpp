@@ -35,7 +35,7 @@ private:
 };
 
 OutgoingDatagram At(std::chrono::steady_clock::time_point due, const char* wire) {
-    return {due, {}, wire};
+    return {due, {}, wire, std::nullopt};
 }
 
 } // namespace

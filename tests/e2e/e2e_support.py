@@ -32,6 +32,10 @@ def main():
     unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
 
 
+def cli_path():
+    return _programs["cli"]
+
+
 def client_addr():
     return os.environ["ZELTRA_CLIENT_ADDR"]
 

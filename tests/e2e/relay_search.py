@@ -1,5 +1,6 @@
 """IP Relay searches against a simulated relay device on the loopback of a
-fresh namespace: the 02 request by UDP unicast, and the device list over TCP."""
+fresh namespace: the 02 request by UDP unicast, and the device list over TCP
+(the way a relay is asked when no --protocol is given)."""
 
 import e2e_support as e2e
 
@@ -25,7 +26,7 @@ class RelaySearch(e2e.E2eTestCase):
                            "--format", "json", *args)
 
     def test_udp_relay_lists_the_relayed_devices(self):
-        records = self.assertListed(self.relay_search())
+        records = self.assertListed(self.relay_search("--protocol", "udp"))
         self.assertCountEqual([record["ip"] for record in records], EXPECTED_IPS)
         # The request went to the relay device itself, as a relay search.
         self.assertIn(f"search 02 from {LOCAL}:6667", self.devsim.stderr())
@@ -33,6 +34,15 @@ class RelaySearch(e2e.E2eTestCase):
     def test_tcp_relay_lists_the_relayed_devices(self):
         records = self.assertListed(self.relay_search("--protocol", "tcp"))
         self.assertCountEqual([record["ip"] for record in records], EXPECTED_IPS)
+
+    def test_relay_without_a_route_is_named_with_the_reason(self):
+        # The first-run relay address; this namespace has no route to it. TCP is the default way.
+        for args in ((), ("--protocol", "tcp")):
+            with self.subTest(args=args):
+                result = self.relay_search(*args, relay="192.168.0.0")
+                self.assertEqual(self.assertListed(result, expected_exit=1), [])
+                self.assertIn("zeltra-cli search: cannot connect to the relay device 192.168.0.0:6666: "
+                              "Network is unreachable\n", result.stderr)
 
     def test_unreachable_relays_list_nothing(self):
         for protocol in ("udp", "tcp"):

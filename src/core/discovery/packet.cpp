@@ -28,7 +28,8 @@ std::string FlagText(int flag) {
 }
 
 bool IsPortText(std::string_view token) {
-    if (token.empty() || token.size() > 5)
+    // Leading zeros are allowed ("000080" is port 80) as long as the whole text fits the field uncut.
+    if (token.empty() || token.size() >= sizeof(tComUnitInfo::trigger_port))
         return false;
     long value = 0;
     for (const char c : token) {

@@ -7,6 +7,7 @@
 #include "net/tcp_connect.h"
 #include "util/debug_log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string_view>
@@ -14,6 +15,20 @@
 #include <vector>
 
 namespace zeltra {
+
+namespace {
+// A reply that exactly fills the buffer is whole when the relay closes right after it: only a byte still
+// waiting to be read means devices were cut off.
+bool BytesLeftUnread(SocketHandle socket, std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count();
+    if (WaitReadable(socket, static_cast<int>(std::max<long long>(left, 0))) != 1)
+        return false;
+    char next = 0;
+    return recv(socket, &next, 1, MSG_PEEK) > 0;
+}
+} // namespace
 
 RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollector& collector, int port) {
     RelayTcpOutcome outcome;
@@ -29,14 +44,16 @@ RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollect
         DebugLog("CREATE SOCKET ERROR");
         return outcome;
     }
-    if (ConnectWithin(socket.get(), address, kRelayConnectTimeoutMs) != 0) {
-        DebugLog("CONNECT ERROR");
+    if (ConnectWithin(socket.get(), address, kRelayConnectTimeoutMs, &outcome.connectError) != 0) {
+        DebugLog("CONNECT ERROR %s:%d: %s", relayAddress.c_str(), port,
+                 SocketErrorText(outcome.connectError).c_str());
         return outcome;
     }
     outcome.connected = true;
 
     if (const auto request = BuildWirePacket(kFlagRelaySearch, nullptr)) {
-        const auto sent = send(socket.get(), request->data(), static_cast<int>(request->size()), 0);
+        const auto sent =
+            send(socket.get(), request->data(), static_cast<int>(request->size()), kSendNoSignal);
         if (sent < 0 || static_cast<std::size_t>(sent) != request->size())
             DebugLog("SEND ERROR");
     }
@@ -57,7 +74,7 @@ RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollect
         received += static_cast<int>(n);
     }
     outcome.receivedBytes = received;
-    outcome.truncated = received == kRelayReplyBufferSize;
+    outcome.truncated = received == kRelayReplyBufferSize && BytesLeftUnread(socket.get(), deadline);
     if (outcome.truncated)
         DebugLog("Relay reply cut at %d bytes\n", received);
 

@@ -20,8 +20,9 @@ constexpr int kRelayReplyTimeoutMs = 10000;
 
 struct RelayTcpOutcome {
     bool connected = false;
+    int connectError = 0; // the system's error code when the connect failed
     int receivedBytes = 0;
-    bool truncated = false; // the reply filled the buffer; devices behind it are missing
+    bool truncated = false; // bytes were left unread behind a full buffer: devices are missing
     int added = 0;
 };
 

@@ -103,17 +103,19 @@ SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& sen
 
 SearchOutcome RunUdpSearch(const SearchRequest& request, DeviceCollector& collector, const PassStarted& onPass) {
     SocketHandle raw = kInvalidSocket;
-    if (DM_CreateUDPBroadcastSocket(kLocalPort, request.localAddress.c_str(), &raw) != 0) {
+    std::optional<LocalInterface> chosen;
+    if (DM_CreateUDPBroadcastSocket(kLocalPort, request.localAddress.c_str(), &raw, &chosen) != 0) {
         DebugLog("DM_CreateUDPBroadcastSocket(%d) failed!\n", kDevicePort);
         SearchOutcome failed;
         failed.socketFailed = true;
         return failed;
     }
     ScopedSocket socket(raw);
-    SocketChannel channel(socket.get());
+    SocketChannel channel(socket.get(), chosen);
     const bool relay = !request.relayAddress.empty();
     const RequestSender send = [&](const char* encoded) {
-        return DM_SendUDP(kDevicePort, socket.get(), encoded, relay ? request.relayAddress.c_str() : nullptr);
+        return DM_SendUDP(kDevicePort, socket.get(), encoded, relay ? request.relayAddress.c_str() : nullptr,
+                          chosen ? &*chosen : nullptr);
     };
     SearchOutcome outcome = RunSearchPasses(channel, send, relay ? kFlagRelaySearch : kFlagSearch,
                                             WaitsFor(request.delay), collector, onPass);

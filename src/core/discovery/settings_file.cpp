@@ -4,7 +4,6 @@
 #include "util/debug_log.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,21 +24,33 @@ namespace zeltra {
 namespace {
 
 constexpr const char* kSortWords[] = {"MODEL", "PROJ", "NAME", "IP", "PORT", "NETMASK", "MAC", "FIRMWARE"};
-constexpr std::size_t kMaxToken = 63;
 
-std::vector<std::string> Tokens(std::string_view content) {
-    std::vector<std::string> tokens;
-    std::size_t i = 0;
-    while (i < content.size()) {
-        while (i < content.size() && std::isspace(static_cast<unsigned char>(content[i])))
-            ++i;
-        std::size_t start = i;
-        while (i < content.size() && !std::isspace(static_cast<unsigned char>(content[i])) && i - start < kMaxToken)
-            ++i;
-        if (i > start)
-            tokens.emplace_back(content.substr(start, i - start));
+struct KeyValue {
+    std::string_view key;
+    std::string_view value;
+};
+
+// "key value" lines: the key up to the first blank, the value the rest of the line after one blank, so an
+// empty value stays empty instead of taking the next key. A CR before the newline is not part of it.
+std::vector<KeyValue> Lines(std::string_view content) {
+    std::vector<KeyValue> lines;
+    while (!content.empty()) {
+        const std::size_t end = std::min(content.find('\n'), content.size());
+        std::string_view line = content.substr(0, end);
+        content.remove_prefix(std::min(end + 1, content.size()));
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos)
+            continue;
+        line.remove_prefix(start);
+        const std::size_t blank = line.find_first_of(" \t");
+        if (blank == std::string_view::npos)
+            lines.push_back({line, {}});
+        else
+            lines.push_back({line.substr(0, blank), line.substr(blank + 1)});
     }
-    return tokens;
+    return lines;
 }
 
 int ReadInt(const std::string& text) {
@@ -68,21 +79,14 @@ std::string FormatSettings(const SettingsValues& v) {
     return out.str();
 }
 
-StoredSettings ParseSettings(std::string_view content, std::string_view customizedText) {
+StoredSettings ParseSettings(std::string_view content) {
     StoredSettings s;
-    const std::vector<std::string> tokens = Tokens(content);
-    static const char* const keys[] = {"SearchMethod", "IpRelay", "Protocol", "ProjectType", "UPnPSearch",
-                                       "CustomSort",   "ID",      "PW",       "RememberMe",  "MultiLan"};
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        const std::string& key = tokens[i];
-        if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys))
-            continue;
-        const std::string& value = tokens[++i];
+    for (const auto& [key, view] : Lines(content)) {
+        const std::string value(view);
         if (key == "SearchMethod") {
             s.localBroadcast = value == "Broadcast";
         } else if (key == "IpRelay") {
-            // An empty value lets the next key be read as the value.
-            s.relayText = value == "Protocol" ? std::string(customizedText) : value;
+            s.relayText = value;
         } else if (key == "ID") {
             s.rememberedId = value == "NULL" ? std::string() : value;
         } else if (key == "PW") {
@@ -94,7 +98,8 @@ StoredSettings ParseSettings(std::string_view content, std::string_view customiz
             DebugLog("MultiLan[%d]\n", index);
             s.languageIndex = index < 0 ? 0 : index;
         }
-        // Protocol, ProjectType, UPnPSearch and CustomSort are written for reference only.
+        // Protocol, ProjectType, UPnPSearch and CustomSort are written for reference only; other keys
+        // are skipped.
     }
     return s;
 }
@@ -132,9 +137,18 @@ SettingsIo SettingsFile::read(std::string& content) const {
     std::ifstream in(path(), std::ios::binary);
     if (!in)
         return SettingsIo::Failed;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    content = buffer.str();
+    // Read one byte past the limit, so a file that grew after any size check is refused all the same.
+    std::string text(kMaxSettingsFileSize + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad())
+        return SettingsIo::Failed;
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxSettingsFileSize) {
+        DebugLog("InitCfg: %s is larger than %d bytes: not read, the defaults stay\n", path().c_str(),
+                 static_cast<int>(kMaxSettingsFileSize));
+        return SettingsIo::TooLarge;
+    }
+    content = std::move(text);
     return SettingsIo::Ok;
 }
 

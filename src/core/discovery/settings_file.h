@@ -3,6 +3,7 @@
 // The per-user settings file "setting.xml": plain text despite its name, one "key value" line per
 // setting. It can hold a password, so it is created readable by the user only and replaced atomically.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,15 +38,18 @@ struct StoredSettings {
 // The eleven lines of the file, in their fixed order.
 std::string FormatSettings(const SettingsValues& values);
 
-// Reads whitespace-separated tokens of at most 63 characters; a known key takes the next token as its
-// value, anything else is skipped. customizedText is what an empty relay value reads as.
-StoredSettings ParseSettings(std::string_view content, std::string_view customizedText);
+// Reads the file line by line: a known key, then the rest of its line as the value (empty when the line
+// holds the key alone); lines of other keys are skipped, and the last line of a key wins.
+StoredSettings ParseSettings(std::string_view content);
 
 // The folder of the settings file: $APPDATA/Zeltra when APPDATA is set, else the XDG config folder
 // ($XDG_CONFIG_HOME, or ~/.config) + /Zeltra.
 std::string DefaultSettingsFolder();
 
-enum class SettingsIo { Ok, Missing, Failed };
+// Eleven short lines are a few hundred bytes: a larger file is not ours, and is not read whole.
+constexpr std::size_t kMaxSettingsFileSize = 1024 * 1024;
+
+enum class SettingsIo { Ok, Missing, TooLarge, Failed };
 
 class SettingsFile final {
 public:

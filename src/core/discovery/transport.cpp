@@ -4,10 +4,16 @@
 #include "net/ipv4.h"
 #include "util/debug_log.h"
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#if !defined(_WIN32) && defined(IP_PKTINFO)
+#define ZELTRA_HAS_PKTINFO 1
+#include <sys/uio.h>
+#endif
 
 namespace zeltra {
 
@@ -29,11 +35,25 @@ void RequestLargeReceiveBuffer(SocketHandle socket) {
 }
 } // namespace
 
-int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle* out) {
+int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle* out,
+                                std::optional<LocalInterface>* chosen) {
     *out = kInvalidSocket;
+    if (chosen != nullptr)
+        chosen->reset();
     // An address the parser rejects binds to "any", as the classic parser's error value would.
     const std::uint32_t local = ParseIPv4(localAddress).value_or(0);
-    const sockaddr_in address = MakeSocketAddress(local, port);
+    std::optional<LocalInterface> adapter;
+#ifdef ZELTRA_HAS_PKTINFO
+    if (chosen != nullptr && local != 0) {
+        adapter = FindLocalInterface(local);
+        if (!adapter) {
+            // What binding to an address this computer does not have would report.
+            DebugLog("bind() error : %s\n", SocketErrorText(EADDRNOTAVAIL).c_str());
+            return -1;
+        }
+    }
+#endif
+    const sockaddr_in address = MakeSocketAddress(adapter ? 0 : local, port);
     DebugLog("WIN 7\n");
 
     ScopedSocket socket(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
@@ -50,6 +70,10 @@ int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle
         DebugLog("setsockopt(SO_BROADCAST) error : %s\n", LastSocketErrorText().c_str());
         ok = false;
     }
+    if (adapter && !EnableArrivalInfo(socket.get())) {
+        DebugLog("setsockopt(IP_PKTINFO) error : %s\n", LastSocketErrorText().c_str());
+        ok = false;
+    }
     RequestLargeReceiveBuffer(socket.get());
     if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         DebugLog("bind() error : %s\n", LastSocketErrorText().c_str());
@@ -59,7 +83,12 @@ int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle
         return -1;
     DebugLog("Receive buffer granted: %d bytes (requested %d)\n", GrantedReceiveBuffer(socket.get()),
              kRequestedReceiveBuffer);
+    if (adapter)
+        DebugLog("Listening on port %d for %s and the broadcasts of interface %u\n", port, localAddress,
+                 adapter->index);
     *out = socket.release();
+    if (chosen != nullptr)
+        *chosen = adapter;
     return 0;
 }
 
@@ -71,7 +100,8 @@ int GrantedReceiveBuffer(SocketHandle socket) {
     return value;
 }
 
-int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* destination) {
+int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* destination,
+               const LocalInterface* via) {
     std::uint32_t target = kLimitedBroadcast;
     if (destination != nullptr && destination[0] != '\0') {
         // A relay text that is no address must not turn into a broadcast.
@@ -84,8 +114,7 @@ int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* d
     }
     const sockaddr_in address = MakeSocketAddress(target, port);
     const std::size_t length = std::strlen(encoded);
-    const auto sent = sendto(socket, encoded, static_cast<int>(length), 0,
-                             reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const long sent = SendDatagram(socket, encoded, length, address, via);
     if (sent < 0 || static_cast<std::size_t>(sent) != length) {
         DebugLog("DM_SendUDP sendto() error : %s len=%d\n", LastSocketErrorText().c_str(), static_cast<int>(sent));
         return -1;
@@ -93,14 +122,103 @@ int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* d
     return 0;
 }
 
+bool EnableArrivalInfo(SocketHandle socket) {
+#ifdef ZELTRA_HAS_PKTINFO
+    return SetIntOption(socket, IPPROTO_IP, IP_PKTINFO, 1);
+#else
+    (void)socket;
+    return false;
+#endif
+}
+
+int ReceiveDatagram(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, sockaddr_in* from,
+                    DatagramArrival* arrival) {
+    if (arrival != nullptr)
+        *arrival = DatagramArrival{};
+#ifdef ZELTRA_HAS_PKTINFO
+    iovec data{buffer, capacity};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr message{};
+    message.msg_name = from;
+    message.msg_namelen = sizeof *from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(socket, &message, 0);
+    if (n < 0)
+        return -1;
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); arrival != nullptr && header != nullptr;
+         header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != IPPROTO_IP || header->cmsg_type != IP_PKTINFO)
+            continue;
+        in_pktinfo info{};
+        std::memcpy(&info, CMSG_DATA(header), sizeof info);
+        arrival->known = true;
+        arrival->destination = ntohl(info.ipi_addr.s_addr);
+        arrival->localAddress = ntohl(info.ipi_spec_dst.s_addr);
+        arrival->interfaceIndex = static_cast<unsigned>(info.ipi_ifindex);
+    }
+    return static_cast<int>(n);
+#else
+    socklen_t fromSize = sizeof *from;
+    const auto n = recvfrom(socket, reinterpret_cast<char*>(buffer), static_cast<int>(capacity), 0,
+                            reinterpret_cast<sockaddr*>(from), &fromSize);
+    return n < 0 ? -1 : static_cast<int>(n);
+#endif
+}
+
+long SendDatagram(SocketHandle socket, const void* data, std::size_t length, const sockaddr_in& to,
+                  const LocalInterface* via) {
+#ifdef ZELTRA_HAS_PKTINFO
+    if (via != nullptr) {
+        const std::uint32_t target = ntohl(to.sin_addr.s_addr);
+        const bool broadcast =
+            target == kLimitedBroadcast || (via->broadcast != 0 && target == via->broadcast);
+        in_pktinfo info{};
+        info.ipi_ifindex = broadcast ? static_cast<int>(via->index) : 0;
+        info.ipi_spec_dst.s_addr = htonl(via->address);
+
+        iovec payload{const_cast<void*>(data), length};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+        msghdr message{};
+        message.msg_name = const_cast<sockaddr_in*>(&to);
+        message.msg_namelen = sizeof to;
+        message.msg_iov = &payload;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = IPPROTO_IP;
+        header->cmsg_type = IP_PKTINFO;
+        header->cmsg_len = CMSG_LEN(sizeof info);
+        std::memcpy(CMSG_DATA(header), &info, sizeof info);
+        return sendmsg(socket, &message, kSendNoSignal);
+    }
+#else
+    (void)via;
+#endif
+    return sendto(socket, static_cast<const char*>(data), static_cast<int>(length), kSendNoSignal,
+                  reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+bool KeepDatagram(const LocalInterface& chosen, const DatagramArrival& arrival) {
+    if (!arrival.known || arrival.destination == chosen.address)
+        return true;
+    const bool broadcast = arrival.destination == kLimitedBroadcast ||
+                           (chosen.broadcast != 0 && arrival.destination == chosen.broadcast);
+    return broadcast && arrival.interfaceIndex == chosen.index;
+}
+
 int SocketChannel::waitReadable(int timeoutMs) { return WaitReadable(m_socket, timeoutMs); }
 
 int SocketChannel::receive(std::uint8_t* buffer, std::size_t capacity) {
     sockaddr_in from{};
-    socklen_t fromSize = sizeof from;
-    const auto n = recvfrom(m_socket, reinterpret_cast<char*>(buffer), static_cast<int>(capacity), 0,
-                            reinterpret_cast<sockaddr*>(&from), &fromSize);
-    return n < 0 ? -1 : static_cast<int>(n);
+    DatagramArrival arrival;
+    const int n = ReceiveDatagram(m_socket, buffer, capacity, &from, m_chosen ? &arrival : nullptr);
+    if (n >= 0 && m_chosen && !KeepDatagram(*m_chosen, arrival))
+        return -1;
+    return n;
 }
 
 ReceiveSlots::ReceiveSlots()

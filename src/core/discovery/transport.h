@@ -4,12 +4,14 @@
 // address on port 6667, sending an encoded packet to port 6666 (broadcast or a relay device), and the
 // receive loop that stores datagrams for decoding after the waits.
 
+#include "net/adapters.h"
 #include "net/socket.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zeltra {
@@ -25,17 +27,53 @@ constexpr int kCommandReplyWaitMs = 500;
 // within milliseconds is not dropped before the loop reads it.
 constexpr int kRequestedReceiveBuffer = 8 * 1024 * 1024;
 
-// Creates the receiving socket bound to localAddress:port with SO_REUSEADDR and SO_BROADCAST, and asks
-// for a large receive buffer. Returns 0 on success, -1 on failure (reported in the debug log).
-int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle* out);
+// Creates the receiving socket for port with SO_REUSEADDR and SO_BROADCAST, and asks for a large receive
+// buffer. Returns 0 on success, -1 on failure (reported in the debug log).
+// A socket bound to a unicast address hears no datagram sent to 255.255.255.255, and devices in another
+// subnet than the PC answer that way. So where the system tells each datagram's destination and interface
+// (IP_PKTINFO), the socket is bound to 0.0.0.0:port, *chosen receives localAddress's adapter, and the
+// channel and DM_SendUDP use it to act as if bound to localAddress. Elsewhere, and for an address that is
+// no specific one (0.0.0.0, or text the parser rejects), the socket is bound to the address itself and
+// *chosen stays empty.
+int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle* out,
+                                std::optional<LocalInterface>* chosen = nullptr);
 
 // The receive buffer the kernel granted the socket, in bytes (0 when it cannot be read).
 int GrantedReceiveBuffer(SocketHandle socket);
 
 // Sends the encoded text (without NUL) in one datagram to destination:port; a null or empty destination
 // means the limited broadcast 255.255.255.255; a destination that is no IPv4 address sends nothing.
-// Returns 0 on success, -1 on failure.
-int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* destination);
+// With `via` (the adapter DM_CreateUDPBroadcastSocket chose) the datagram leaves from its address, and a
+// broadcast through its interface. Returns 0 on success, -1 on failure.
+int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* destination,
+               const LocalInterface* via = nullptr);
+
+// Where a datagram arrived, as IP_PKTINFO tells it.
+struct DatagramArrival {
+    bool known = false;             // the system said (IP_PKTINFO is on)
+    std::uint32_t destination = 0;  // the address it was sent to, host order
+    std::uint32_t localAddress = 0; // the local address a reply to it leaves from, host order
+    unsigned interfaceIndex = 0;    // the interface it came in on
+};
+
+// Asks the system to tell the destination and interface of every datagram the socket reads.
+bool EnableArrivalInfo(SocketHandle socket);
+
+// Reads one datagram into buffer; *from gets the sender and, when given, *arrival where it arrived.
+// Returns its length, or -1.
+int ReceiveDatagram(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, sockaddr_in* from,
+                    DatagramArrival* arrival);
+
+// Sends one datagram to `to`, never raising SIGPIPE. With `via`, from via->address and, for a broadcast
+// destination, out of via->index; a unicast goes wherever the routes take it. Returns the bytes sent or -1.
+long SendDatagram(SocketHandle socket, const void* data, std::size_t length, const sockaddr_in& to,
+                  const LocalInterface* via);
+
+// Whether a search on `chosen` takes a datagram: one sent to the chosen address itself (whatever interface
+// the system reports: locally delivered ones come in on loopback), or a broadcast (255.255.255.255 or the
+// adapter's subnet broadcast) that came in on the chosen interface. Broadcasts on other adapters, and
+// datagrams for other local addresses, belong to searches on those adapters.
+bool KeepDatagram(const LocalInterface& chosen, const DatagramArrival& arrival);
 
 // What the receive loops read from: a real socket, or a scripted fake in tests.
 class DatagramChannel {
@@ -43,18 +81,22 @@ public:
     virtual ~DatagramChannel() = default;
     // 1 readable, 0 time-out, -1 error.
     virtual int waitReadable(int timeoutMs) = 0;
-    // Reads one datagram; returns its length, or -1.
+    // Reads one datagram; returns its length, or -1 when none was read (an error, or a datagram the
+    // channel drops, which the loops treat as if it had never come).
     virtual int receive(std::uint8_t* buffer, std::size_t capacity) = 0;
 };
 
 class SocketChannel final : public DatagramChannel {
 public:
-    explicit SocketChannel(SocketHandle socket) : m_socket(socket) {}
+    // With `chosen`, only what KeepDatagram takes is read; the rest is dropped.
+    explicit SocketChannel(SocketHandle socket, std::optional<LocalInterface> chosen = std::nullopt)
+        : m_socket(socket), m_chosen(chosen) {}
     int waitReadable(int timeoutMs) override;
     int receive(std::uint8_t* buffer, std::size_t capacity) override;
 
 private:
     SocketHandle m_socket;
+    std::optional<LocalInterface> m_chosen;
 };
 
 // Received datagrams of one search, 512 bytes a slot, addressed by the running datagram number of the

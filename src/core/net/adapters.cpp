@@ -84,11 +84,12 @@ std::vector<AdapterInfo> ListAdapters(bool& ok) {
     for (ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
         if (entry->ifa_addr == nullptr)
             continue;
+        // Loopback is not a network with devices on it, and an adapter that is down reaches none.
+        if ((entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP))
+            continue;
         if (entry->ifa_addr->sa_family == AF_INET) {
             AdapterInfo& adapter = adapterNamed(entry->ifa_name);
             adapter.addresses.push_back({AddressText(entry->ifa_addr), AddressText(entry->ifa_netmask)});
-            if (entry->ifa_flags & IFF_LOOPBACK)
-                adapter.type = "LOOPBACK";
         }
 #ifdef __linux__
         else if (entry->ifa_addr->sa_family == AF_PACKET) {
@@ -97,7 +98,6 @@ std::vector<AdapterInfo> ListAdapters(bool& ok) {
             std::memcpy(adapter.mac, link->sll_addr, std::min<std::size_t>(6, link->sll_halen));
             switch (link->sll_hatype) {
             case ARPHRD_ETHER: adapter.type = "ETHERNET"; break;
-            case ARPHRD_LOOPBACK: adapter.type = "LOOPBACK"; break;
             case ARPHRD_PPP: adapter.type = "PPP"; break;
             case ARPHRD_SLIP: adapter.type = "SLIP"; break;
             case ARPHRD_FDDI: adapter.type = "FDDI"; break;
@@ -162,6 +162,36 @@ std::vector<std::string> SortedAdapterAddresses(const AdapterAddressTable& table
         sorted.emplace_back(FieldText(table.address[i]));
     std::sort(sorted.begin(), sorted.end());
     return sorted;
+}
+
+std::optional<std::string> DefaultLocalAddress(const AdapterAddressTable& table) {
+    const std::vector<std::string> sorted = SortedAdapterAddresses(table);
+    if (sorted.empty())
+        return std::nullopt;
+    return sorted.front();
+}
+
+std::optional<LocalInterface> FindLocalInterface(std::uint32_t address) {
+    std::optional<LocalInterface> found;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return found;
+    for (ifaddrs* entry = list; entry != nullptr && !found; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        if (ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr) != address)
+            continue;
+        LocalInterface local;
+        local.address = address;
+        local.index = if_nametoindex(entry->ifa_name);
+        if ((entry->ifa_flags & IFF_BROADCAST) && entry->ifa_broadaddr != nullptr &&
+            entry->ifa_broadaddr->sa_family == AF_INET)
+            local.broadcast =
+                ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_broadaddr)->sin_addr.s_addr);
+        found = local;
+    }
+    freeifaddrs(list);
+    return found;
 }
 
 } // namespace zeltra

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace zeltra {
 
 // The local IPv4 addresses, in adapter order and, within an adapter, in the order the system lists
-// them. No address is filtered out (loopback and link-local included).
+// them. Loopback adapters and adapters that are down are left out: nothing can be found through them.
 struct AdapterAddressTable {
     static constexpr int kSlots = 128;
     static constexpr int kSlotSize = 64;
@@ -20,5 +22,22 @@ void GetAdapterAddresses(AdapterAddressTable& table);
 // The table's addresses sorted as the local-address box sorts them (plain text order); the first
 // one is the default search interface.
 std::vector<std::string> SortedAdapterAddresses(const AdapterAddressTable& table);
+
+// The address a search uses when none is chosen: the lowest-sorting one; nothing when the table is empty.
+std::optional<std::string> DefaultLocalAddress(const AdapterAddressTable& table);
+
+// What a search says when no adapter is left to search from.
+constexpr const char* kNoAdapterText = "no network adapter with an IPv4 address";
+
+// The adapter that holds a local address: the interface a discovery socket sends broadcasts through and
+// hears them on.
+struct LocalInterface {
+    std::uint32_t address = 0;   // host order
+    unsigned index = 0;          // the system's interface index
+    std::uint32_t broadcast = 0; // the subnet's broadcast address, host order; 0 when it has none
+};
+
+// The interface holding the address (host order), or nothing when no interface of this computer does.
+std::optional<LocalInterface> FindLocalInterface(std::uint32_t address);
 
 } // namespace zeltra

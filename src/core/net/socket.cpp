@@ -4,6 +4,7 @@
 #include <cstring>
 
 #ifndef _WIN32
+#include <csignal>
 #include <poll.h>
 #include <unistd.h>
 #endif
@@ -16,6 +17,12 @@ int StartSockets() {
     return WSAStartup(MAKEWORD(1, 1), &data) == 0 ? 0 : -1;
 #else
     return 0;
+#endif
+}
+
+void IgnoreBrokenPipeSignal() {
+#ifndef _WIN32
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
@@ -56,9 +63,17 @@ int WaitWritable(SocketHandle socket, int timeoutMs) { return WaitFor(socket, ti
 
 std::string LastSocketErrorText() {
 #ifdef _WIN32
-    return "Winsock error " + std::to_string(WSAGetLastError());
+    return SocketErrorText(WSAGetLastError());
 #else
-    return std::strerror(errno);
+    return SocketErrorText(errno);
+#endif
+}
+
+std::string SocketErrorText(int code) {
+#ifdef _WIN32
+    return "Winsock error " + std::to_string(code);
+#else
+    return std::strerror(code);
 #endif
 }
 

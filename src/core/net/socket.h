@@ -25,8 +25,18 @@ using SocketHandle = int;
 constexpr SocketHandle kInvalidSocket = -1;
 #endif
 
+// Flags for every send: a peer that has hung up must fail the send, not raise SIGPIPE and end the program.
+#ifdef MSG_NOSIGNAL
+constexpr int kSendNoSignal = MSG_NOSIGNAL;
+#else
+constexpr int kSendNoSignal = 0;
+#endif
+
 // Starts the socket library where the system needs it (Winsock 1.1 on Windows); 0 on success.
 int StartSockets();
+
+// Ignores SIGPIPE for the whole process, the second line behind kSendNoSignal (no-op on Windows).
+void IgnoreBrokenPipeSignal();
 
 void CloseSocket(SocketHandle socket);
 
@@ -36,8 +46,9 @@ int WaitReadable(SocketHandle socket, int timeoutMs);
 // Waits until the socket is writable (used for connects with a time-out): 1, 0 or -1 as above.
 int WaitWritable(SocketHandle socket, int timeoutMs);
 
-// The runtime's text for the last socket error.
+// The runtime's text for the last socket error, or for a given error code.
 std::string LastSocketErrorText();
+std::string SocketErrorText(int code);
 
 // Owns one socket and closes it when it goes out of scope.
 class ScopedSocket final {

@@ -28,6 +28,15 @@ int LastErrorCode() {
 #endif
 }
 
+// Only a connect still under way is worth waiting for; any other error is final.
+bool ConnectInProgress(int code) {
+#ifdef _WIN32
+    return code == WSAEWOULDBLOCK;
+#else
+    return code == EINPROGRESS;
+#endif
+}
+
 int Fail(int code, int* errorCode) {
     if (errorCode)
         *errorCode = code;
@@ -40,6 +49,8 @@ int ConnectWithin(SocketHandle socket, const sockaddr_in& address, int timeoutMs
     if (!SetBlocking(socket, false))
         return Fail(LastErrorCode(), errorCode);
     if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (const int code = LastErrorCode(); !ConnectInProgress(code))
+            return Fail(code, errorCode);
         const int waited = WaitWritable(socket, timeoutMs);
         if (waited == 0)
             return Fail(ETIMEDOUT, errorCode);

@@ -170,7 +170,8 @@ void TMainForm::listLocalAddresses() {
     box.clear();
     for (const std::string& address : SortedAdapterAddresses(table))
         box.addItem(ToQString(address));
-    box.setCurrentIndex(box.count() > 0 ? 0 : -1);
+    const std::optional<std::string> preferred = DefaultLocalAddress(table);
+    box.setCurrentIndex(preferred ? box.findText(ToQString(*preferred)) : -1);
     box.setVisible(true);
 }
 
@@ -189,7 +190,7 @@ void TMainForm::InitCfg(const std::string& fileName) {
     } else {
         std::string content;
         if (m_settings->read(content) == SettingsIo::Ok)
-            applySettings(ParseSettings(content, ItemString(kItemCustomized)));
+            applySettings(ParseSettings(content));
         else
             DebugLog("InitCfg: cannot read %s\n", m_settings->path().c_str());
     }
@@ -345,6 +346,11 @@ void TMainForm::Button1Click() {
     } else {
         DebugLog("ComboBox3->ItemIndex(%d)\n", m_ui->ComboBox3->currentIndex());
         plan.request.localAddress = ToBytes(m_ui->ComboBox3->currentText());
+        if (plan.request.localAddress.empty()) {
+            DebugLog("%s\n", kNoAdapterText); // never a search on loopback instead
+            showSearchResult(filter);
+            return;
+        }
     }
 
     m_searching = true;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -45,7 +46,7 @@ private:
             if (n > 0)
                 m_request.assign(buffer, static_cast<std::size_t>(n));
         }
-        send(client.get(), m_reply.data(), m_reply.size(), 0);
+        send(client.get(), m_reply.data(), m_reply.size(), kSendNoSignal);
     }
 
     std::string m_reply;
@@ -73,6 +74,21 @@ TEST(RelayTcp, TwoRecordsSeparatedByTheirNulsGiveTwoDevices) {
     EXPECT_NE(devices.find("10.9.0.2", "00:00:00:00:00:02"), nullptr);
 }
 
+TEST(RelayTcp, ReportsTruncationOnlyWhenBytesWereLeftUnread) {
+    for (const int size : {kRelayReplyBufferSize, kRelayReplyBufferSize + 1}) {
+        SCOPED_TRACE(size);
+        DeviceList devices;
+        DeviceCollector collector(devices, "ALL", {});
+        RelayTcpOutcome outcome;
+        {
+            OneShotServer server(std::string(static_cast<std::size_t>(size), 'A'));
+            outcome = QueryRelayOverTcp("127.0.0.1", collector, server.port());
+        }
+        EXPECT_EQ(outcome.receivedBytes, kRelayReplyBufferSize);
+        EXPECT_EQ(outcome.truncated, size > kRelayReplyBufferSize);
+    }
+}
+
 TEST(RelayTcp, RefusedConnectionAddsNothing) {
     // Bind a port, then close it, so nothing listens there.
     int port = 0;
@@ -88,6 +104,7 @@ TEST(RelayTcp, RefusedConnectionAddsNothing) {
     DeviceCollector collector(devices, "ALL", {});
     const RelayTcpOutcome outcome = QueryRelayOverTcp("127.0.0.1", collector, port);
     EXPECT_FALSE(outcome.connected);
+    EXPECT_EQ(outcome.connectError, ECONNREFUSED);
     EXPECT_TRUE(devices.empty());
 }
 

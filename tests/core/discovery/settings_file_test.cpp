@@ -50,7 +50,7 @@ TEST(SettingsFormat, RememberedCredentialsRoundTrip) {
     EXPECT_NE(text.find("PW cOlzczp3MHJk\n"), std::string::npos); // standard Base64 of the bytes
     EXPECT_EQ(text.find("p\xe9ss"), std::string::npos);
 
-    const StoredSettings read = ParseSettings(text, "<Customized>");
+    const StoredSettings read = ParseSettings(text);
     EXPECT_EQ(read.localBroadcast, false);
     EXPECT_EQ(read.relayText, "10.1.2.3");
     EXPECT_EQ(read.rememberedId, "installer");
@@ -59,18 +59,49 @@ TEST(SettingsFormat, RememberedCredentialsRoundTrip) {
     EXPECT_EQ(read.languageIndex, 1);
 }
 
+TEST(SettingsFormat, EmptyValuesReadBackEmptyAndShiftNothing) {
+    // Signed in with an empty password, the relay box emptied.
+    SettingsValues values;
+    values.localBroadcast = false;
+    values.relaySelectedIndex = -1;
+    values.rememberMe = true;
+    values.rememberedId = "Admin";
+    values.languageIndex = 1;
+    const StoredSettings read = ParseSettings(FormatSettings(values));
+    EXPECT_EQ(read.localBroadcast, false);
+    EXPECT_EQ(read.relayText, "");
+    EXPECT_EQ(read.rememberedId, "Admin");
+    EXPECT_EQ(read.rememberedPw, "");
+    EXPECT_EQ(read.rememberMe, true);
+    EXPECT_EQ(read.languageIndex, 1);
+
+    // An empty user name keeps the password line after it.
+    values.rememberedId.clear();
+    values.rememberedPw = "8642";
+    const StoredSettings noName = ParseSettings(FormatSettings(values));
+    EXPECT_EQ(noName.rememberedId, "");
+    EXPECT_EQ(noName.rememberedPw, "8642");
+    EXPECT_EQ(noName.rememberMe, true);
+}
+
 TEST(SettingsParse, OddFiles) {
-    // An IpRelay line without a value takes the next key as its value: that means "<Customized>".
-    EXPECT_EQ(ParseSettings("IpRelay\nProtocol TCP\n", "<Personnalisé>").relayText, "<Personnalisé>");
-    EXPECT_EQ(ParseSettings("MultiLan -3\n", "").languageIndex, 0);
-    EXPECT_EQ(ParseSettings("MultiLan 1\n", "").languageIndex, 1);
-    EXPECT_EQ(ParseSettings("ID NULL PW NULL", "").rememberedId, "");
-    // Stray tokens are skipped, keys are case-sensitive, a value missing at the end is ignored.
-    const StoredSettings odd = ParseSettings("junk searchmethod Broadcast SearchMethod IpRelay\nMultiLan", "");
+    EXPECT_EQ(ParseSettings("MultiLan -3\n").languageIndex, 0);
+    EXPECT_EQ(ParseSettings("MultiLan 1\r\n").languageIndex, 1);
+    // A line with the key alone has an empty value; the line after it keeps its own key.
+    const StoredSettings bare = ParseSettings("IpRelay\nRememberMe Available");
+    EXPECT_EQ(bare.relayText, "");
+    EXPECT_EQ(bare.rememberMe, true);
+    // The value is the rest of the line, blanks and all; the last line of a key wins.
+    const StoredSettings spaced = ParseSettings("ID site admin\nIpRelay <Customized>\nIpRelay 10.1.2.3\n");
+    EXPECT_EQ(spaced.rememberedId, "site admin");
+    EXPECT_EQ(spaced.relayText, "10.1.2.3");
+    // Other keys and blank lines are skipped; keys are case-sensitive.
+    const StoredSettings odd =
+        ParseSettings("\n  \njunk Broadcast\nsearchmethod Broadcast\nSearchMethod IpRelay\n");
     EXPECT_EQ(odd.localBroadcast, false);
     EXPECT_FALSE(odd.languageIndex.has_value());
-    // Tokens longer than 63 characters are read in pieces.
-    EXPECT_EQ(ParseSettings("ID " + std::string(70, 'x'), "").rememberedId, std::string(63, 'x'));
+    // A long value is read whole, not cut into pieces that read as stray words.
+    EXPECT_EQ(ParseSettings("ID " + std::string(70, 'x')).rememberedId, std::string(70, 'x'));
 }
 
 struct SettingsFileFixture : ::testing::Test {
@@ -103,6 +134,21 @@ TEST_F(SettingsFileFixture, AFailedWriteLeavesTheOldFileIntact) {
     std::string content;
     ASSERT_EQ(file.read(content), SettingsIo::Ok);
     EXPECT_EQ(content, "MultiLan 1\n");
+}
+
+TEST_F(SettingsFileFixture, AFileLargerThanTheLimitIsNotRead) {
+    SettingsFile file(folder.string());
+    ASSERT_TRUE(file.createFolder());
+    for (const std::size_t size : {kMaxSettingsFileSize, kMaxSettingsFileSize + 1}) {
+        SCOPED_TRACE(size);
+        std::string written = "MultiLan 1\n";
+        written.resize(size, '\n');
+        ASSERT_EQ(file.write(written), SettingsIo::Ok);
+        std::string content = "untouched";
+        const bool fits = size <= kMaxSettingsFileSize;
+        EXPECT_EQ(file.read(content), fits ? SettingsIo::Ok : SettingsIo::TooLarge);
+        EXPECT_EQ(content, fits ? written : "untouched");
+    }
 }
 
 TEST(SettingsFolder, AppDataWinsOverTheXdgFolder) {

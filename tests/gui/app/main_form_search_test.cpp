@@ -48,6 +48,8 @@ private slots:
     void fullStoreIsReportedAndItsDevicesListed();
     void relayAddressThatIsNoAddressIsRefusedBeforeSending();
     void closingDuringASearchDropsItsResult();
+    void localAddressBoxHoldsNoLoopbackAddress();
+    void tcpRelayOutOfReachEndsWithTheResultLine();
 
 private:
     template <class T> T& child(const char* name) const { return m_fixture->child<T>(name); }
@@ -234,6 +236,26 @@ void MainFormSearchTest::closingDuringASearchDropsItsResult() {
     pressSearch();
     waitForSearchEnd();
     QCOMPARE(child<DeviceGrid>("StringGrid1").gridRowCount(), 8);
+}
+
+void MainFormSearchTest::localAddressBoxHoldsNoLoopbackAddress() {
+    // Nothing is found through loopback; the client side's one adapter is all there is.
+    const QComboBox& local = child<QComboBox>("ComboBox3");
+    QCOMPARE(local.count(), 1);
+    QCOMPARE(local.itemText(0), qEnvironmentVariable("ZELTRA_CLIENT_ADDR"));
+}
+
+void MainFormSearchTest::tcpRelayOutOfReachEndsWithTheResultLine() {
+    // The first-run relay settings; this namespace has no route to 192.168.0.0.
+    chooseRelay(QStringLiteral("192.168.0.0"), QStringLiteral("TCP"));
+    pressSearch();
+    waitForSearchEnd();
+
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("0 device(s) found!"));
+    QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
+    QVERIFY(
+        m_fixture->log().contains(QLatin1String("CONNECT ERROR 192.168.0.0:6666: Network is unreachable")));
+    QVERIFY(m_fixture->boxes().empty());
 }
 
 QTEST_MAIN(MainFormSearchTest)
