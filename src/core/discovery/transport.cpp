@@ -135,7 +135,8 @@ PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8
             }
         }
         const auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock()).count();
-        if (leftMs <= 0 || channel.waitReadable(leftMs < laterWaitMs ? static_cast<int>(leftMs) : laterWaitMs) != 1)
+        if (leftMs <= 0 ||
+            channel.waitReadable(leftMs < laterWaitMs ? static_cast<int>(leftMs) : laterWaitMs) != 1)
             break;
     }
     return result;

@@ -94,7 +94,8 @@ using PassClock = std::function<std::chrono::steady_clock::time_point()>;
 // kPassDeadlineMs after the first wait ended (read on clock). datagramBuffer must hold
 // kDatagramBufferSize bytes; it is zeroed at the start of the pass.
 PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8_t* datagramBuffer,
-                       int firstWaitMs, int laterWaitMs, const PassClock& clock = std::chrono::steady_clock::now);
+                       int firstWaitMs, int laterWaitMs,
+                       const PassClock& clock = std::chrono::steady_clock::now);
 
 // The command-reply form: 0.5 s for every wait; each datagram is decoded whole (no 511-character limit)
 // and handed to onReply with its decoded length. Returns the number of datagrams read.

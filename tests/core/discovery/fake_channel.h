@@ -20,7 +20,9 @@ class FakeChannel final : public DatagramChannel {
 public:
     void queueDatagram(std::string payload) { queueDatagramAfter(0, std::move(payload)); }
     // A datagram that arrives delayMs after the previous event was taken.
-    void queueDatagramAfter(int delayMs, std::string payload) { m_events.push_back({delayMs, std::move(payload)}); }
+    void queueDatagramAfter(int delayMs, std::string payload) {
+        m_events.push_back({delayMs, std::move(payload)});
+    }
     void queueQuiet() { m_events.push_back({0, std::nullopt}); }
 
     int waitReadable(int timeoutMs) override {

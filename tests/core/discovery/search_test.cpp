@@ -176,7 +176,8 @@ TEST(ReceivePass, ADeviceTricklingEmptyDatagramsCannotHoldAShortPass) {
     ReceiveSlots slots;
     std::vector<std::uint8_t> buffer(kDatagramBufferSize);
     const DelayWaits waits = WaitsFor(DelayTime::Short);
-    const PassResult result = ReceivePass(channel, slots, buffer.data(), waits.firstMs, waits.laterMs, channel.clock());
+    const PassResult result =
+        ReceivePass(channel, slots, buffer.data(), waits.firstMs, waits.laterMs, channel.clock());
     // The first wait ended when the first datagram came; the pass ends at most 10 s after that.
     EXPECT_LE(channel.nowMs(), kEveryMs + kPassDeadlineMs);
     EXPECT_GE(channel.nowMs(), kPassDeadlineMs); // and not before: the device never fell quiet
