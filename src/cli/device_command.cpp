@@ -29,7 +29,7 @@ constexpr const char* kApiUsage =
     "usage: zeltra-cli api --command CMD [--number N] [--step nochange|increment|decrement]\n"
     "                  [--user U] [--password P] [--format table|json] [--verbose] DEVICE...\n"
     "  CMD is the path sent after \"GET /\"; one \"%d\" in it is replaced by N, counting up or down\n"
-    "  from device to device with --step.\n";
+    "  from device to device with --step; every number must lie in 0 to 2147483647.\n";
 
 struct Outcome {
     std::string ip;
