@@ -29,7 +29,7 @@ constexpr const char* kApiUsage =
     "usage: zeltra-cli api --command CMD [--number N] [--step nochange|increment|decrement]\n"
     "                  [--user U] [--password P] [--format table|json] [--verbose] DEVICE...\n"
     "  CMD is the path sent after \"GET /\"; one \"%d\" in it is replaced by N, counting up or down\n"
-    "  from device to device with --step.\n";
+    "  from device to device with --step; every number must lie in 0 to 2147483647.\n";
 
 struct Outcome {
     std::string ip;
@@ -78,6 +78,17 @@ bool ReadCommon(CliOptions& options, const std::vector<std::string>& args, const
     if (options.flag("verbose"))
         LogToStream(err);
     return true;
+}
+
+void WriteNumberOutOfRange(std::ostream& err, const std::string& number, const std::string& step,
+                           const NumberOutOfRange& outOfRange, const DeviceAddress& device) {
+    err << "zeltra-cli api: ";
+    if (outOfRange.device == 0)
+        err << "--number '" << number << "' is";
+    else
+        err << "--number " << number << " with --step " << step << " gives device " << outOfRange.device + 1
+            << " (" << device.ip << ") the number " << outOfRange.number << ", which is";
+    err << " out of range (" << kApiNumberMin << " to " << kApiNumberMax << "); nothing was sent\n";
 }
 
 int ExitCode(const std::vector<Outcome>& outcomes) {
@@ -164,10 +175,15 @@ int RunApiCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const auto devices = ReadDeviceAddresses(options.positional(), err, "api");
     if (!devices)
         return 2;
-    const ApiCommandPlan plan = PlanApiCommands(command, options.value("number").value_or(""), steps.at(stepText),
-                                                static_cast<int>(devices->size()));
-    if (plan.refusal >= 0) {
-        err << "zeltra-cli api: " << Message(plan.refusal) << '\n';
+    const std::string number = options.value("number").value_or("");
+    const ApiCommandPlan plan =
+        PlanApiCommands(command, number, steps.at(stepText), static_cast<int>(devices->size()));
+    if (plan.refused()) {
+        if (plan.refusal >= 0)
+            err << "zeltra-cli api: " << Message(plan.refusal) << '\n';
+        if (plan.outOfRange)
+            WriteNumberOutOfRange(err, number, stepText, *plan.outOfRange,
+                                  (*devices)[plan.outOfRange->device]);
         return 2;
     }
 

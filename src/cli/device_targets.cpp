@@ -33,8 +33,10 @@ std::optional<std::vector<DeviceAddress>> ReadDeviceAddresses(const std::vector<
     for (const std::string& arg : args) {
         const std::size_t colon = arg.find(':');
         DeviceAddress device{arg.substr(0, colon), colon == std::string::npos ? kDefaultPort : arg.substr(colon + 1)};
-        if (!IsValidIPv4(device.ip.c_str()) || device.ip.find_first_not_of("0123456789.") != std::string::npos) {
-            err << "zeltra-cli " << command << ": '" << arg << "' is not a device address (IP or IP:PORT)\n";
+        if (!IsUserHostAddress(device.ip)) {
+            err << "zeltra-cli " << command << ": '" << arg
+                << "' is not a device address (IP or IP:PORT, the IP as four numbers 0-255 "
+                   "without leading zeros)\n";
             return std::nullopt;
         }
         if (!IsPortText(device.port)) {

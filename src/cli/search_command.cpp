@@ -51,12 +51,12 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
         return fail("--upnp: UPnP search is not available in this version");
 
     if (const auto local = options.value("local")) {
-        if (!IsValidIPv4(local->c_str()))
+        if (!IsUserHostAddress(*local))
             return fail("--local: '" + *local + "' is not an IPv4 address");
         settings.localAddress = *local;
     }
     if (const auto relay = options.value("relay")) {
-        if (!IsValidIPv4(relay->c_str()))
+        if (!IsUserHostAddress(*relay))
             return fail("--relay: '" + *relay + "' is not an IPv4 address");
         settings.relayAddress = *relay;
     }

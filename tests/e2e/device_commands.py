@@ -65,8 +65,19 @@ class DeviceCommands(e2e.E2eTestCase):
             (["api", "--command", "a%db%d", "--number", "1", CAMERA], "Here supports only one %d."),
             (["api", "--command", "x?%d", "--number", "0", "--step", "decrement", CAMERA, RECORDER],
              "Number is too small to send cmd."),
+            (["api", "--command", "x?%d", "--number", "9223372036854775807", "--step", "increment",
+              CAMERA, RECORDER], "'9223372036854775807' is out of range"),
+            (["api", "--command", "x?%d", "--number", "99999999999999999999", CAMERA],
+             "'99999999999999999999' is out of range"),
+            (["api", "--command", "x?%d", "--number", "2147483647", "--step", "increment", CAMERA, RECORDER],
+             "the number 2147483648, which is out of range"),
             (["api", "--command", "x\r\nHost: evil", CAMERA], "line break"),
             (["fw-version", "10.77.2.1:99999"], "10.77.2.1:99999"),
+            # Classic parsing reads 012 as octal 10 and would send the password to the camera at 10.77.2.1.
+            (["fw-version", "--password", "s3cret", "012.77.2.1"], "'012.77.2.1'"),
+            (["fw-version", "1.2.3"], "'1.2.3'"),
+            (["search", "--relay", "10.77.0.2 junk"], "'10.77.0.2 junk'"),
+            (["search", "--local", "10.77.0.1 junk"], "'10.77.0.1 junk'"),
             (["restart"], "DEVICE"),
         ]
         for args, message in cases:
@@ -74,6 +85,7 @@ class DeviceCommands(e2e.E2eTestCase):
                 result = e2e.run_cli(*args)
                 self.assertEqual(result.returncode, 2, result.describe())
                 self.assertIn(message, result.stderr)
+        self.assertNotIn("GET /x", self.devsim.stderr())
 
 
 if __name__ == "__main__":

@@ -61,19 +61,36 @@ bool IsAcceptedBy(int field, std::string_view token) {
     }
 }
 
-// Splits at "," and newline, skipping empty tokens.
-std::vector<std::string_view> SplitFields(std::string_view text) {
-    std::vector<std::string_view> tokens;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == ',' || text[i] == '\n') {
-            if (i > start)
-                tokens.push_back(text.substr(start, i - start));
-            start = i + 1;
+// Reads the fields of a record text one at a time (a record uses at most thirteen of them), split at ","
+// and newline with empty tokens skipped, except that an empty field between two commas reads as a single
+// space so that it still takes its place. The text must follow a comma.
+class FieldReader final {
+public:
+    explicit FieldReader(std::string_view text) : m_text(text) {}
+
+    // The next token; empty when none is left.
+    std::string_view next() {
+        for (bool afterComma = m_afterComma; !m_text.empty();) {
+            std::size_t end = 0;
+            while (end < m_text.size() && m_text[end] != ',' && m_text[end] != '\n')
+                ++end;
+            const std::string_view token = m_text.substr(0, end);
+            const bool endsAtComma = end < m_text.size() && m_text[end] == ',';
+            m_text.remove_prefix(std::min(end + 1, m_text.size()));
+            m_afterComma = endsAtComma;
+            if (!token.empty())
+                return token;
+            if (afterComma && endsAtComma)
+                return " ";
+            afterComma = endsAtComma;
         }
+        return {};
     }
-    return tokens;
-}
+
+private:
+    std::string_view m_text;
+    bool m_afterComma = true;
+};
 
 std::optional<int> ParseFlag(const std::string& token) {
     char* end = nullptr;
@@ -145,23 +162,20 @@ std::optional<std::string> BuildWirePacket(int flag, const tComUnitInfo* record)
 int DM_ParsePacket(const char* text, tComUnitInfo* record) {
     if (text == nullptr || record == nullptr)
         return -1;
-    // An empty field becomes a single space, so that it still takes its place.
-    std::string plain(text);
-    for (std::size_t at = plain.find(",,"); at != std::string::npos; at = plain.find(",,", at))
-        plain.insert(at + 1, 1, ' ');
-
+    const std::string_view plain(text);
     const std::size_t firstComma = plain.find(',');
-    const std::string header = plain.substr(0, std::min<std::size_t>(firstComma, 31));
+    const std::string_view header = plain.substr(0, std::min<std::size_t>(firstComma, 31));
     int flag = -1;
     if (firstComma != std::string::npos) {
-        const std::string_view rest = std::string_view(plain).substr(firstComma + 1);
+        const std::string_view rest = plain.substr(firstComma + 1);
         const std::size_t flagEnd = rest.find(',');
         if (const auto parsed = ParseFlag(std::string(rest.substr(0, flagEnd))))
             flag = *parsed;
         if (flagEnd != std::string_view::npos) {
-            int field = kModel;
-            for (const std::string_view token : SplitFields(rest.substr(flagEnd + 1))) {
-                if (field >= kComUnitFieldCount)
+            FieldReader fields(rest.substr(flagEnd + 1));
+            for (int field = kModel; field < kComUnitFieldCount;) {
+                const std::string_view token = fields.next();
+                if (token.empty())
                     break;
                 if (!IsAcceptedBy(field, token))
                     continue; // the next token is tried for the same field

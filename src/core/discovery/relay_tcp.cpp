@@ -1,7 +1,7 @@
 #include "discovery/relay_tcp.h"
 
 #include "discovery/packet.h"
-#include "discovery/wire.h"
+#include "discovery/relay_reply.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
 #include "net/tcp_connect.h"
@@ -78,9 +78,7 @@ RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollect
     if (outcome.truncated)
         DebugLog("Relay reply cut at %d bytes\n", received);
 
-    std::vector<std::uint8_t> decoded(kRelayReplyBufferSize, 0);
-    WireDecode(decoded.data(), decoded.size() - 1, std::string_view(reply.data(), received), kNoDecodeLimit);
-    outcome.added = collector.ParserPlainPkg(decoded.data(), decoded.size());
+    outcome.added = ParseRelayReply(std::string_view(reply.data(), received), collector);
     return outcome;
 }
 

@@ -233,23 +233,29 @@ bool ReceiveSlots::store(const std::uint8_t* datagram, std::size_t length) {
 }
 
 PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8_t* datagramBuffer,
-                       int firstWaitMs, int laterWaitMs) {
+                       int firstWaitMs, int laterWaitMs, const PassClock& clock) {
     PassResult result;
     std::memset(datagramBuffer, 0, kDatagramBufferSize);
-    int waitMs = firstWaitMs;
-    while (channel.waitReadable(waitMs) == 1) {
-        waitMs = laterWaitMs;
+    if (channel.waitReadable(firstWaitMs) != 1)
+        return result;
+    const auto deadline = clock() + std::chrono::milliseconds(kPassDeadlineMs);
+    for (;;) {
+        // A failed read is no datagram: it is not counted, and the deadline bounds a run of them.
         const int length = channel.receive(datagramBuffer, kDatagramBufferSize);
-        if (length <= 0)
-            continue;
-        if (!slots.store(datagramBuffer, static_cast<std::size_t>(length))) {
-            result.storeFull = true;
-            break;
+        if (length >= 0) {
+            if (length > 0 && !slots.store(datagramBuffer, static_cast<std::size_t>(length))) {
+                result.storeFull = true;
+                break;
+            }
+            if (++result.received == kDatagramsPerPass) {
+                result.storeFull = true;
+                break;
+            }
         }
-        if (++result.received == kDatagramsPerPass) {
-            result.storeFull = true;
+        const auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock()).count();
+        if (leftMs <= 0 ||
+            channel.waitReadable(leftMs < laterWaitMs ? static_cast<int>(leftMs) : laterWaitMs) != 1)
             break;
-        }
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include "net/adapters.h"
 #include "net/socket.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -121,15 +122,22 @@ private:
 };
 
 struct PassResult {
-    int received = 0;       // datagrams stored in this pass
+    int received = 0;       // datagrams read in this pass; empty ones count but take no slot
     bool storeFull = false; // the pass ended because it reached its limit
 };
 
+// Real devices answer well within this; a flood of datagrams must not hold a pass longer.
+constexpr int kPassDeadlineMs = 10000;
+
+using PassClock = std::function<std::chrono::steady_clock::time_point()>;
+
 // One pass of the search form of the receive loop: the first wait with firstWaitMs, every wait after the
-// first successful one with laterWaitMs; ends on a quiet wait, an error, or 4,000 stored datagrams.
-// datagramBuffer must hold kDatagramBufferSize bytes; it is zeroed at the start of the pass.
+// first successful one with laterWaitMs; ends on a quiet wait, an error, 4,000 datagrams, or
+// kPassDeadlineMs after the first wait ended (read on clock). datagramBuffer must hold
+// kDatagramBufferSize bytes; it is zeroed at the start of the pass.
 PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8_t* datagramBuffer,
-                       int firstWaitMs, int laterWaitMs);
+                       int firstWaitMs, int laterWaitMs,
+                       const PassClock& clock = std::chrono::steady_clock::now);
 
 // The command-reply form: 0.5 s for every wait; each datagram is decoded whole (no 511-character limit)
 // and handed to onReply with its decoded length. Returns the number of datagrams read.

@@ -1,7 +1,7 @@
 #include "httpops/api_command_plan.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <optional>
 
 namespace zeltra {
 
@@ -9,14 +9,38 @@ namespace {
 
 constexpr const char* kPlaceholder = "%d";
 
-std::optional<long> WholeNumber(const std::string& text) {
+struct StartNumber {
+    bool whole = false;   // the text is a whole number
+    bool inRange = false; // and it lies in kApiNumberMin … kApiNumberMax
+    long long value = 0;
+};
+
+StartNumber ReadStartNumber(const std::string& text) {
+    StartNumber start;
     if (text.empty())
-        return std::nullopt;
+        return start;
     char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0')
-        return std::nullopt;
-    return value;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0')
+        return start;
+    start.whole = true;
+    // strtoll saturates on overflow; ERANGE tells a saturated value from a typed one.
+    start.inRange = errno != ERANGE && value >= kApiNumberMin && value <= kApiNumberMax;
+    start.value = value;
+    return start;
+}
+
+long long NumberFor(long long start, NumberStep step, int device) {
+    switch (step) {
+    case NumberStep::Increment:
+        return start + device;
+    case NumberStep::Decrement:
+        return start - device;
+    case NumberStep::NoChange:
+        break;
+    }
+    return start;
 }
 
 } // namespace
@@ -37,21 +61,28 @@ ApiCommandPlan PlanApiCommands(const std::string& command, const std::string& nu
         plan.refusal = kMessageOneNumberOnly;
         return plan;
     }
-    const std::optional<long> start = WholeNumber(numberText);
-    if (!start) {
+    const StartNumber start = ReadStartNumber(numberText);
+    if (!start.whole) {
         plan.refusal = kMessageNumberMissing;
         return plan;
     }
-    if (step == NumberStep::Decrement && *start < deviceCount - 1) {
-        plan.refusal = kMessageNumberTooSmall;
+    if (!start.inRange) {
+        plan.outOfRange = NumberOutOfRange{0, numberText};
         return plan;
     }
-    for (int device = 0; device < deviceCount; ++device) {
-        const long number = step == NumberStep::Increment   ? *start + device
-                            : step == NumberStep::Decrement ? *start - device
-                                                            : *start;
-        plan.commands.push_back(command.substr(0, at) + std::to_string(number) + command.substr(at + 2));
+    // The numbers run one way from the start, so the last device's is the one that can leave the range.
+    const long long last = NumberFor(start.value, step, deviceCount > 0 ? deviceCount - 1 : 0);
+    if (last < kApiNumberMin || last > kApiNumberMax) {
+        const long long edge = last < kApiNumberMin ? kApiNumberMin - 1 : kApiNumberMax + 1;
+        const int device = static_cast<int>(edge > start.value ? edge - start.value : start.value - edge);
+        plan.outOfRange = NumberOutOfRange{device, std::to_string(edge)};
+        if (last < kApiNumberMin)
+            plan.refusal = kMessageNumberTooSmall;
+        return plan;
     }
+    for (int device = 0; device < deviceCount; ++device)
+        plan.commands.push_back(command.substr(0, at) + std::to_string(NumberFor(start.value, step, device)) +
+                                command.substr(at + 2));
     return plan;
 }
 

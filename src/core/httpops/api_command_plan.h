@@ -3,6 +3,7 @@
 // The commands of one batch API run: one text per device, with an optional "%d" replaced by a number
 // that stays, counts up or counts down from device to device.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,24 @@ namespace zeltra {
 
 enum class NumberStep { NoChange, Increment, Decrement };
 
+// Every number a device of the run gets lies in this range (the batch dialog's integer, never negative).
+constexpr long long kApiNumberMin = 0;
+constexpr long long kApiNumberMax = 2147483647;
+
+// The first number of a run that leaves the range.
+struct NumberOutOfRange {
+    int device = 0;     // 0-based position of the device that would get it
+    std::string number; // decimal text; the start number as given when it is itself out of range
+};
+
 struct ApiCommandPlan {
-    int refusal = -1;                  // -1: none; else the Message entry that says why nothing is sent
+    int refusal = -1; // -1: none; else the Message entry that says why nothing is sent
+    // Set when a device would get a number outside the range: nothing is sent. Counting down below 0
+    // also sets refusal 26, the dialog's text for it.
+    std::optional<NumberOutOfRange> outOfRange;
     std::vector<std::string> commands; // one per device, when not refused
+
+    bool refused() const { return refusal >= 0 || outOfRange.has_value(); }
 };
 
 // Message entries of the refusals.
@@ -22,7 +38,7 @@ constexpr int kMessageNumberMissing = 25;   // "Please insert a number to replac
 constexpr int kMessageNumberTooSmall = 26;  // "Number is too small to send cmd."
 
 // numberText is the start number as typed (empty when none was given); a text that is not a whole
-// number counts as missing.
+// number counts as missing. A number too large for any integer is out of range, never cut to a maximum.
 ApiCommandPlan PlanApiCommands(const std::string& command, const std::string& numberText, NumberStep step,
                                int deviceCount);
 

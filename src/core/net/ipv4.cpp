@@ -17,6 +17,33 @@ std::optional<std::uint32_t> ParseIPv4(const char* text) {
 
 bool IsValidIPv4(const char* text) { return ParseIPv4(text).has_value(); }
 
+std::optional<std::uint32_t> ParseUserIPv4(std::string_view text) {
+    std::uint32_t address = 0;
+    for (int octet = 0; octet < 4; ++octet) {
+        if (octet > 0) {
+            if (text.empty() || text.front() != '.')
+                return std::nullopt;
+            text.remove_prefix(1);
+        }
+        std::size_t digits = 0;
+        unsigned value = 0;
+        while (digits < text.size() && digits < 4 && text[digits] >= '0' && text[digits] <= '9')
+            value = value * 10 + static_cast<unsigned>(text[digits++] - '0');
+        if (digits == 0 || value > 255 || (digits > 1 && text.front() == '0'))
+            return std::nullopt;
+        address = address << 8 | value;
+        text.remove_prefix(digits);
+    }
+    if (!text.empty())
+        return std::nullopt;
+    return address;
+}
+
+bool IsUserHostAddress(std::string_view text) {
+    const std::optional<std::uint32_t> address = ParseUserIPv4(text);
+    return address && *address != 0xFFFFFFFFu;
+}
+
 std::string FormatIPv4(std::uint32_t a) {
     char text[16];
     std::snprintf(text, sizeof text, "%u.%u.%u.%u", (a >> 24) & 255, (a >> 16) & 255, (a >> 8) & 255, a & 255);

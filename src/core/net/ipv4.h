@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zeltra {
 
@@ -12,6 +13,16 @@ namespace zeltra {
 std::optional<std::uint32_t> ParseIPv4(const char* text);
 
 bool IsValidIPv4(const char* text);
+
+// Parses an address a user typed: exactly four decimal numbers from 0 to 255 joined by ".", none with a
+// leading zero (a lone "0" is fine), nothing before or after. The classic rules would quietly turn
+// "010.077.0.002" into 8.63.0.2 and "1.2.3" into 1.2.0.3; here they are no address. Returns the
+// host-order address; 0.0.0.0 and 255.255.255.255 parse.
+std::optional<std::uint32_t> ParseUserIPv4(std::string_view text);
+
+// A user's address of one host (a device, a relay, a local address): the strict form, and not the
+// limited broadcast 255.255.255.255, which names no single host.
+bool IsUserHostAddress(std::string_view text);
 
 // Dotted decimal text of a host-order address.
 std::string FormatIPv4(std::uint32_t hostOrderAddress);

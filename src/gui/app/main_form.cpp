@@ -314,7 +314,7 @@ void TMainForm::Button1Click() {
     const bool relayPage = relay && protocol == QLatin1String("HttpCmd");
     const std::string relayAddress = ToBytes(m_ui->ComboBox1->currentText());
     // An address the parser rejects would send the relay request as a broadcast.
-    if (relay && !relayPage && !IsValidIPv4(relayAddress.c_str())) {
+    if (relay && !relayPage && !IsUserHostAddress(relayAddress)) {
         const QString text =
             QStringLiteral("%1 %2 - [%3]")
                 .arg(Item(kItemInvalid), Item(kItemIpAddress), m_ui->ComboBox1->currentText());

@@ -137,6 +137,32 @@ TEST(ParsePacket, EmptyFieldBecomesOneSpaceAndKeepsItsPlace) {
     EXPECT_STREQ(p.record.vendor, "Other"); // a 13th token overrides the header
 }
 
+TEST(ParsePacket, EmptyFieldsBetweenCommasOnlyBecomeSpaces) {
+    const struct {
+        const char* text;
+        int flag;
+        const char* model;
+        const char* proj;
+        const char* name;
+    } cases[] = {
+        {"V,01,,,,10.0.0.5", 1, " ", " ", " "},
+        {"V,01,m,p,n,,,,", 1, "m", "p", "n"},
+        // An empty flag is a space, which is no number; the fields still start after its comma.
+        {"V,,01,m,p,10.0.0.5", -1, "01", "m", "p"},
+        // Beside a newline an empty field is skipped; only a pair of commas makes a space.
+        {"V,01,m,\n,p,n,10.0.0.5", 1, "m", "p", "n"},
+        {"V,01,\n,,m,p,10.0.0.5", 1, " ", "m", "p"},
+        {"V,01,m\n\np,,n,10.0.0.5", 1, "m", "p", " "},
+    };
+    for (const auto& c : cases) {
+        const Parsed p = Parse(c.text);
+        EXPECT_EQ(p.flag, c.flag) << c.text;
+        EXPECT_STREQ(p.record.model, c.model) << c.text;
+        EXPECT_STREQ(p.record.proj, c.proj) << c.text;
+        EXPECT_STREQ(p.record.name, c.name) << c.text;
+    }
+}
+
 TEST(ParsePacket, RejectedTokensAreSkippedForTheSameField) {
     // Bad address: the port (a plain number the address parser takes) becomes the address, and the
     // fields behind it shift by one.

@@ -153,6 +153,39 @@ TEST_F(SearchFixture, GarbageAndOverlongDatagramsDoNotDisturbTheOthers) {
     EXPECT_EQ(shownIps, (std::vector<std::string>{"10.77.1.1"}));
 }
 
+TEST(ReceivePass, EmptyDatagramsCountTowardsTheLimitButTakeNoSlot) {
+    FakeChannel channel;
+    channel.queueDatagram(Reply("10.77.1.1", Mac(1)));
+    for (int i = 0; i < kDatagramsPerPass - 1; ++i)
+        channel.queueDatagram("");
+    channel.queueDatagram(Reply("10.77.1.2", Mac(2)));
+    ReceiveSlots slots;
+    std::vector<std::uint8_t> buffer(kDatagramBufferSize);
+    const PassResult result = ReceivePass(channel, slots, buffer.data(), 1000, 500, channel.clock());
+    EXPECT_EQ(result.received, kDatagramsPerPass);
+    EXPECT_TRUE(result.storeFull);
+    EXPECT_EQ(slots.count(), 1);
+    EXPECT_EQ(channel.pending(), 1u);
+}
+
+TEST(ReceivePass, ADeviceTricklingEmptyDatagramsCannotHoldAShortPass) {
+    FakeChannel channel;
+    constexpr int kEveryMs = 300;
+    for (int i = 0; i < 1000; ++i) // five minutes of them
+        channel.queueDatagramAfter(kEveryMs, "");
+    ReceiveSlots slots;
+    std::vector<std::uint8_t> buffer(kDatagramBufferSize);
+    const DelayWaits waits = WaitsFor(DelayTime::Short);
+    const PassResult result =
+        ReceivePass(channel, slots, buffer.data(), waits.firstMs, waits.laterMs, channel.clock());
+    // The first wait ended when the first datagram came; the pass ends at most 10 s after that.
+    EXPECT_LE(channel.nowMs(), kEveryMs + kPassDeadlineMs);
+    EXPECT_GE(channel.nowMs(), kPassDeadlineMs); // and not before: the device never fell quiet
+    EXPECT_EQ(result.received, static_cast<int>(channel.nowMs() / kEveryMs));
+    EXPECT_FALSE(result.storeFull);
+    EXPECT_EQ(slots.count(), 0);
+}
+
 TEST(ParserPlainPkg, WalksSeveralTextsAndStopsAtAnEmptyOne) {
     DeviceList devices;
     DeviceCollector collector(devices, "ALL", {});

@@ -39,5 +39,43 @@ TEST(ApiCommandPlan, NumbersPerDevice) {
     EXPECT_EQ(PlanApiCommands("reboot", "", NumberStep::Decrement, 2).commands, (Commands{"reboot", "reboot"}));
 }
 
+TEST(ApiCommandPlan, EveryDeviceNumberStaysInTheDialogsIntegerRange) {
+    const struct {
+        const char* number;
+        NumberStep step;
+        int devices;
+        const char* lastCommand; // when sent
+        int outOfRangeDevice;    // else: the first device out of range,
+        const char* outOfRange;  // the number it would get,
+        int refusal;             // and the Message entry that goes with it
+    } cases[] = {
+        {"0", NumberStep::Decrement, 1, "x=0", 0, nullptr, -1},
+        {"2147483647", NumberStep::NoChange, 2, "x=2147483647", 0, nullptr, -1},
+        {"2147483646", NumberStep::Increment, 2, "x=2147483647", 0, nullptr, -1},
+        {"2147483647", NumberStep::Increment, 3, nullptr, 1, "2147483648", -1},
+        {"2147483648", NumberStep::NoChange, 1, nullptr, 0, "2147483648", -1},
+        {"9223372036854775807", NumberStep::Increment, 2, nullptr, 0, "9223372036854775807", -1},
+        {"99999999999999999999", NumberStep::NoChange, 1, nullptr, 0, "99999999999999999999", -1},
+        {"-1", NumberStep::NoChange, 1, nullptr, 0, "-1", -1},
+        {"-99999999999999999999", NumberStep::Increment, 2, nullptr, 0, "-99999999999999999999", -1},
+        {"1", NumberStep::Decrement, 3, nullptr, 2, "-1", kMessageNumberTooSmall},
+    };
+    for (const auto& c : cases) {
+        const ApiCommandPlan plan = PlanApiCommands("set?x=%d", c.number, c.step, c.devices);
+        if (c.lastCommand) {
+            EXPECT_FALSE(plan.refused()) << c.number;
+            ASSERT_EQ(plan.commands.size(), static_cast<std::size_t>(c.devices)) << c.number;
+            EXPECT_EQ(plan.commands.back(), std::string("set?") + c.lastCommand) << c.number;
+            continue;
+        }
+        EXPECT_TRUE(plan.refused()) << c.number;
+        EXPECT_TRUE(plan.commands.empty()) << c.number;
+        ASSERT_TRUE(plan.outOfRange) << c.number;
+        EXPECT_EQ(plan.outOfRange->device, c.outOfRangeDevice) << c.number;
+        EXPECT_EQ(plan.outOfRange->number, c.outOfRange) << c.number;
+        EXPECT_EQ(plan.refusal, c.refusal) << c.number;
+    }
+}
+
 } // namespace
 } // namespace zeltra
