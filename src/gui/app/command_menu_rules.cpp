@@ -39,7 +39,7 @@ bool HasUpnpMark(std::string_view cell) {
     return cell.find("NULL") != std::string_view::npos;
 }
 
-CommandMenuState PopupMenu1Popup(const CommandRowView& row) {
+CommandMenuState PopupMenu1Popup(const CommandRowView& row, const CommandAvailability& available) {
     CommandMenuState state;
     if (row.device != nullptr && !HasUpnpMark(row.macCell)) {
         switch (ClassifyDevice(*row.device)) {
@@ -56,6 +56,9 @@ CommandMenuState PopupMenu1Popup(const CommandRowView& row) {
             break;
         }
     }
+    state.softwareUpgradeVisible = state.softwareUpgradeVisible && available.softwareUpgrade;
+    state.configFileUploadVisible = state.configFileUploadVisible && available.configFileUpload;
+    state.networkSetupVisible = available.networkSetup;
     state.networkSetupEnabled = !HasUpnpMark(row.netmaskCell);
     const bool batch = row.selectedRows >= 2;
     state.networkSetupCaption = ItemString(batch ? kItemBatchNetworkSetup : kItemNetworkSetup);

@@ -34,12 +34,23 @@ struct CommandRowView {
     std::size_t selectedRows = 0;         // entries of SelectionList
 };
 
+// The items whose commands have their dialogs in this build. An item that is not available is hidden
+// whatever its rule says: a greyed item with no reason given only puzzles the user. Switch one on when
+// its dialog lands, and its rule below applies.
+struct CommandAvailability {
+    bool networkSetup = false;     // NetworkSetup1, single and batch
+    bool softwareUpgrade = false;  // SoftwareUpgrade1
+    bool configFileUpload = false; // ConfigFileUpload1
+};
+inline constexpr CommandAvailability kBuiltCommands{};
+
 // Info1 and Browser1 are always shown; the other five items as below.
 struct CommandMenuState {
     bool softwareUpgradeVisible = false; // SoftwareUpgrade1 and ConfigFileUpload1 go together
     bool configFileUploadVisible = false;
     bool restartDeviceVisible = false;
     bool factoryDefaultVisible = false;
+    bool networkSetupVisible = false;
     bool networkSetupEnabled = false;
     std::string networkSetupCaption; // ItemString 53 "Network Setup", or 52 "Batch Network Setup"
     bool infoEnabled = false;
@@ -47,7 +58,8 @@ struct CommandMenuState {
 };
 
 // PopupMenu1Popup: recomputed on every opening from the command row alone, even with several rows selected.
-CommandMenuState PopupMenu1Popup(const CommandRowView& row);
+CommandMenuState PopupMenu1Popup(const CommandRowView& row,
+                                 const CommandAvailability& available = kBuiltCommands);
 
 // Info1Click and Browser1Click act only on a command row that exists in the grid (rows counted with the
 // title row).

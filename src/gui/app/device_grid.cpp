@@ -2,6 +2,7 @@
 
 #include "app/grid_cell_delegate.h"
 #include "app/grid_header.h"
+#include "app/grid_text_layout.h"
 #include "app/qt_text.h"
 #include "util/debug_log.h"
 
@@ -22,16 +23,19 @@ namespace {
 constexpr std::array<int, kGridColumns> kDesignWidths = {109, 120, 169, 97, 27, 95, 142, 111};
 constexpr int kDesignRowHeight = 24;
 constexpr int kWheelStep = 120; // one notch, in eighths of a degree
-// Holds a cell's bytes when they are not UTF-8 and its shown text is therefore not a copy of them.
+// Holds a cell's bytes when its shown text is not a copy of them (not UTF-8, or control characters).
 constexpr int kRawBytesRole = Qt::UserRole + 1;
 
-void StoreText(QTableWidgetItem& item, std::string_view bytes) {
-    bool isUtf8 = true;
-    item.setText(gui::DeviceText(bytes, &isUtf8));
-    if (!isUtf8)
+// Returns the text shown.
+QString StoreText(QTableWidgetItem& item, std::string_view bytes) {
+    bool exact = true;
+    const QString shown = gui::DeviceText(bytes, &exact);
+    item.setText(shown);
+    if (!exact)
         item.setData(kRawBytesRole, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     else if (item.data(kRawBytesRole).isValid())
         item.setData(kRawBytesRole, QVariant());
+    return shown;
 }
 
 std::string LoadText(const QTableWidgetItem* item) {
@@ -100,7 +104,8 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(rowHeight);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Columns never cut their widest text unless the user narrows them: a narrow window scrolls sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -110,11 +115,15 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
     face.setColor(QPalette::Base, face.color(QPalette::Button));
     setPalette(face);
 
+    m_cellGauge = std::make_unique<GridTextGauge>(font());
+    m_titleGauge = std::make_unique<GridTextGauge>(m_header->font());
     const float designTotal = 870.0f;
+    m_settingWidths = true;
     for (int col = 0; col < kGridColumns; ++col) {
         m_columnRatios[col] = static_cast<float>(kDesignWidths[col]) / designTotal;
         setColumnWidth(col, kDesignWidths[col]);
     }
+    m_settingWidths = false;
 
     viewport()->setMouseTracking(true);
     // One application-wide filter: the Ctrl and Shift flags follow key events anywhere in the window,
@@ -129,6 +138,10 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
     connect(this, &QTableWidget::currentCellChanged, this,
             [this](int row, int col) { currentCellMoved(row, col); });
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int col) { headerClicked(col); });
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int col) {
+        if (!m_settingWidths && col >= 0 && col < kGridColumns)
+            m_userSized[col] = true;
+    });
 
     setGridRowCount(2);
 }
@@ -172,16 +185,18 @@ void DeviceGrid::setCell(int row, int col, std::string_view text) {
         return;
     }
     if (row == 0) {
-        StoreText(*horizontalHeaderItem(col), text);
+        noteTextWidth(col, m_titleGauge->titleWidth(StoreText(*horizontalHeaderItem(col), text)));
         return;
     }
+    QString shown;
     if (QTableWidgetItem* existing = item(row - 1, col)) {
-        StoreText(*existing, text);
-        return;
+        shown = StoreText(*existing, text);
+    } else {
+        auto created = std::make_unique<QTableWidgetItem>();
+        shown = StoreText(*created, text);
+        setItem(row - 1, col, created.release()); // the table owns its items
     }
-    auto created = std::make_unique<QTableWidgetItem>();
-    StoreText(*created, text);
-    setItem(row - 1, col, created.release()); // the table owns its items
+    noteTextWidth(col, m_cellGauge->cellWidth(shown));
 }
 
 std::string DeviceGrid::cellText(int row, int col) const {
@@ -192,7 +207,9 @@ std::string DeviceGrid::cellText(int row, int col) const {
 
 void DeviceGrid::beginSearch() {
     m_selection.searchStarted();
+    m_filling = true;
     setGridRowCount(1);
+    measureTitles();
     repaintCells();
 }
 
@@ -204,6 +221,8 @@ int DeviceGrid::finishSearch() {
     } else {
         setGridRowCount(2);
     }
+    m_filling = false;
+    applyColumnWidths();
     // The grid's own selection goes to row 1 first, as the click on it would move it.
     setCurrentCell(0, 0);
     m_selection.searchFinished(devicesFound);
@@ -219,6 +238,7 @@ void DeviceGrid::sortBy(int column) {
         return;
     }
     m_sortColumn = column;
+    m_header->setSortDescending(m_sortDescending);
     if (gridRowCount() >= 3) {
         std::vector<GridRow> rows;
         rows.reserve(static_cast<std::size_t>(dataRowCount()));
@@ -337,12 +357,16 @@ void DeviceGrid::headerMouseEvent(QMouseEvent* event) {
 }
 
 void DeviceGrid::mousePressEvent(QMouseEvent* event) {
-    // Only the left button moves the grid's own selection; a right click leaves everything in place.
+    // The left button moves the grid's own selection as the table does; the selection model decides
+    // what a right click changes.
     if (event->button() == Qt::LeftButton)
         QTableWidget::mousePressEvent(event);
     const Cell cell = cellAt(event->position().toPoint());
     m_selection.mouseDown(cell.col, cell.row, ToMouseButton(event->button()),
                           ToKeyModifiers(event->modifiers()));
+    // The outline of the grid's own current row follows the command row the right click chose.
+    if (event->button() == Qt::RightButton && cell.row > 0 && cell.col >= 0)
+        setCurrentCell(cell.row - 1, cell.col);
     repaintCells();
 }
 
@@ -424,15 +448,50 @@ void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {
 
 void DeviceGrid::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
-    applyColumnRatios(viewport()->width());
+    applyColumnWidths();
 }
 
-void DeviceGrid::applyColumnRatios(int gridWidth) {
-    // Each column keeps its share of the design width; the vertical scroll bar's room is left out.
-    for (int col = 0; col < kGridColumns; ++col) {
-        if (m_columnRatios[col] > 0.0f)
-            setColumnWidth(col, static_cast<int>(m_columnRatios[col] * static_cast<float>(gridWidth)));
+void DeviceGrid::changeEvent(QEvent* event) {
+    QTableWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange || m_cellGauge == nullptr)
+        return;
+    m_cellGauge = std::make_unique<GridTextGauge>(font());
+    m_titleGauge = std::make_unique<GridTextGauge>(m_header->font());
+    measureTitles();
+    for (int row = 1; row < gridRowCount(); ++row) {
+        for (int col = 0; col < kGridColumns; ++col) {
+            if (const QTableWidgetItem* cell = item(row - 1, col))
+                noteTextWidth(col, m_cellGauge->cellWidth(cell->text()));
+        }
     }
+}
+
+void DeviceGrid::noteTextWidth(int col, int width) {
+    if (width <= m_textWidths[col])
+        return;
+    m_textWidths[col] = width;
+    if (!m_filling)
+        applyColumnWidths();
+}
+
+void DeviceGrid::measureTitles() {
+    for (int col = 0; col < kGridColumns; ++col)
+        m_textWidths[col] = m_titleGauge->titleWidth(horizontalHeaderItem(col)->text());
+    if (!m_filling)
+        applyColumnWidths();
+}
+
+void DeviceGrid::applyColumnWidths() {
+    // Each column keeps its share of the design width, the vertical scroll bar's room left out, but is
+    // never narrower than its widest text; a width the user set stays.
+    const float gridWidth = static_cast<float>(viewport()->width());
+    m_settingWidths = true;
+    for (int col = 0; col < kGridColumns; ++col) {
+        if (!m_userSized[col] && m_columnRatios[col] > 0.0f)
+            setColumnWidth(col,
+                           std::max(static_cast<int>(m_columnRatios[col] * gridWidth), m_textWidths[col]));
+    }
+    m_settingWidths = false;
 }
 
 void DeviceGrid::currentCellMoved(int modelRow, int col) {

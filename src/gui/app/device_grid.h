@@ -6,12 +6,14 @@
 
 #include <QTableWidget>
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace zeltra {
 
 class GridHeader;
+class GridTextGauge;
 
 // StringGrid1, the device table of the main window.
 //
@@ -19,7 +21,12 @@ class GridHeader;
 // device rows start at 1. The titles live in the table's header, so they stay in view while 8,000 rows
 // scroll; QTableWidget's own row numbers are therefore one less, and callers use only the grid-row
 // functions below. Cells hold the record's bytes: text that is not UTF-8 is shown as Latin-1 and kept
-// byte for byte, so sorting and the row-identity lookup see exactly what the device sent.
+// byte for byte, so sorting and the row-identity lookup see exactly what the device sent; so are texts
+// with control characters, which are shown as visible marks.
+//
+// Columns share the grid's width in the proportions of their design widths, but none is made narrower
+// than its widest text (title or cell); a column the user resized keeps the user's width, and a cell
+// that cuts its text shows "…" and the whole text as its tooltip.
 //
 // All functions run on the window thread.
 class DeviceGrid final : public QTableWidget {
@@ -80,6 +87,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Cell {
@@ -94,12 +102,23 @@ private:
     void followCursor();
     void currentCellMoved(int modelRow, int col);
     void headerClicked(int col);
-    void applyColumnRatios(int gridWidth);
+    void noteTextWidth(int col, int width);
+    void measureTitles();
+    void applyColumnWidths();
     void repaintCells();
 
     GridSelection m_selection;
     GridHeader* m_header = nullptr;
     std::array<float, kGridColumns> m_columnRatios{};
+    // Per column, the width its widest text (title or cell) needs; a column is never made narrower.
+    std::array<int, kGridColumns> m_textWidths{};
+    // Columns the user resized keep the width the user gave them.
+    std::array<bool, kGridColumns> m_userSized{};
+    bool m_settingWidths = false;
+    // Between beginSearch and finishSearch: the widths are set once, when all rows are in.
+    bool m_filling = false;
+    std::unique_ptr<GridTextGauge> m_cellGauge;
+    std::unique_ptr<GridTextGauge> m_titleGauge;
     int m_sortColumn = 0;
     bool m_sortDescending = false;
     bool m_deviceOperationRunning = false;

@@ -1,7 +1,11 @@
 #include "app/grid_cell_delegate.h"
 
+#include "app/grid_text_layout.h"
+
 #include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace zeltra {
 
@@ -28,9 +32,9 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     painter->setFont(option.font);
     painter->setPen(textColor);
-    // Text at the cell's corner, as the grid has always drawn it.
-    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    painter->drawText(GridTextRect(option.rect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      GridShownText(text, option.fontMetrics, option.rect.width()));
 
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     if (view != nullptr && view->currentIndex().row() == index.row()) {
@@ -44,6 +48,19 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             painter->drawLine(r.topRight(), r.bottomRight());
     }
     painter->restore();
+}
+
+bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip || view == nullptr)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    // A cell that cuts its text shows the whole of it as a tooltip; a whole text needs none.
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (GridShownText(text, option.fontMetrics, option.rect.width()) != text)
+        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 } // namespace zeltra

@@ -10,6 +10,7 @@ namespace zeltra {
 // Paints the device cells: highlighted rows per the grid's own selection model, the row a Ctrl-click
 // released in plain button face, everything else in the grid's button-face colour. The grid control's
 // built-in current row is outlined, not highlighted: what looks selected is what the commands act on.
+// A text its cell cuts ends in "…" and shows whole as the cell's tooltip.
 class GridCellDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -20,6 +21,8 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
     PaintRule m_paintRule;

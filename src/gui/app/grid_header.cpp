@@ -1,5 +1,7 @@
 #include "app/grid_header.h"
 
+#include "app/grid_text_layout.h"
+
 #include <QPainter>
 
 namespace zeltra {
@@ -17,7 +19,12 @@ GridHeader::GridHeader(TitlePaint titlePaint, QWidget* parent)
     setSectionResizeMode(QHeaderView::Interactive);
     // The design's port column is 27 pixels wide.
     setMinimumSectionSize(1);
-    setDefaultAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void GridHeader::setSortDescending(bool descending) {
+    m_sortDescending = descending;
+    viewport()->update();
 }
 
 void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
@@ -31,9 +38,26 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     // The right and bottom pixels stay the section's border.
     painter->fillRect(rect.adjusted(0, 0, -1, -1), QColor(kInactiveCaptionGradient));
     painter->setPen(Qt::black);
-    painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      model()->headerData(logicalIndex, orientation()).toString());
+    const QRect titleRoom = rect.adjusted(0, 0, -kSortArrowRoom, 0);
+    painter->drawText(GridTextRect(titleRoom), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      GridShownText(model()->headerData(logicalIndex, orientation()).toString(),
+                                    fontMetrics(), titleRoom.width()));
+    paintSortArrow(painter, rect);
     painter->restore();
+}
+
+void GridHeader::paintSortArrow(QPainter* painter, const QRect& rect) const {
+    // A small triangle at the right: pointing up while ascending, down while descending.
+    const qreal half = kSortArrowWidth / 2.0;
+    const qreal height = half + 1;
+    const QPointF centre(rect.right() - kGridTextMargin - half, rect.center().y() + 0.5);
+    const qreal tip = m_sortDescending ? centre.y() + height / 2 : centre.y() - height / 2;
+    const qreal base = m_sortDescending ? centre.y() - height / 2 : centre.y() + height / 2;
+    const QPointF triangle[] = {{centre.x() - half, base}, {centre.x() + half, base}, {centre.x(), tip}};
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::black);
+    painter->drawPolygon(triangle, 3);
 }
 
 } // namespace zeltra

@@ -9,7 +9,8 @@ namespace zeltra {
 void GridSelection::mouseDown(int col, int row, MouseButton button, KeyModifiers physical) {
     if (button == MouseButton::Right && row > 0 && m_resultsShown && !m_popupMenuAttached)
         m_popupMenuAttached = true;
-    // Right clicks never change the selection.
+    if (button == MouseButton::Right)
+        rightClick(col, row);
     if (button != MouseButton::Left)
         return;
     if (col > 0 && row > 0) {
@@ -58,6 +59,27 @@ void GridSelection::mouseDown(int col, int row, MouseButton button, KeyModifiers
     }
     m_dragMode = m_shiftDown ? DragMode::None : (row > 0 ? DragMode::Moving : DragMode::Parked);
     m_dragRow = row;
+}
+
+void GridSelection::rightClick(int col, int row) {
+    if (col < 0 || row <= 0)
+        return;
+    // The menu acts on the command row and the selection, so both must be the row under the pointer: a
+    // row outside the selection becomes the selection, as a plain click makes it; one inside keeps it.
+    if (!isSelected(row)) {
+        if (col > 0) {
+            m_cursorCol = col;
+            m_cursorRow = row;
+        }
+        clearList();
+        m_focusEntry = {col, row};
+        m_anchorRow = row;
+        m_releasedRow = kNoRow;
+        m_releasedRowShown = false;
+        append(m_focusEntry);
+    }
+    m_commandRow = row;
+    m_commandCol = col;
 }
 
 void GridSelection::selectRange(int col, int row) {

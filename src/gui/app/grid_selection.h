@@ -44,7 +44,8 @@ public:
     void setRowCount(int rowCount) { m_rowCount = rowCount; }
     int rowCount() const { return m_rowCount; }
 
-    // Mouse on the grid; col/row are the cell under the pointer, negative when there is none.
+    // Mouse on the grid; col/row are the cell under the pointer, negative when there is none. A right
+    // click on a data row makes it the command row, and the only selected row unless it was selected.
     void mouseDown(int col, int row, MouseButton button, KeyModifiers physical);
     void mouseUp(int col, int row, MouseButton button);
     void mouseMove(int col, int row, bool leftButtonDown);
@@ -95,6 +96,7 @@ private:
     void clearList();
     void removeRow(int row);
     void append(const tRowSelected& entry);
+    void rightClick(int col, int row);
     void selectRange(int col, int row);
     void dragEnter(int row);
     void moveCursorUp();

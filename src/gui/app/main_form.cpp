@@ -19,6 +19,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFocusEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -94,8 +95,8 @@ TMainForm::~TMainForm() {
 void TMainForm::buildPopupMenu() {
     m_popupMenu = new QMenu(this);
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    // Network Setup, Software Upgrade and Config File Upload come with their dialogs; until then those
-    // items follow the visibility rules but stay disabled.
+    // Network Setup, Software Upgrade and Config File Upload stay hidden until their dialogs are built
+    // (CommandAvailability).
     for (QAction* item : {m_ui->Info1, m_ui->Browser1, m_ui->NetworkSetup1, m_ui->SoftwareUpgrade1,
                           m_ui->ConfigFileUpload1, m_ui->RestartDevice1, m_ui->FactoryDefault1})
         m_popupMenu->addAction(item);
@@ -123,6 +124,7 @@ void TMainForm::connectHandlers() {
     connect(m_ui->RadioButton2, &QRadioButton::toggled, this, &TMainForm::searchMethodChanged);
     connect(m_ui->ComboBox4, &QComboBox::currentIndexChanged, this, &TMainForm::LanChange);
     connect(m_ui->Proj, &QComboBox::currentTextChanged, this, &TMainForm::ProjChange);
+    m_ui->ComboBox1->installEventFilter(this);
     connect(m_ui->StringGrid1, &DeviceGrid::popupMenuRequested, m_popupMenu,
             [this](const QPoint& globalPos) { m_popupMenu->popup(globalPos); });
     connect(m_popupMenu, &QMenu::aboutToShow, this, &TMainForm::PopupMenu1Popup);
@@ -248,6 +250,29 @@ void TMainForm::SetCfg() {
         DebugLog("SetCfg: cannot write %s\n", m_settings->path().c_str());
 }
 
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // Opening the box's own list takes the focus too; that is no leaving.
+    if (watched == m_ui->ComboBox1 && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        ComboBox1Exit();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::ComboBox1Exit() {
+    // A typed relay address joins the list once, so it can be picked again during the run. The list
+    // stays sorted behind its first item, "<Customized>", whatever the language calls that.
+    QComboBox& relay = *m_ui->ComboBox1;
+    const QString text = relay.currentText();
+    if (text.trimmed().isEmpty() || relay.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+        return;
+    int at = 1;
+    while (at < relay.count() && QString::compare(relay.itemText(at), text, Qt::CaseInsensitive) < 0)
+        ++at;
+    const QSignalBlocker blocker(&relay);
+    relay.insertItem(at, text);
+    relay.setCurrentIndex(at);
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
     // A pending UPnP search will refuse the close here; UPnP discovery is not part of this version.
     SetCfg();
@@ -267,7 +292,10 @@ void TMainForm::LanChange(int item) {
         MainFormTextsAfterSwitch(noted, rows, grid.cellText(rows - 1, kColIp).empty(), kVersion);
     grid.setRow(0, texts.gridTitles);
     m_ui->Proj->setEditText(ToQString(texts.projectFilter));
-    m_ui->Label1->setText(ToQString(texts.deviceCount));
+    if (m_searching) // the grid of a running search has no count to show yet
+        m_ui->Label1->clear();
+    else
+        m_ui->Label1->setText(ToQString(texts.deviceCount));
     m_ui->Button3->setText(ToQString(texts.delayCaption));
     setWindowTitle(ToQString(texts.caption));
     if (m_searching)
@@ -324,6 +352,8 @@ void TMainForm::Button1Click() {
 
     m_devices.clear();
     m_ui->StringGrid1->beginSearch();
+    // The previous count beside an emptied grid would tell of devices no longer listed.
+    m_ui->Label1->clear();
     m_ui->Button1->setEnabled(false);
     m_ui->Button1->setText(Item(kItemSearching));
     m_ui->Button2->setEnabled(false);
@@ -406,6 +436,8 @@ void TMainForm::PopupMenu1Popup() {
     m_ui->Info1->setEnabled(state.infoEnabled);
     m_ui->Browser1->setEnabled(state.browseEnabled);
     m_ui->NetworkSetup1->setText(ToQString(state.networkSetupCaption));
+    m_ui->NetworkSetup1->setVisible(state.networkSetupVisible);
+    m_ui->NetworkSetup1->setEnabled(state.networkSetupEnabled);
     m_ui->SoftwareUpgrade1->setVisible(state.softwareUpgradeVisible);
     m_ui->ConfigFileUpload1->setVisible(state.configFileUploadVisible);
     m_ui->RestartDevice1->setVisible(state.restartDeviceVisible);

@@ -39,6 +39,8 @@ public:
 protected:
     // FormClose: every close attempt writes the settings file.
     void closeEvent(QCloseEvent* event) override;
+    // Leaving the relay-address box (ComboBox1Exit).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void startLanguage();
@@ -58,6 +60,7 @@ private:
     void Button1Click();
     void Button3Click();
     void searchMethodChanged();
+    void ComboBox1Exit();
     void ProjChange(const QString& text);
     std::optional<SearchPlan> planSearch(const std::string& filter);
     void searchPassStarted(int pass);

@@ -19,15 +19,34 @@ inline std::string ToBytes(const QString& text) {
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
+// A control character a device sent (C0, DEL or C1) is shown as the replacement character "\uFFFD":
+// a device text must never break a line or reach a widget as a raw control, and that mark is in the
+// fonts every desktop has (the control pictures are not).
+inline bool IsControl(char16_t code) {
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+}
+
 // Device texts are UTF-8 when they decode as such; anything else is shown a byte a character, so that
-// what the device sent is never replaced by substitution marks. isUtf8 tells which it was.
-inline QString DeviceText(std::string_view bytes, bool* isUtf8 = nullptr) {
+// what the device sent is never replaced by substitution marks (only its control characters are).
+// exact tells whether the text shown is the very bytes decoded (false when they were not UTF-8 or held
+// a control character): callers that must keep the bytes keep them beside it.
+inline QString DeviceText(std::string_view bytes, bool* exact = nullptr) {
     const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(view);
-    if (isUtf8 != nullptr)
-        *isUtf8 = !utf8.hasError();
-    return utf8.hasError() ? QString::fromLatin1(view) : text;
+    QString text = utf8.decode(view);
+    const bool isUtf8 = !utf8.hasError();
+    if (!isUtf8)
+        text = QString::fromLatin1(view);
+    bool controls = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IsControl(text.at(i).unicode())) {
+            text[i] = QChar::ReplacementCharacter;
+            controls = true;
+        }
+    }
+    if (exact != nullptr)
+        *exact = isUtf8 && !controls;
+    return text;
 }
 
 } // namespace zeltra::gui

@@ -2,8 +2,10 @@
 #include "util/fixed_text.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -42,7 +44,7 @@ private slots:
     void sortingUsesTheNumericRulesOfIpAndPort();
     void ctrlClickPaintsTheReleasedRowPlainUntilAClickAddsOne();
     void shiftClicksSelectRangesFromTheAnchor();
-    void rightClickKeepsTheSelection();
+    void rightClickSelectsThePointedRowUnlessItIsSelected();
     void releaseBelowTheLastRowActsOnTheLastRow();
     void doubleClickAsksToBrowseTheReleasedRow();
     void arrowKeysAndWheelMoveTheSelectionAndTheCommandRow();
@@ -50,7 +52,10 @@ private slots:
     void searchWithOneDeviceSelectsIt();
     void rowsMapBackToTheirDevicesAfterSorting();
     void textThatIsNotUtf8IsKeptByteForByte();
+    void controlCharactersShowAsMarksAndAreKeptByteForByte();
     void columnsKeepTheirShareOfTheWidth();
+    void columnsNeverCutTheirWidestTextButKeepAUsersWidth();
+    void sortColumnTitleShowsItsDirection();
 
 private:
     void search(const std::vector<GridRow>& rows);
@@ -59,6 +64,9 @@ private:
     QPoint titleCenter(int col) const;
     QColor pixelInRow(int row) const;
     void click(int row, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton);
+    void rightClick(int row);
+    // The tooltip the cell shows when the pointer rests on it; empty when it shows none.
+    QString toolTipAt(int row, int col);
     void clickTitle(int col);
 
     std::unique_ptr<DeviceGrid> m_grid;
@@ -107,6 +115,23 @@ QColor DeviceGridTest::pixelInRow(int row) const {
 
 void DeviceGridTest::click(int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
     QTest::mouseClick(m_grid->viewport(), button, modifiers, cellCenter(row));
+}
+
+void DeviceGridTest::rightClick(int row) {
+    // The window system follows a right press with a context-menu request.
+    click(row, {}, Qt::RightButton);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, cellCenter(row),
+                              m_grid->viewport()->mapToGlobal(cellCenter(row)));
+    QApplication::sendEvent(m_grid->viewport(), &request);
+}
+
+QString DeviceGridTest::toolTipAt(int row, int col) {
+    const QModelIndex index = m_grid->model()->index(row - 1, col);
+    m_grid->scrollTo(index);
+    const QPoint at = m_grid->visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, m_grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(m_grid->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 void DeviceGridTest::clickTitle(int col) {
@@ -226,30 +251,38 @@ void DeviceGridTest::shiftClicksSelectRangesFromTheAnchor() {
     QCOMPARE(pixelInRow(3), m_grid->palette().color(QPalette::Button));
 }
 
-void DeviceGridTest::rightClickKeepsTheSelection() {
+void DeviceGridTest::rightClickSelectsThePointedRowUnlessItIsSelected() {
     search(kDevices);
     QSignalSpy menu(m_grid.get(), &DeviceGrid::popupMenuRequested);
     click(2);
     QTest::keyPress(m_grid.get(), Qt::Key_Control);
     click(4, Qt::ControlModifier);
     QTest::keyRelease(m_grid.get(), Qt::Key_Control);
-    const int commandRow = m_grid->selection().commandRow();
-    const int currentRow = m_grid->currentRow();
 
-    click(3, {}, Qt::RightButton);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, cellCenter(3),
-                              m_grid->viewport()->mapToGlobal(cellCenter(3)));
-    QApplication::sendEvent(m_grid->viewport(), &request);
-
-    QCOMPARE(SelectedRows(*m_grid), (std::vector<int>{2, 4}));
-    QCOMPARE(m_grid->selection().commandRow(), commandRow);
-    QCOMPARE(m_grid->currentRow(), currentRow);
+    // Outside the selection: the menu is for the row under the pointer, and only for it.
+    rightClick(3);
+    QCOMPARE(SelectedRows(*m_grid), std::vector<int>{3});
+    QCOMPARE(m_grid->selection().commandRow(), 3);
+    QCOMPARE(m_grid->currentRow(), 3 - 1);
     QCOMPARE(menu.count(), 1);
+    QCOMPARE(pixelInRow(3), m_grid->palette().color(QPalette::Highlight));
+    QCOMPARE(pixelInRow(4), m_grid->palette().color(QPalette::Button));
+
+    // Inside the selection: the selection stays for the commands that act on all its rows.
+    QTest::keyPress(m_grid.get(), Qt::Key_Control);
+    click(1, Qt::ControlModifier);
+    QTest::keyRelease(m_grid.get(), Qt::Key_Control);
+    rightClick(3);
+    QCOMPARE(SelectedRows(*m_grid), (std::vector<int>{3, 1}));
+    QCOMPARE(m_grid->selection().commandRow(), 3);
+    QCOMPARE(menu.count(), 2);
 
     // While a new search runs the grid has no device row and no menu.
     m_grid->beginSearch();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              m_grid->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(m_grid->viewport(), &request);
-    QCOMPARE(menu.count(), 1);
+    QCOMPARE(menu.count(), 2);
 }
 
 void DeviceGridTest::releaseBelowTheLastRowActsOnTheLastRow() {
@@ -347,6 +380,29 @@ void DeviceGridTest::textThatIsNotUtf8IsKeptByteForByte() {
     QCOMPARE(m_grid->item(cafeRow - 1, kColName)->text(), QStringLiteral("caf\u00E9"));
 }
 
+void DeviceGridTest::controlCharactersShowAsMarksAndAreKeptByteForByte() {
+    std::vector<GridRow> rows = kDevices;
+    rows[0][kColName] = "cam\r\n10.77.0.99\tFORGED";
+    rows[0][kColMac] = "00:01\x1B[2J";
+    rows[1][kColName] = "caf\xC3\xA9\x7F\xC2\x85"; // UTF-8 with DEL and the C1 line break NEL
+    rows[2][kColName] = "\xA4\x85\x07";            // not UTF-8: a byte a character, BEL at the end
+    search(rows);
+    m_grid->sortBy(kColMac);
+    QCOMPARE(m_grid->row(1), rows[0]);
+    QCOMPARE(m_grid->item(0, kColName)->text(), QStringLiteral("cam\uFFFD\uFFFD10.77.0.99\uFFFDFORGED"));
+    QCOMPARE(m_grid->item(0, kColMac)->text(), QStringLiteral("00:01\uFFFD[2J"));
+    QCOMPARE(m_grid->item(1, kColName)->text(), QStringLiteral("caf\u00E9\uFFFD\uFFFD"));
+    QCOMPARE(m_grid->item(2, kColName)->text(), QStringLiteral("\u00A4\uFFFD\uFFFD"));
+    QCOMPARE(m_grid->row(3), rows[2]);
+
+    DeviceList devices;
+    tComUnitInfo record{};
+    CopyText(record.ip, rows[0][kColIp]);
+    CopyText(record.mac, rows[0][kColMac]);
+    devices.append(record);
+    QVERIFY(m_grid->deviceForRow(devices, 1) != nullptr);
+}
+
 void DeviceGridTest::columnsKeepTheirShareOfTheWidth() {
     const auto widths = [this] {
         std::array<int, kGridColumns> w{};
@@ -354,11 +410,12 @@ void DeviceGridTest::columnsKeepTheirShareOfTheWidth() {
             w[col] = m_grid->columnWidth(col);
         return w;
     };
-    m_grid->resize(400, 300);
+    // Wide enough for every column's share to hold its title.
+    m_grid->resize(2000, 300);
     QCoreApplication::processEvents();
     const int narrow = m_grid->viewport()->width();
     const auto before = widths();
-    m_grid->resize(400 + narrow, 300);
+    m_grid->resize(2000 + narrow, 300);
     QCoreApplication::processEvents();
     QCOMPARE(m_grid->viewport()->width(), 2 * narrow);
     const auto after = widths();
@@ -368,6 +425,75 @@ void DeviceGridTest::columnsKeepTheirShareOfTheWidth() {
         QVERIFY2(after[col] >= 2 * before[col] && after[col] <= 2 * before[col] + 1,
                  qPrintable(QString::number(col)));
     }
+}
+
+void DeviceGridTest::columnsNeverCutTheirWidestTextButKeepAUsersWidth() {
+    std::vector<GridRow> rows = kDevices;
+    rows[3][kColName] = "Warehouse loading bay, north gate camera 2";
+    search(rows);
+    QVERIFY(m_grid->columnWidth(kColPort) > m_grid->fontMetrics().horizontalAdvance(QStringLiteral("8080")));
+
+    // However narrow the window, no column cuts a text: the grid scrolls sideways instead.
+    m_grid->resize(300, 400);
+    QCoreApplication::processEvents();
+    QVERIFY(m_grid->horizontalScrollBar()->maximum() > 0);
+    for (int row = 1; row < m_grid->gridRowCount(); ++row) {
+        for (int col = 0; col < kGridColumns; ++col)
+            QVERIFY2(toolTipAt(row, col).isEmpty(),
+                     qPrintable(QStringLiteral("cell %1,%2").arg(row).arg(col)));
+    }
+
+    // A width the user gives stays through window resizes and new searches; the cut text shows "…" and
+    // its whole text as tooltip.
+    const std::vector<std::string> names = column(kColName);
+    const int nameRow = int(std::find(names.begin(), names.end(), rows[3][kColName]) - names.begin()) + 1;
+    m_grid->horizontalScrollBar()->setValue(0);
+    QWidget* header = m_grid->horizontalHeader()->viewport();
+    const int border =
+        m_grid->horizontalHeader()->sectionViewportPosition(kColName) + m_grid->columnWidth(kColName) - 1;
+    const int y = m_grid->horizontalHeader()->height() / 2;
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(border, y));
+    QTest::mouseMove(header, QPoint(border - 150, y));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(border - 150, y));
+    const int userWidth = m_grid->columnWidth(kColName);
+    QVERIFY(userWidth < m_grid->fontMetrics().horizontalAdvance(QString::fromStdString(rows[3][kColName])));
+    QCOMPARE(toolTipAt(nameRow, kColName), QString::fromStdString(rows[3][kColName]));
+
+    const int modelWidth = m_grid->columnWidth(kColModel);
+    m_grid->resize(2400, 400);
+    QCoreApplication::processEvents();
+    QVERIFY(m_grid->columnWidth(kColModel) > modelWidth);
+    QCOMPARE(m_grid->columnWidth(kColName), userWidth);
+    search(rows);
+    QCOMPARE(m_grid->columnWidth(kColName), userWidth);
+}
+
+void DeviceGridTest::sortColumnTitleShowsItsDirection() {
+    search(kDevices);
+    // The right end of a title, where the arrow goes.
+    const auto titleEnd = [this](int col) {
+        const QHeaderView* header = m_grid->horizontalHeader();
+        const QRect end(header->sectionViewportPosition(col) + header->sectionSize(col) - 16, 0, 14,
+                        header->height() - 1);
+        return header->viewport()->grab().toImage().copy(end);
+    };
+    const auto darkPixels = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+        }
+        return dark;
+    };
+    const QImage ascending = titleEnd(kColModel);
+    QVERIFY(darkPixels(ascending) >= 6);
+    QCOMPARE(darkPixels(titleEnd(kColName)), 0);
+
+    clickTitle(kColModel);
+    QVERIFY(m_grid->sortDescending());
+    const QImage descending = titleEnd(kColModel);
+    QVERIFY(darkPixels(descending) >= 6);
+    QVERIFY(descending != ascending);
 }
 
 QTEST_MAIN(DeviceGridTest)

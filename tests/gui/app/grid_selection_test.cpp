@@ -188,11 +188,47 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"ArrowsDoNothingWhileCtrlIsHeld",
                {Click(3), Key(Ctrl), Key(GridKey::Down), Key(GridKey::Up)},
                {3}},
-        Script{"WheelStepsRowByRow", {Click(3), WheelDown(), WheelDown(), WheelUp()}, {4}},
-        Script{"RightClickKeepsTheSelection",
-               {Click(2), Key(Ctrl), CtrlClick(4), KeyUp(Ctrl), RightClick(7), Key(Shift), RightClick(9)},
-               {2, 4}}),
+        Script{"WheelStepsRowByRow", {Click(3), WheelDown(), WheelDown(), WheelUp()}, {4}}),
     [](const testing::TestParamInfo<Script>& info) { return info.param.name; });
+
+// The context menu acts on what a right click points at: a row outside the selection becomes the
+// selection, one inside keeps it; either way it becomes the command row.
+TEST(GridSelection, RightClickMakesThePointedRowTheCommandRow) {
+    const std::vector<Step> twoRows = {Click(2), Key(Ctrl), CtrlClick(4), KeyUp(Ctrl)};
+    const auto then = [&twoRows](std::vector<Step> more) {
+        std::vector<Step> steps = twoRows;
+        steps.insert(steps.end(), more.begin(), more.end());
+        return steps;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<int> selected;
+        int commandRow;
+    } const cases[] = {
+        {"outside the selection", then({RightClick(7)}), {7}, 7},
+        {"inside the selection", then({RightClick(4)}), {2, 4}, 4},
+        {"with Shift held: no range", then({Key(Shift), RightClick(6)}), {6}, 6},
+        {"with Ctrl held: no toggle", then({Key(Ctrl), RightClick(2), RightClick(5)}), {5}, 5},
+        {"on the row a Ctrl-click released",
+         then({Key(Ctrl), CtrlClick(2), KeyUp(Ctrl), RightClick(2)}),
+         {2},
+         2},
+        {"on the title row", then({RightClick(0)}), {2, 4}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridSelection s = AfterSearch();
+        Perform(s, c.steps);
+        EXPECT_EQ(Rows(s), c.selected);
+        EXPECT_EQ(s.commandRow(), c.commandRow);
+    }
+
+    // A plain click after a right click starts from the right-clicked row.
+    GridSelection s = AfterSearch();
+    Perform(s, then({RightClick(7), Key(Shift), ShiftClick(9)}));
+    EXPECT_EQ(Rows(s), (std::vector<int>{7, 8, 9}));
+}
 
 TEST(GridSelection, CtrlClickRemovalShowsTheReleasedRowUntilAClickAddsOne) {
     GridSelection s = AfterSearch();

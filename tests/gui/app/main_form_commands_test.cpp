@@ -346,14 +346,14 @@ void MainFormCommandsTest::menuFollowsTheCommandRowsDevice() {
     struct Case {
         const char* ip;
         bool upnp; // the row's MAC and netmask cells say "NULL", as UPnP rows do
-        bool uploads, restart, factoryDefault;
+        bool restart, factoryDefault;
     };
     // The UPnP row comes last: it rewrites the cells of the camera's row.
     const Case cases[] = {
-        {kLobby, false, true, true, true},
-        {kRecorder, false, false, true, false},
-        {kServer, false, false, false, false},
-        {kLobby, true, false, false, false},
+        {kLobby, false, true, true},
+        {kRecorder, false, true, false},
+        {kServer, false, false, false},
+        {kLobby, true, false, false},
     };
     for (const Case& c : cases) {
         const int row = rowOf(c.ip);
@@ -364,20 +364,16 @@ void MainFormCommandsTest::menuFollowsTheCommandRowsDevice() {
         click(row);
         openMenuOn(row);
         const QString where = QStringLiteral("%1%2").arg(c.ip, c.upnp ? " (UPnP)" : "");
-        QVERIFY2(action("SoftwareUpgrade1").isVisible() == c.uploads, qPrintable(where));
-        QVERIFY2(action("ConfigFileUpload1").isVisible() == c.uploads, qPrintable(where));
+        // Items whose dialogs are not built yet are hidden, whatever the device.
+        for (const char* item : {"NetworkSetup1", "SoftwareUpgrade1", "ConfigFileUpload1"})
+            QVERIFY2(!action(item).isVisible(), qPrintable(where + " " + item));
         QVERIFY2(action("RestartDevice1").isVisible() == c.restart, qPrintable(where));
         QVERIFY2(action("FactoryDefault1").isVisible() == c.factoryDefault, qPrintable(where));
-        // Shown, offered, or shown but not offered until their commands exist.
         QVERIFY2(action("Info1").isVisible() && action("Info1").isEnabled(), qPrintable(where));
         QVERIFY2(action("Browser1").isVisible() && action("Browser1").isEnabled(), qPrintable(where));
         // Qt reports hidden actions as disabled, so only the shown ones can be asked.
         QVERIFY2(!c.restart || action("RestartDevice1").isEnabled(), qPrintable(where));
         QVERIFY2(!c.factoryDefault || action("FactoryDefault1").isEnabled(), qPrintable(where));
-        QVERIFY2(action("NetworkSetup1").isVisible() && !action("NetworkSetup1").isEnabled(),
-                 qPrintable(where));
-        QVERIFY2(!action("SoftwareUpgrade1").isEnabled() && !action("ConfigFileUpload1").isEnabled(),
-                 qPrintable(where));
         QCOMPARE(action("NetworkSetup1").text(), QStringLiteral("Network Setup"));
         closeMenu();
     }

@@ -6,8 +6,13 @@
 #include "devsim_process.h"
 #include "main_form_fixture.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -50,6 +55,8 @@ private slots:
     void closingDuringASearchDropsItsResult();
     void localAddressBoxHoldsNoLoopbackAddress();
     void tcpRelayOutOfReachEndsWithTheResultLine();
+    void newSearchDropsThePreviousCount();
+    void rightClickOpensTheMenuForTheRowUnderThePointer();
 
 private:
     template <class T> T& child(const char* name) const { return m_fixture->child<T>(name); }
@@ -82,7 +89,11 @@ void MainFormSearchTest::chooseRelay(const QString& address, const QString& prot
     QTest::mouseClick(&child<QRadioButton>("RadioButton2"), Qt::LeftButton);
     QVERIFY(child<QRadioButton>("RadioButton2").isChecked());
     child<QComboBox>("ComboBox1").setEditText(address);
-    child<QComboBox>("ComboBox2").setEditText(protocol);
+    // Picked from the list, as a user would: every way has its item.
+    QComboBox& protocols = child<QComboBox>("ComboBox2");
+    const int item = protocols.findText(protocol);
+    QVERIFY2(item >= 0, qPrintable(protocol + QStringLiteral(" is not in the protocol list")));
+    protocols.setCurrentIndex(item);
 }
 
 void MainFormSearchTest::searchListsTheAnsweringDevicesOnceAndSelectsRowOne() {
@@ -166,7 +177,8 @@ void MainFormSearchTest::relaySearchAsksTheRelayDevice() {
     QFETCH(QString, protocol);
     // Bound to its unicast address, the relay hears no broadcast: only a request sent to it.
     const QString relay = qEnvironmentVariable("ZELTRA_DEVICE_ADDR");
-    DevsimProcess devsim({"--bind", relay, "--devices", "5", "--first-ip", "10.77.1.1", "--relay-tcp", "--verbose"});
+    DevsimProcess devsim(
+        {"--bind", relay, "--devices", "5", "--first-ip", "10.77.1.1", "--relay-tcp", "--verbose"});
     chooseRelay(relay, protocol);
     pressSearch();
     waitForSearchEnd();
@@ -190,8 +202,8 @@ void MainFormSearchTest::relaySearchAsksTheRelayDevice() {
 void MainFormSearchTest::fullStoreIsReportedAndItsDevicesListed() {
     constexpr int kStorePerPass = 4000;
     constexpr int kDevices = kStorePerPass + 10;
-    DevsimProcess devsim({"--bind", "0.0.0.0", "--devices", QString::number(kDevices), "--first-ip", "10.77.1.1",
-                   "--spread-ms", "300"});
+    DevsimProcess devsim({"--bind", "0.0.0.0", "--devices", QString::number(kDevices), "--first-ip",
+                          "10.77.1.1", "--spread-ms", "300"});
     pressSearch();
     waitForSearchEnd();
 
@@ -256,6 +268,69 @@ void MainFormSearchTest::tcpRelayOutOfReachEndsWithTheResultLine() {
     QVERIFY(
         m_fixture->log().contains(QLatin1String("CONNECT ERROR 192.168.0.0:6666: Network is unreachable")));
     QVERIFY(m_fixture->boxes().empty());
+}
+
+void MainFormSearchTest::newSearchDropsThePreviousCount() {
+    {
+        DevsimProcess devsim({"--bind", "0.0.0.0", "--config", ZELTRA_E2E_DATA "/site.json"});
+        pressSearch();
+        waitForSearchEnd();
+        QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("7 device(s) found!"));
+    }
+    pressSearch();
+    QVERIFY(!child<QPushButton>("Button1").isEnabled());
+    QCOMPARE(child<DeviceGrid>("StringGrid1").dataRowCount(), 0);
+    QCOMPARE(child<QLabel>("Label1").text(), QString());
+    // A language switch during the search has no count to show either.
+    child<QComboBox>("ComboBox4").setCurrentIndex(1);
+    QCOMPARE(child<QLabel>("Label1").text(), QString());
+    waitForSearchEnd();
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("0 appareil trouvé\u00A0!"));
+}
+
+void MainFormSearchTest::rightClickOpensTheMenuForTheRowUnderThePointer() {
+    DevsimProcess devsim({"--bind", "0.0.0.0", "--config", ZELTRA_E2E_DATA "/site.json"});
+    pressSearch();
+    waitForSearchEnd();
+    DeviceGrid& grid = child<DeviceGrid>("StringGrid1");
+    QCOMPARE(grid.selection().commandRow(), 1);
+    QMenu& menu = child<QMenu>("PopupMenu1");
+    const auto rightClick = [&grid](int row) {
+        const QPoint at = grid.visualRect(grid.model()->index(row - 1, zeltra::kColName)).center();
+        QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, at);
+        // The window system follows a right press with a context-menu request.
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &request);
+    };
+
+    // Row 2 is the camera "Lobby"; row 1, selected by the search, a DVR.
+    QCOMPARE(grid.cellText(2, zeltra::kColName), std::string("Lobby"));
+    rightClick(2);
+    QTRY_VERIFY(menu.isVisible());
+    QCOMPARE(grid.selection().commandRow(), 2);
+    QCOMPARE(grid.selection().selectionList().size(), std::size_t{1});
+    QCOMPARE(grid.selection().selectionList().front().row, 2);
+
+    QString detailIp;
+    QTimer::singleShot(0, this, [&detailIp] {
+        QWidget* detail = QApplication::activeModalWidget();
+        if (detail == nullptr)
+            return;
+        if (const auto* ip = detail->findChild<QLineEdit*>(QStringLiteral("EditIP")))
+            detailIp = ip->text();
+        detail->close();
+    });
+    menu.hide();
+    child<QAction>("Info1").trigger();
+    QCOMPARE(detailIp, QStringLiteral("10.77.1.1"));
+
+    // The recorder in row 5: the menu follows the row pointed at, not the one selected before.
+    rightClick(5);
+    QTRY_VERIFY(menu.isVisible());
+    QCOMPARE(grid.cellText(5, zeltra::kColProject), std::string("NVR"));
+    QVERIFY(child<QAction>("RestartDevice1").isVisible());
+    QVERIFY(!child<QAction>("FactoryDefault1").isVisible());
+    menu.hide();
 }
 
 QTEST_MAIN(MainFormSearchTest)

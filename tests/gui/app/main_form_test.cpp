@@ -6,11 +6,13 @@
 #include "net/adapters.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -56,6 +58,8 @@ private slots:
     void button3CyclesTheDelaySettings_data();
     void button3CyclesTheDelaySettings();
     void switchingToFrenchAndBackKeepsRowsDelayAndFilter();
+    void leavingTheRelayBoxListsATypedAddressOnce();
+    void protocolBoxOffersEveryWayAndTheSettingsKeepTheChoice();
 
 private:
     template <class T> T& child(const char* name) const { return m_fixture->child<T>(name); }
@@ -254,6 +258,76 @@ void MainFormTest::switchingToFrenchAndBackKeepsRowsDelayAndFilter() {
     QCOMPARE(button3.text(), QStringLiteral("Short"));
     QCOMPARE(proj.currentText(), QStringLiteral("ALL"));
     QVERIFY(m_fixture->boxes().empty());
+}
+
+void MainFormTest::leavingTheRelayBoxListsATypedAddressOnce() {
+    m_fixture->open();
+    QApplication::setActiveWindow(&m_fixture->form());
+    QVERIFY(QTest::qWaitForWindowActive(&m_fixture->form()));
+    QTest::mouseClick(&child<QRadioButton>("RadioButton2"), Qt::LeftButton);
+    QComboBox& relay = child<QComboBox>("ComboBox1");
+    const auto items = [&relay] {
+        QStringList list;
+        for (int i = 0; i < relay.count(); ++i)
+            list << relay.itemText(i);
+        return list;
+    };
+    const auto typeAndLeave = [&](const QString& text) {
+        relay.setFocus();
+        QVERIFY(relay.hasFocus());
+        relay.lineEdit()->selectAll();
+        QTest::keyClick(relay.lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(relay.lineEdit(), text);
+        child<QComboBox>("ComboBox2").setFocus();
+        QVERIFY(!relay.hasFocus());
+    };
+
+    typeAndLeave(QStringLiteral("10.1.2.3"));
+    QCOMPARE(items(), QStringList({"<Customized>", "10.1.2.3"}));
+    QCOMPARE(relay.currentText(), QStringLiteral("10.1.2.3"));
+    typeAndLeave(QStringLiteral("10.1.2.3"));
+    QCOMPARE(items(), QStringList({"<Customized>", "10.1.2.3"}));
+    // Sorted as text behind "<Customized>"; an empty box adds nothing.
+    typeAndLeave(QStringLiteral("10.0.0.9"));
+    typeAndLeave(QStringLiteral("172.16.0.1"));
+    typeAndLeave(QString());
+    QCOMPARE(items(), QStringList({"<Customized>", "10.0.0.9", "10.1.2.3", "172.16.0.1"}));
+
+    // The addresses are no texts of a language: a switch renames only the first item.
+    relay.setCurrentIndex(2);
+    switchLanguage(1);
+    QCOMPARE(items(), QStringList({"<Personnalisé>", "10.0.0.9", "10.1.2.3", "172.16.0.1"}));
+    QCOMPARE(relay.currentText(), QStringLiteral("10.1.2.3"));
+    typeAndLeave(QStringLiteral("10.0.0.10"));
+    QCOMPARE(items(), QStringList({"<Personnalisé>", "10.0.0.10", "10.0.0.9", "10.1.2.3", "172.16.0.1"}));
+    QVERIFY(m_fixture->boxes().empty());
+}
+
+void MainFormTest::protocolBoxOffersEveryWayAndTheSettingsKeepTheChoice() {
+    m_fixture->open();
+    QComboBox& protocol = child<QComboBox>("ComboBox2");
+    QStringList listed;
+    for (int i = 0; i < protocol.count(); ++i)
+        listed << protocol.itemText(i);
+    QCOMPARE(listed, QStringList({"TCP", "UDP"}));
+    QCOMPARE(protocol.currentText(), QStringLiteral("TCP"));
+
+    QTest::mouseClick(&child<QRadioButton>("RadioButton2"), Qt::LeftButton);
+    protocol.setCurrentIndex(1);
+    child<QComboBox>("ComboBox1").setEditText(QStringLiteral("10.9.8.7"));
+    switchLanguage(1);
+    QCOMPARE(protocol.currentText(), QStringLiteral("UDP")); // no language translates the ways
+    m_fixture->closeAndDestroy();
+    const QStringList lines = Lines(m_fixture->readSettings());
+    QCOMPARE(lines.mid(0, 4),
+             QStringList({"SearchMethod IpRelay", "IpRelay 10.9.8.7", "IpRelay 10.9.8.7", "Protocol UDP"}));
+
+    // The relay address comes back; the protocol box starts on its first item, TCP, at every start.
+    m_fixture->open();
+    QVERIFY(child<QRadioButton>("RadioButton2").isChecked());
+    QCOMPARE(child<QComboBox>("ComboBox1").currentText(), QStringLiteral("10.9.8.7"));
+    QCOMPARE(child<QComboBox>("ComboBox2").currentText(), QStringLiteral("TCP"));
+    QCOMPARE(child<QComboBox>("ComboBox2").count(), 2);
 }
 
 QTEST_MAIN(MainFormTest)

@@ -22,6 +22,8 @@ private slots:
         SetCurrentLanguage(LanguageChoice{});
     }
     void showsEveryFieldAsStoredIncludingEmptyOnes();
+    void controlCharactersShowAsVisibleMarks_data();
+    void controlCharactersShowAsVisibleMarks();
     void isTranslatedAndClosesWithOk();
 };
 
@@ -65,6 +67,32 @@ void InfoFormTest::showsEveryFieldAsStoredIncludingEmptyOnes() {
     QCOMPARE(edit("EditNote"), QString());
     for (QLineEdit* box : form.findChildren<QLineEdit*>())
         QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
+}
+
+void InfoFormTest::controlCharactersShowAsVisibleMarks_data() {
+    QTest::addColumn<QByteArray>("note");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("forged line") << QByteArray("v1.2\r\n10.77.0.99\tFORGED-9.9")
+                                 << QStringLiteral("v1.2\uFFFD\uFFFD10.77.0.99\uFFFDFORGED-9.9");
+    QTest::newRow("escape sequence") << QByteArray("\x1B[2J\x1B]0;x\x07")
+                                     << QStringLiteral("\uFFFD[2J\uFFFD]0;x\uFFFD");
+    QTest::newRow("DEL") << QByteArray("a\x7F") << QStringLiteral("a\uFFFD");
+    QTest::newRow("C1 in UTF-8") << QByteArray("caf\xC3\xA9\xC2\x85\xC2\x9B")
+                                 << QStringLiteral("caf\u00E9\uFFFD\uFFFD");
+    QTest::newRow("C1 byte, not UTF-8") << QByteArray("\xA4\x85\x9B") << QStringLiteral("\u00A4\uFFFD\uFFFD");
+    QTest::newRow("plain") << QByteArray("dhcp \xE2\x80\x94 ok") << QStringLiteral("dhcp \u2014 ok");
+}
+
+void InfoFormTest::controlCharactersShowAsVisibleMarks() {
+    QFETCH(QByteArray, note);
+    QFETCH(QString, shown);
+    tComUnitInfo record{};
+    CopyText(record.note, note.toStdString());
+    CopyText(record.name, note.toStdString());
+    gui::TFormInfo form;
+    form.showRecord(record);
+    for (const char* field : {"EditNote", "EditName"})
+        QCOMPARE(form.findChild<QLineEdit*>(QString::fromLatin1(field))->text(), shown);
 }
 
 void InfoFormTest::isTranslatedAndClosesWithOk() {
