@@ -49,6 +49,9 @@ public:
 
         const std::string path = std::string(kRebootPathPrefix) + *threadId;
         exchange(RebootOrderRequest(m_device.ip, *threadId, digestLine(*challenge, path, kSecondNc)));
+        // Nothing back (refused, hung up, silent): nothing shows the order arrived, as for the first one.
+        if (answer().empty())
+            return failed("no answer to the signed reboot order");
         if (AnswerContains(answer(), "nauthorized"))
             return std::string(kTextUnauthorized);
         return std::string(AnswerContains(answer(), "OK") ? kTextRebootOk : kTextSendCommand);

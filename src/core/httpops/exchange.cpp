@@ -98,9 +98,12 @@ public:
             m_prefix = "Ip[" + m_ip + "] ";
     }
 
-    // Runs the exchange for the record; the prior result stands where no step decides it.
+    // Runs the exchange for the record. It starts from an empty answer and result 0, so a connect or send
+    // that fails can never leave an earlier exchange's answer to be judged as this one's.
     int run(ExchangeRecord& record, std::string_view head, std::string_view body, const PieceSent& onSent,
             bool endOnFirstEmptyWait) {
+        record.response.clear();
+        record.result = 0;
         const std::optional<sockaddr_in> address = DeviceAddress(m_ip, m_port);
         if (!address) {
             DebugLog("%sNot a device address: [%s] port [%s]", m_prefix.c_str(), m_ip.c_str(),
@@ -112,7 +115,7 @@ public:
         if (!send(head, body, onSent))
             return record.result = 0;
 
-        int result = record.result;
+        int result = 0;
         std::string answer;
         bool closedByDevice = false;
         if (!receive(answer, closedByDevice, endOnFirstEmptyWait))

@@ -138,6 +138,7 @@ protected:
     std::string reboot(const LoopbackHttpServer& server, const std::string& password = "8642") {
         ExchangeOptions options;
         options.waitMs = 20;
+        options.connectRetryPauseMs = 1;
         options.clientNonce = [this] { return ++m_nonces == 1 ? "c1c1c1c1" : "c2c2c2c2"; };
         m_record = {};
         m_nonces = 0;
@@ -202,6 +203,31 @@ TEST_F(DigestRebootTest, OutcomesOfTheOtherAnswers) {
         EXPECT_EQ(reboot(server), kTextRebootFailed);
         EXPECT_EQ(server.requests().size(), 1u);
     }
+}
+
+TEST_F(DigestRebootTest, RecorderThatDropsOutPartWayFailsTheReboot) {
+    // Whatever an earlier step answered, an order that never reached the recorder rebooted nothing.
+    enum class DropOut { Refuses, HangsUp };
+    const char* const kSteps[] = {"", "probe", "login", "first reboot order"};
+    for (const int answered : {1, 2, 3})
+        for (const DropOut dropOut : {DropOut::Refuses, DropOut::HangsUp}) {
+            Recorder recorder;
+            const test::RequestHandler dialogue = recorder.handler();
+            std::atomic<int> requests{0};
+            LoopbackHttpServer server([&](const std::string& request) {
+                const int step = ++requests;
+                if (step > answered)
+                    return ServerReply{}; // reads the request, closes without a word
+                ServerReply reply = dialogue(request);
+                reply.lastConnection = dropOut == DropOut::Refuses && step == answered;
+                return reply;
+            });
+            const std::string text = reboot(server);
+            const char* how = dropOut == DropOut::Refuses ? "refuses" : "hangs up";
+            EXPECT_EQ(text, kTextRebootFailed) << how << " after the " << kSteps[answered];
+            EXPECT_EQ(m_record.response, "") << how << " after the " << kSteps[answered];
+            EXPECT_EQ(m_record.result, 0) << how << " after the " << kSteps[answered];
+        }
 }
 
 TEST(LocalTimeClientNonce, IsTheMd5OfTheCLibraryTimeText) {
