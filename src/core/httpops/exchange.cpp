@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -104,16 +105,30 @@ public:
             bool endOnFirstEmptyWait) {
         record.response.clear();
         record.result = 0;
+        record.outOfTime = false;
+        const int result = runPhases(record, head, body, onSent, endOnFirstEmptyWait);
+        record.outOfTime = m_outOfTime;
+        return record.result = result;
+    }
+
+    ~ExchangeRun() {
+        if (m_socket.valid())
+            shutdown(m_socket.get(), kShutdownBoth);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    int runPhases(ExchangeRecord& record, std::string_view head, std::string_view body,
+                  const PieceSent& onSent, bool endOnFirstEmptyWait) {
         const std::optional<sockaddr_in> address = DeviceAddress(m_ip, m_port);
         if (!address) {
             DebugLog("%sNot a device address: [%s] port [%s]", m_prefix.c_str(), m_ip.c_str(),
                      m_port.c_str());
-            return record.result = 0;
+            return 0;
         }
-        if (!connect(*address))
-            return record.result = 0;
-        if (!send(head, body, onSent))
-            return record.result = 0;
+        if (!connect(*address) || !send(head, body, onSent))
+            return 0;
 
         int result = 0;
         std::string answer;
@@ -128,15 +143,32 @@ public:
             if (judgement.invalidFile)
                 ShowDeviceMessage(m_options.messages, {Message(16), "", MessageIcon::Information});
         }
-        return record.result = result;
+        return result;
     }
 
-    ~ExchangeRun() {
-        if (m_socket.valid())
-            shutdown(m_socket.get(), kShutdownBoth);
+    // Milliseconds the operation has left; without an operation deadline, more than any wait here.
+    long long operationMsLeft() const {
+        if (!m_options.operationDeadline)
+            return std::numeric_limits<int>::max();
+        const auto left = *m_options.operationDeadline - Clock::now();
+        return std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
     }
 
-private:
+    // Whether the operation's time is up; says so in the log once.
+    bool outOfTime() {
+        if (!m_outOfTime && operationMsLeft() == 0) {
+            DebugLog("%sOperation time limit of %d ms reached", m_prefix.c_str(),
+                     m_options.operationBudgetMs);
+            m_outOfTime = true;
+        }
+        return m_outOfTime;
+    }
+
+    // One socket wait: the usual length, cut to what the operation has left.
+    int waitMs() const {
+        return static_cast<int>(std::clamp<long long>(operationMsLeft(), 1, m_options.waitMs));
+    }
+
     bool openSocket() {
         m_socket.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
         if (!m_socket.valid())
@@ -145,23 +177,23 @@ private:
     }
 
     bool connect(const sockaddr_in& address) {
-        using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
         const auto elapsedMs = [start] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         };
         for (int attempt = 1;; ++attempt) {
-            if (!openSocket())
+            if (outOfTime() || !openSocket())
                 return false;
-            const int timeoutMs =
-                static_cast<int>(std::max<long long>(1, m_options.connectBudgetMs - elapsedMs()));
+            const int timeoutMs = static_cast<int>(std::max<long long>(
+                1, std::min<long long>(m_options.connectBudgetMs - elapsedMs(), operationMsLeft())));
             int error = 0;
             if (ConnectWithin(m_socket.get(), address, timeoutMs, &error) == 0)
                 return true;
             logConnectFailure(error);
             if (attempt >= m_rules.connectAttempts) {
                 if (m_rules.connectAttempts > 1)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(m_options.connectRetryPauseMs));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(
+                        std::min<long long>(m_options.connectRetryPauseMs, operationMsLeft())));
                 return false;
             }
             if (elapsedMs() > m_options.connectBudgetMs) {
@@ -192,7 +224,9 @@ private:
         int emptyWaits = 0;
         char piece[kSendPieceBytes];
         while (done < total) {
-            if (m_options.waitWritable(m_socket.get(), m_options.waitMs) != 1) {
+            if (outOfTime())
+                return false;
+            if (m_options.waitWritable(m_socket.get(), waitMs()) != 1) {
                 if (waitLimitReached(emptyWaits)) {
                     logSendExpired();
                     return false;
@@ -244,7 +278,9 @@ private:
                 DebugLog("%sAnswer time limit of %d ms reached", m_prefix.c_str(), m_options.commandAnswerBudgetMs);
                 return false;
             }
-            if (m_options.waitReadable(m_socket.get(), m_options.waitMs) != 1) {
+            if (outOfTime())
+                return false;
+            if (m_options.waitReadable(m_socket.get(), waitMs()) != 1) {
                 if (endOnFirstEmptyWait)
                     return true;
                 if (waitLimitReached(emptyWaits)) {
@@ -283,6 +319,7 @@ private:
     const ExchangeOptions& m_options;
     std::string m_prefix;
     ScopedSocket m_socket;
+    bool m_outOfTime = false;
 };
 
 // Runs one exchange; memory that cannot be had ends it with the flavour's box and result 0.
@@ -301,6 +338,14 @@ int RunGuarded(const Rules& rules, ExchangeRecord& record, std::string_view ip, 
 }
 
 } // namespace
+
+ExchangeOptions StartOperation(const ExchangeOptions& options) {
+    ExchangeOptions started = options;
+    if (!started.operationDeadline)
+        started.operationDeadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(options.operationBudgetMs);
+    return started;
+}
 
 int DevicePort(std::string_view portText) {
     int port = 0;
