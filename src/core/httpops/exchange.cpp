@@ -1,6 +1,7 @@
 #include "httpops/exchange.h"
 
 #include "httpops/answer_judge.h"
+#include "httpops/answer_keeper.h"
 #include "i18n/message_tables.h"
 #include "net/ipv4.h"
 #include "net/tcp_connect.h"
@@ -131,11 +132,11 @@ private:
             return 0;
 
         int result = 0;
-        std::string answer;
+        AnswerKeeper answer;
         bool closedByDevice = false;
         if (!receive(answer, closedByDevice, endOnFirstEmptyWait))
             result = 0;
-        record.response = std::move(answer);
+        record.response = answer.take();
         if (m_rules.judgeEmptyAnswer || !record.response.empty()) {
             const Judgement judgement =
                 JudgeAnswer(record.command, record.response, closedByDevice, m_rules.ptz, m_prefix);
@@ -265,7 +266,7 @@ private:
 
     // Reads until the device closes, the waits run out, or the answer reaches its cap. Returns false
     // when the device fell silent past the limit.
-    bool receive(std::string& answer, bool& closedByDevice, bool endOnFirstEmptyWait) {
+    bool receive(AnswerKeeper& answer, bool& closedByDevice, bool endOnFirstEmptyWait) {
         std::size_t received = 0;
         int emptyWaits = 0;
         char chunk[kReceiveChunkBytes];
@@ -298,7 +299,7 @@ private:
             }
             received += static_cast<std::size_t>(count);
             // The answer is text: a NUL ends what this read adds.
-            answer.append(chunk, strnlen(chunk, static_cast<std::size_t>(count)));
+            answer.append(std::string_view(chunk, strnlen(chunk, static_cast<std::size_t>(count))));
             if (received >= kMaxAnswerBytes) {
                 DebugLog("%sAnswer cut at %zu bytes", m_prefix.c_str(), received);
                 return true;

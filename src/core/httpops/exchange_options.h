@@ -20,7 +20,8 @@ constexpr int kExchangeWaitMs = 500;
 // system's own minutes-long connect time-out.
 constexpr int kConnectBudgetMs = 5000;
 constexpr int kConnectRetryPauseMs = 500;
-// A device may answer without end; an exchange keeps at most this much of the answer and then ends.
+// A device may answer without end; an exchange reads at most this much of the answer and then ends. It
+// keeps far less of it (see AnswerKeeper).
 constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 // A device that trickles its answer a byte at a time never lets the empty waits run out: a command's
 // answer (version, restart, factory default, API command) ends after this long in any case.

@@ -1,6 +1,7 @@
 // The three exchanges against a loopback device: what goes on the wire, how long each waits for a silent
 // device, and how the answer is kept and judged.
 
+#include "httpops/answer_keeper.h"
 #include "httpops/exchange.h"
 #include "httpops/request_catalogue.h"
 #include "loopback_http_server.h"
@@ -183,13 +184,14 @@ TEST_F(ExchangeTest, PostWithoutOkSucceedsOnlyWhenTheDeviceCloses) {
     }
 }
 
-TEST_F(ExchangeTest, EndlessAnswerIsCutAtOneMebibyte) {
+TEST_F(ExchangeTest, EndlessAnswerIsCutAtOneMebibyteAndKeptSmall) {
     std::string chunk = "HTTP/1.1 200 OK\r\n";
     chunk.resize(1000, 'x');
     LoopbackHttpServer server(Answer(chunk, Mode::Endless));
     ExchangeRecord record;
     EXPECT_EQ(CommandExchange(record, "127.0.0.1", server.port(), kRequest, options()), 1);
-    EXPECT_EQ(record.response.size(), kMaxAnswerBytes);
+    EXPECT_EQ(record.response.substr(0, 2000), chunk + chunk.substr(0, 1000));
+    EXPECT_LT(record.response.size(), kKeptAnswerHeadBytes + 4096);
     EXPECT_TRUE(m_log.contains("Answer cut at 1048576 bytes"));
 }
 
