@@ -1,5 +1,6 @@
 #include "device_output.h"
 
+#include "util/display_text.h"
 #include "util/fixed_text.h"
 
 #include <algorithm>
@@ -21,8 +22,9 @@ std::size_t Utf8SequenceLength(const std::string& s, std::size_t i) {
     return length;
 }
 
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
+std::string CsvField(const std::string& cell) {
+    const std::string text = SpreadsheetText(cell);
+    if (text.find_first_of(",\"") == std::string::npos)
         return text;
     std::string quoted = "\"";
     for (const char c : text) {
@@ -66,7 +68,11 @@ std::string JsonString(const std::string& text) {
     return out + '"';
 }
 
-void WriteTable(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& rows) {
+void WriteTable(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& deviceRows) {
+    std::vector<GridRow> rows = deviceRows;
+    for (GridRow& row : rows)
+        for (std::string& cell : row)
+            cell = DisplayText(cell);
     std::size_t widths[kGridColumns];
     for (int column = 0; column < kGridColumns; ++column) {
         widths[column] = titles[column].size();
