@@ -10,18 +10,6 @@ namespace zeltra::cli {
 
 namespace {
 
-// Length of the valid UTF-8 sequence starting at i, or 0 when the bytes there are not one.
-std::size_t Utf8SequenceLength(const std::string& s, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > s.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 std::string CsvField(const std::string& cell) {
     const std::string text = SpreadsheetText(cell);
     if (text.find_first_of(",\"") == std::string::npos)

@@ -6,7 +6,23 @@ namespace zeltra {
 
 namespace {
 
-// Length of the valid UTF-8 sequence starting at i (shortest form, no surrogates, up to U+10FFFF), or 0.
+bool IsControlSequence(std::string_view s, std::size_t i, std::size_t length) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (length == 1)
+        return lead < 0x20 || lead == 0x7F;
+    return length == 2 && lead == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F; // U+0080-U+009F
+}
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(c));
+        out += escaped;
+    }
+}
+
+} // namespace
+
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
     const unsigned char lead = byte(0);
@@ -26,23 +42,6 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
         return 0;
     return length;
 }
-
-bool IsControlSequence(std::string_view s, std::size_t i, std::size_t length) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    if (length == 1)
-        return lead < 0x20 || lead == 0x7F;
-    return length == 2 && lead == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F; // U+0080-U+009F
-}
-
-void AppendEscaped(std::string& out, std::string_view bytes) {
-    for (const char c : bytes) {
-        char escaped[5];
-        std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(c));
-        out += escaped;
-    }
-}
-
-} // namespace
 
 std::string DisplayText(std::string_view text) {
     std::string out;

@@ -9,6 +9,10 @@
 
 namespace zeltra {
 
+// Length of the valid UTF-8 sequence starting at s[i] (shortest form, no surrogates, at most U+10FFFF), or
+// 0 when the bytes there are not one.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
+
 // The text with each control character written as "\xHH", one escape per byte the device sent: C0
 // (0x00-0x1F, TAB and line breaks included), DEL (0x7F), C1 written in UTF-8 (U+0080-U+009F, the bytes
 // C2 80 to C2 9F) and a byte 0x80-0x9F that is not part of a valid UTF-8 sequence (an 8-bit terminal
