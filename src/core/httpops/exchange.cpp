@@ -131,11 +131,11 @@ private:
         if (!connect(*address) || !send(head, body, onSent))
             return 0;
 
+        // A device silent past the limit leaves result 0, but what it did send is still judged.
         int result = 0;
         AnswerKeeper answer;
         bool closedByDevice = false;
-        if (!receive(answer, closedByDevice, endOnFirstEmptyWait))
-            result = 0;
+        receive(answer, closedByDevice, endOnFirstEmptyWait);
         record.response = answer.take();
         if (m_rules.judgeEmptyAnswer || !record.response.empty()) {
             const Judgement judgement =
@@ -264,9 +264,8 @@ private:
         }
     }
 
-    // Reads until the device closes, the waits run out, or the answer reaches its cap. Returns false
-    // when the device fell silent past the limit.
-    bool receive(AnswerKeeper& answer, bool& closedByDevice, bool endOnFirstEmptyWait) {
+    // Reads until the device closes, the waits or the time run out, or the answer reaches its cap.
+    void receive(AnswerKeeper& answer, bool& closedByDevice, bool endOnFirstEmptyWait) {
         std::size_t received = 0;
         int emptyWaits = 0;
         char chunk[kReceiveChunkBytes];
@@ -277,16 +276,16 @@ private:
         for (;;) {
             if (budgeted && std::chrono::steady_clock::now() >= deadline) {
                 DebugLog("%sAnswer time limit of %d ms reached", m_prefix.c_str(), m_options.commandAnswerBudgetMs);
-                return false;
+                return;
             }
             if (outOfTime())
-                return false;
+                return;
             if (m_options.waitReadable(m_socket.get(), waitMs()) != 1) {
                 if (endOnFirstEmptyWait)
-                    return true;
+                    return;
                 if (waitLimitReached(emptyWaits)) {
                     logReceiveExpired();
-                    return false;
+                    return;
                 }
                 continue;
             }
@@ -295,14 +294,14 @@ private:
             const auto count = recv(m_socket.get(), chunk, static_cast<int>(room), 0);
             if (count <= 0) {
                 closedByDevice = true;
-                return true;
+                return;
             }
             received += static_cast<std::size_t>(count);
             // The answer is text: a NUL ends what this read adds.
             answer.append(std::string_view(chunk, strnlen(chunk, static_cast<std::size_t>(count))));
             if (received >= kMaxAnswerBytes) {
                 DebugLog("%sAnswer cut at %zu bytes", m_prefix.c_str(), received);
-                return true;
+                return;
             }
         }
     }
