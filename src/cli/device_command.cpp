@@ -10,6 +10,7 @@
 #include "httpops/request_catalogue.h"
 #include "i18n/message_tables.h"
 #include "util/debug_log.h"
+#include "util/display_text.h"
 
 #include <functional>
 #include <map>
@@ -50,7 +51,7 @@ void WriteOutcomes(std::ostream& out, OutputFormat format, const std::vector<Out
         return;
     }
     for (const Outcome& outcome : outcomes)
-        out << outcome.ip << '\t' << OneLine(outcome.text) << '\n';
+        out << outcome.ip << '\t' << DisplayText(OneLine(outcome.text)) << '\n';
 }
 
 // Reads the options the device commands share; false (with a message) on a usage error.

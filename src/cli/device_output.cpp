@@ -1,5 +1,6 @@
 #include "device_output.h"
 
+#include "util/display_text.h"
 #include "util/fixed_text.h"
 
 #include <algorithm>
@@ -9,20 +10,9 @@ namespace zeltra::cli {
 
 namespace {
 
-// Length of the valid UTF-8 sequence starting at i, or 0 when the bytes there are not one.
-std::size_t Utf8SequenceLength(const std::string& s, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > s.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
+std::string CsvField(const std::string& cell) {
+    const std::string text = SpreadsheetText(cell);
+    if (text.find_first_of(",\"") == std::string::npos)
         return text;
     std::string quoted = "\"";
     for (const char c : text) {
@@ -66,7 +56,11 @@ std::string JsonString(const std::string& text) {
     return out + '"';
 }
 
-void WriteTable(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& rows) {
+void WriteTable(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& deviceRows) {
+    std::vector<GridRow> rows = deviceRows;
+    for (GridRow& row : rows)
+        for (std::string& cell : row)
+            cell = DisplayText(cell);
     std::size_t widths[kGridColumns];
     for (int column = 0; column < kGridColumns; ++column) {
         widths[column] = titles[column].size();

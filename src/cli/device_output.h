@@ -1,7 +1,8 @@
 #pragma once
 
 // Writes device rows as an aligned table, CSV with a header line, or JSON objects keyed by the record's
-// field names.
+// field names. Table and CSV show device text with its control characters escaped (and CSV cells that a
+// spreadsheet would run as formulas marked as text); JSON gives it exactly, in JSON's own escapes.
 
 #include "discovery/com_unit_info.h"
 #include "discovery/grid_sort.h"

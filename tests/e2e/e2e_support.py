@@ -44,18 +44,19 @@ def data_path(name):
     return os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", name)
 
 
-class Devsim:
-    """zeltra-devsim for the length of a with-block, stopped by its own PID.
+class Background:
+    """A program for the length of a with-block, stopped by its own PID; the block
+    starts once the program has printed its ready line.
 
-    in_device_ns: run it in the device namespace (for broadcast searches);
-    otherwise it runs beside the test, in the client namespace.
+    in_device_ns: run it in the device namespace; otherwise it runs beside the
+    test, in the client namespace.
     """
 
-    def __init__(self, *args, in_device_ns=True, lifetime_s=120):
-        command = [_programs["devsim"], *args, "--lifetime", str(lifetime_s)]
+    def __init__(self, command, ready_line, in_device_ns=True):
         if in_device_ns:
             command = ["ip", "netns", "exec", os.environ["ZELTRA_DEVNS"], *command]
         self._command = command
+        self._ready_line = ready_line
         self._process = None
         # Files, not pipes: a chatty simulator never blocks on a reader.
         self._out = tempfile.TemporaryFile("w+")
@@ -66,10 +67,10 @@ class Devsim:
         self._process = subprocess.Popen(self._command, stdout=self._out, stderr=self._err,
                                          stdin=subprocess.DEVNULL)
         deadline = time.monotonic() + READY_TIMEOUT_S
-        while READY_LINE not in self._read(self._out):
+        while self._ready_line not in self._read(self._out):
             if self._process.poll() is not None or time.monotonic() > deadline:
                 self._stop()
-                raise RuntimeError(f"zeltra-devsim did not get ready: {self._command}\n"
+                raise RuntimeError(f"did not get ready: {self._command}\n"
                                    f"{self._read(self._err)}")
             time.sleep(0.02)
         return self
@@ -96,6 +97,14 @@ class Devsim:
     def _read(file):
         file.seek(0)
         return file.read()
+
+
+class Devsim(Background):
+    """zeltra-devsim for the length of a with-block (see Background)."""
+
+    def __init__(self, *args, in_device_ns=True, lifetime_s=120):
+        super().__init__([_programs["devsim"], *args, "--lifetime", str(lifetime_s)], READY_LINE,
+                         in_device_ns=in_device_ns)
 
 
 class CliResult:

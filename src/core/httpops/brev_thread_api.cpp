@@ -35,7 +35,7 @@ void CBrevThread_api::work() {
     m_credentials = m_device.user + ":" + m_device.password;
     const std::string request = ApiCommandRequest(m_device.ip, EncodeBase64(m_credentials), m_apiCommand);
     DebugLog("00, In A_SendAPI\r\n");
-    ApiExchange(m_exchange, m_device.ip, m_device.port, request, m_options);
+    ApiExchange(m_exchange, m_device.ip, m_device.port, request, StartOperation(m_options));
     DebugLog("11, In A_SendAPI\r\n");
     const std::string text = ApiResultText(m_exchange.response, m_apiCommand);
     DebugLog("IP:%s, In A_SendAPI\r\n", ip);

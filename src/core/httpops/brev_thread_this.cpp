@@ -22,23 +22,24 @@ CBrevThread_this::CBrevThread_this(int row, std::string ip, std::string port, st
 }
 
 void CBrevThread_this::work() {
+    const ExchangeOptions options = StartOperation(m_options);
     m_credentials = m_device.user + ":" + m_device.password;
     const std::string basic = EncodeBase64(m_credentials);
     const std::string& ip = m_device.ip;
     switch (m_kind) {
     case CommandKind::FirmwareVersion:
-        CommandExchange(m_exchange, ip, m_device.port, FirmwareVersionRequest(ip, basic), m_options);
+        CommandExchange(m_exchange, ip, m_device.port, FirmwareVersionRequest(ip, basic), options);
         m_resultText = VersionResultText(m_exchange.response);
         break;
     case CommandKind::Restart:
-        CommandExchange(m_exchange, ip, m_device.port, RestartRequest(ip, basic), m_options);
+        CommandExchange(m_exchange, ip, m_device.port, RestartRequest(ip, basic), options);
         m_resultText = RestartResultText(m_exchange.response);
         break;
     case CommandKind::DigestReboot:
-        m_resultText = DigestReboot(m_exchange, m_device, m_options);
+        m_resultText = DigestReboot(m_exchange, m_device, options);
         break;
     case CommandKind::FactoryDefault:
-        CommandExchange(m_exchange, ip, m_device.port, FactoryDefaultRequest(ip, basic), m_options);
+        CommandExchange(m_exchange, ip, m_device.port, FactoryDefaultRequest(ip, basic), options);
         m_resultText = FactoryDefaultResultText(m_exchange.response);
         break;
     }

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kFirstNc = "00000001";
 constexpr std::string_view kSecondNc = "00000002";
+constexpr const char* kOutOfTime = "the reboot's time ran out";
 
 class RebootDialogue final {
 public:
@@ -24,21 +25,24 @@ public:
     std::string run() {
         if (!IsSafeRequestValue(m_device.user))
             return failed("the user name holds a line break");
-        exchange(LoginRequest(m_device.ip));
+        if (!exchange(LoginRequest(m_device.ip)))
+            return failed(kOutOfTime);
         if (!AnswerContains(answer(), "Digest"))
             return failed("no Digest challenge");
         std::optional<DigestChallenge> challenge = ParseDigestChallenge(answer());
         if (!challenge)
             return failed("the challenge lacks realm, qop or nonce");
 
-        exchange(LoginRequest(m_device.ip, digestLine(*challenge, kLoginPath, kFirstNc)));
+        if (!exchange(LoginRequest(m_device.ip, digestLine(*challenge, kLoginPath, kFirstNc))))
+            return failed(kOutOfTime);
         if (AnswerContains(answer(), "nauthorized"))
             return std::string(kTextUnauthorized);
         const std::optional<std::string> threadId = RebootThreadId(answer());
         if (!threadId)
             return failed("no thread id after the login");
 
-        exchange(RebootOrderRequest(m_device.ip, *threadId));
+        if (!exchange(RebootOrderRequest(m_device.ip, *threadId)))
+            return failed(kOutOfTime);
         if (!AnswerContains(answer(), "nauthorized"))
             return AnswerContains(answer(), "OK") ? std::string(kTextRebootOk)
                                                   : failed("reboot order refused");
@@ -48,7 +52,11 @@ public:
         challenge->nonce = std::move(*nonce);
 
         const std::string path = std::string(kRebootPathPrefix) + *threadId;
-        exchange(RebootOrderRequest(m_device.ip, *threadId, digestLine(*challenge, path, kSecondNc)));
+        if (!exchange(RebootOrderRequest(m_device.ip, *threadId, digestLine(*challenge, path, kSecondNc))))
+            return failed(kOutOfTime);
+        // Nothing back (refused, hung up, silent): nothing shows the order arrived, as for the first one.
+        if (answer().empty())
+            return failed("no answer to the signed reboot order");
         if (AnswerContains(answer(), "nauthorized"))
             return std::string(kTextUnauthorized);
         return std::string(AnswerContains(answer(), "OK") ? kTextRebootOk : kTextSendCommand);
@@ -57,8 +65,10 @@ public:
 private:
     const std::string& answer() const { return m_record.response; }
 
-    void exchange(const std::string& request) {
+    // One request of the dialogue; false when the reboot's time ran out during it.
+    bool exchange(const std::string& request) {
         CommandExchange(m_record, m_device.ip, m_device.port, request, m_options);
+        return !m_record.outOfTime;
     }
 
     std::string digestLine(const DigestChallenge& challenge, std::string_view uri,
@@ -98,7 +108,8 @@ std::optional<std::string> RebootThreadId(std::string_view answer) {
 }
 
 std::string DigestReboot(ExchangeRecord& record, const DeviceLogin& device, const ExchangeOptions& options) {
-    return RebootDialogue(record, device, options).run();
+    const ExchangeOptions operation = StartOperation(options);
+    return RebootDialogue(record, device, operation).run();
 }
 
 } // namespace zeltra

@@ -15,7 +15,9 @@
 namespace zeltra {
 
 // Runs the dialogue and returns its result text: "Reboot OK", "Unauthorized", "Send Command" or
-// "Reboot failed". The record keeps the last exchange's answer and result code.
+// "Reboot failed". The record keeps the last exchange's answer and result code. The four exchanges
+// together end within the options' operation budget (or the deadline they already carry); a dialogue
+// cut short by it is "Reboot failed".
 std::string DigestReboot(ExchangeRecord& record, const DeviceLogin& device, const ExchangeOptions& options);
 
 // The thread id in a login answer: the text after "ID=[" up to the next "]". None when either is

@@ -1,6 +1,7 @@
 #include "httpops/exchange.h"
 
 #include "httpops/answer_judge.h"
+#include "httpops/answer_keeper.h"
 #include "i18n/message_tables.h"
 #include "net/ipv4.h"
 #include "net/tcp_connect.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -98,33 +100,15 @@ public:
             m_prefix = "Ip[" + m_ip + "] ";
     }
 
-    // Runs the exchange for the record; the prior result stands where no step decides it.
+    // Runs the exchange for the record. It starts from an empty answer and result 0, so a connect or send
+    // that fails can never leave an earlier exchange's answer to be judged as this one's.
     int run(ExchangeRecord& record, std::string_view head, std::string_view body, const PieceSent& onSent,
             bool endOnFirstEmptyWait) {
-        const std::optional<sockaddr_in> address = DeviceAddress(m_ip, m_port);
-        if (!address) {
-            DebugLog("%sNot a device address: [%s] port [%s]", m_prefix.c_str(), m_ip.c_str(),
-                     m_port.c_str());
-            return record.result = 0;
-        }
-        if (!connect(*address))
-            return record.result = 0;
-        if (!send(head, body, onSent))
-            return record.result = 0;
-
-        int result = record.result;
-        std::string answer;
-        bool closedByDevice = false;
-        if (!receive(answer, closedByDevice, endOnFirstEmptyWait))
-            result = 0;
-        record.response = std::move(answer);
-        if (m_rules.judgeEmptyAnswer || !record.response.empty()) {
-            const Judgement judgement =
-                JudgeAnswer(record.command, record.response, closedByDevice, m_rules.ptz, m_prefix);
-            result = judgement.result;
-            if (judgement.invalidFile)
-                ShowDeviceMessage(m_options.messages, {Message(16), "", MessageIcon::Information});
-        }
+        record.response.clear();
+        record.result = 0;
+        record.outOfTime = false;
+        const int result = runPhases(record, head, body, onSent, endOnFirstEmptyWait);
+        record.outOfTime = m_outOfTime;
         return record.result = result;
     }
 
@@ -134,6 +118,58 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    int runPhases(ExchangeRecord& record, std::string_view head, std::string_view body,
+                  const PieceSent& onSent, bool endOnFirstEmptyWait) {
+        const std::optional<sockaddr_in> address = DeviceAddress(m_ip, m_port);
+        if (!address) {
+            DebugLog("%sNot a device address: [%s] port [%s]", m_prefix.c_str(), m_ip.c_str(),
+                     m_port.c_str());
+            return 0;
+        }
+        if (!connect(*address) || !send(head, body, onSent))
+            return 0;
+
+        // A device silent past the limit leaves result 0, but what it did send is still judged.
+        int result = 0;
+        AnswerKeeper answer;
+        bool closedByDevice = false;
+        receive(answer, closedByDevice, endOnFirstEmptyWait);
+        record.response = answer.take();
+        if (m_rules.judgeEmptyAnswer || !record.response.empty()) {
+            const Judgement judgement =
+                JudgeAnswer(record.command, record.response, closedByDevice, m_rules.ptz, m_prefix);
+            result = judgement.result;
+            if (judgement.invalidFile)
+                ShowDeviceMessage(m_options.messages, {Message(16), "", MessageIcon::Information});
+        }
+        return result;
+    }
+
+    // Milliseconds the operation has left; without an operation deadline, more than any wait here.
+    long long operationMsLeft() const {
+        if (!m_options.operationDeadline)
+            return std::numeric_limits<int>::max();
+        const auto left = *m_options.operationDeadline - Clock::now();
+        return std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+    }
+
+    // Whether the operation's time is up; says so in the log once.
+    bool outOfTime() {
+        if (!m_outOfTime && operationMsLeft() == 0) {
+            DebugLog("%sOperation time limit of %d ms reached", m_prefix.c_str(),
+                     m_options.operationBudgetMs);
+            m_outOfTime = true;
+        }
+        return m_outOfTime;
+    }
+
+    // One socket wait: the usual length, cut to what the operation has left.
+    int waitMs() const {
+        return static_cast<int>(std::clamp<long long>(operationMsLeft(), 1, m_options.waitMs));
+    }
+
     bool openSocket() {
         m_socket.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
         if (!m_socket.valid())
@@ -142,23 +178,23 @@ private:
     }
 
     bool connect(const sockaddr_in& address) {
-        using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
         const auto elapsedMs = [start] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         };
         for (int attempt = 1;; ++attempt) {
-            if (!openSocket())
+            if (outOfTime() || !openSocket())
                 return false;
-            const int timeoutMs =
-                static_cast<int>(std::max<long long>(1, m_options.connectBudgetMs - elapsedMs()));
+            const int timeoutMs = static_cast<int>(std::max<long long>(
+                1, std::min<long long>(m_options.connectBudgetMs - elapsedMs(), operationMsLeft())));
             int error = 0;
             if (ConnectWithin(m_socket.get(), address, timeoutMs, &error) == 0)
                 return true;
             logConnectFailure(error);
             if (attempt >= m_rules.connectAttempts) {
                 if (m_rules.connectAttempts > 1)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(m_options.connectRetryPauseMs));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(
+                        std::min<long long>(m_options.connectRetryPauseMs, operationMsLeft())));
                 return false;
             }
             if (elapsedMs() > m_options.connectBudgetMs) {
@@ -189,7 +225,9 @@ private:
         int emptyWaits = 0;
         char piece[kSendPieceBytes];
         while (done < total) {
-            if (m_options.waitWritable(m_socket.get(), m_options.waitMs) != 1) {
+            if (outOfTime())
+                return false;
+            if (m_options.waitWritable(m_socket.get(), waitMs()) != 1) {
                 if (waitLimitReached(emptyWaits)) {
                     logSendExpired();
                     return false;
@@ -226,9 +264,8 @@ private:
         }
     }
 
-    // Reads until the device closes, the waits run out, or the answer reaches its cap. Returns false
-    // when the device fell silent past the limit.
-    bool receive(std::string& answer, bool& closedByDevice, bool endOnFirstEmptyWait) {
+    // Reads until the device closes, the waits or the time run out, or the answer reaches its cap.
+    void receive(AnswerKeeper& answer, bool& closedByDevice, bool endOnFirstEmptyWait) {
         std::size_t received = 0;
         int emptyWaits = 0;
         char chunk[kReceiveChunkBytes];
@@ -239,14 +276,16 @@ private:
         for (;;) {
             if (budgeted && std::chrono::steady_clock::now() >= deadline) {
                 DebugLog("%sAnswer time limit of %d ms reached", m_prefix.c_str(), m_options.commandAnswerBudgetMs);
-                return false;
+                return;
             }
-            if (m_options.waitReadable(m_socket.get(), m_options.waitMs) != 1) {
+            if (outOfTime())
+                return;
+            if (m_options.waitReadable(m_socket.get(), waitMs()) != 1) {
                 if (endOnFirstEmptyWait)
-                    return true;
+                    return;
                 if (waitLimitReached(emptyWaits)) {
                     logReceiveExpired();
-                    return false;
+                    return;
                 }
                 continue;
             }
@@ -255,14 +294,14 @@ private:
             const auto count = recv(m_socket.get(), chunk, static_cast<int>(room), 0);
             if (count <= 0) {
                 closedByDevice = true;
-                return true;
+                return;
             }
             received += static_cast<std::size_t>(count);
             // The answer is text: a NUL ends what this read adds.
-            answer.append(chunk, strnlen(chunk, static_cast<std::size_t>(count)));
+            answer.append(std::string_view(chunk, strnlen(chunk, static_cast<std::size_t>(count))));
             if (received >= kMaxAnswerBytes) {
                 DebugLog("%sAnswer cut at %zu bytes", m_prefix.c_str(), received);
-                return true;
+                return;
             }
         }
     }
@@ -280,6 +319,7 @@ private:
     const ExchangeOptions& m_options;
     std::string m_prefix;
     ScopedSocket m_socket;
+    bool m_outOfTime = false;
 };
 
 // Runs one exchange; memory that cannot be had ends it with the flavour's box and result 0.
@@ -298,6 +338,14 @@ int RunGuarded(const Rules& rules, ExchangeRecord& record, std::string_view ip, 
 }
 
 } // namespace
+
+ExchangeOptions StartOperation(const ExchangeOptions& options) {
+    ExchangeOptions started = options;
+    if (!started.operationDeadline)
+        started.operationDeadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(options.operationBudgetMs);
+    return started;
+}
 
 int DevicePort(std::string_view portText) {
     int port = 0;

@@ -2,7 +2,9 @@
 
 // The three exchanges: one TCP connection to a device's HTTP port carrying one hand-built request,
 // reading whatever the device sends back until it closes, falls silent for too long, or has sent
-// kMaxAnswerBytes. The answer goes to the record's response and is judged by its label.
+// kMaxAnswerBytes. What the judging needs of the answer (AnswerKeeper) goes to the record's response and
+// is judged by its label. Every exchange
+// starts from an empty answer and result 0: one that fails to connect or send leaves exactly that.
 //
 //                 connect                 empty 500 ms waits allowed   silent device     judges
 //   job           once                    300 per phase, then a box    "Upload expired!" always, PTZ step

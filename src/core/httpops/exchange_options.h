@@ -6,8 +6,10 @@
 #include "httpops/device_message.h"
 #include "net/socket.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zeltra {
@@ -18,11 +20,15 @@ constexpr int kExchangeWaitMs = 500;
 // system's own minutes-long connect time-out.
 constexpr int kConnectBudgetMs = 5000;
 constexpr int kConnectRetryPauseMs = 500;
-// A device may answer without end; an exchange keeps at most this much of the answer and then ends.
+// A device may answer without end; an exchange reads at most this much of the answer and then ends. It
+// keeps far less of it (see AnswerKeeper).
 constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 // A device that trickles its answer a byte at a time never lets the empty waits run out: a command's
 // answer (version, restart, factory default, API command) ends after this long in any case.
 constexpr int kCommandAnswerBudgetMs = 30000;
+// A device operation of several exchanges (the Digest reboot's four) could still add those limits up: a
+// command's operation as a whole ends after this long, whatever its device does.
+constexpr int kCommandOperationBudgetMs = 60000;
 
 // One timed wait on a socket: 1 ready, 0 time-out, -1 error (see WaitReadable).
 using SocketWaitFunction = std::function<int(SocketHandle socket, int timeoutMs)>;
@@ -37,7 +43,14 @@ struct ExchangeOptions {
     int connectBudgetMs = kConnectBudgetMs;
     int connectRetryPauseMs = kConnectRetryPauseMs;
     int commandAnswerBudgetMs = kCommandAnswerBudgetMs;
+    int operationBudgetMs = kCommandOperationBudgetMs;
+    // When the running operation ends; none: each exchange has only its own limits (uploads).
+    std::optional<std::chrono::steady_clock::time_point> operationDeadline;
     ClientNonceFunction clientNonce; // empty: the MD5 of the local time text
 };
+
+// The options for one device operation: its exchanges all end within operationBudgetMs from now. Options
+// that already carry an operation's deadline come back unchanged.
+ExchangeOptions StartOperation(const ExchangeOptions& options);
 
 } // namespace zeltra

@@ -21,6 +21,7 @@ struct ExchangeRecord {
     std::string command;  // request label
     std::string response; // last answer
     int result = 0;       // result code of the last exchange
+    bool outOfTime = false; // the last exchange ended because its operation's time ran out
 };
 
 // The upgrade's progress dialog as the exchanges see it. Called with the progress lock held, from the

@@ -8,6 +8,7 @@
 #include "util/md5.h"
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <string>
@@ -135,15 +136,19 @@ private:
 
 class DigestRebootTest : public ::testing::Test {
 protected:
-    std::string reboot(const LoopbackHttpServer& server, const std::string& password = "8642") {
-        ExchangeOptions options;
-        options.waitMs = 20;
-        options.clientNonce = [this] { return ++m_nonces == 1 ? "c1c1c1c1" : "c2c2c2c2"; };
-        m_record = {};
-        m_nonces = 0;
-        return DigestReboot(m_record, {"127.0.0.1", server.port(), "Admin", password}, options);
+    DigestRebootTest() {
+        m_options.waitMs = 20;
+        m_options.connectRetryPauseMs = 1;
+        m_options.clientNonce = [this] { return ++m_nonces == 1 ? "c1c1c1c1" : "c2c2c2c2"; };
     }
 
+    std::string reboot(const LoopbackHttpServer& server, const std::string& password = "8642") {
+        m_record = {};
+        m_nonces = 0;
+        return DigestReboot(m_record, {"127.0.0.1", server.port(), "Admin", password}, m_options);
+    }
+
+    ExchangeOptions m_options;
     ExchangeRecord m_record;
     std::atomic<int> m_nonces{0};
 };
@@ -202,6 +207,51 @@ TEST_F(DigestRebootTest, OutcomesOfTheOtherAnswers) {
         EXPECT_EQ(reboot(server), kTextRebootFailed);
         EXPECT_EQ(server.requests().size(), 1u);
     }
+}
+
+TEST_F(DigestRebootTest, RecorderThatDropsOutPartWayFailsTheReboot) {
+    // Whatever an earlier step answered, an order that never reached the recorder rebooted nothing.
+    enum class DropOut { Refuses, HangsUp };
+    const char* const kSteps[] = {"", "probe", "login", "first reboot order"};
+    for (const int answered : {1, 2, 3})
+        for (const DropOut dropOut : {DropOut::Refuses, DropOut::HangsUp}) {
+            Recorder recorder;
+            const test::RequestHandler dialogue = recorder.handler();
+            std::atomic<int> requests{0};
+            LoopbackHttpServer server([&](const std::string& request) {
+                const int step = ++requests;
+                if (step > answered)
+                    return ServerReply{}; // reads the request, closes without a word
+                ServerReply reply = dialogue(request);
+                reply.lastConnection = dropOut == DropOut::Refuses && step == answered;
+                return reply;
+            });
+            const std::string text = reboot(server);
+            const char* how = dropOut == DropOut::Refuses ? "refuses" : "hangs up";
+            EXPECT_EQ(text, kTextRebootFailed) << how << " after the " << kSteps[answered];
+            EXPECT_EQ(m_record.response, "") << how << " after the " << kSteps[answered];
+            EXPECT_EQ(m_record.result, 0) << how << " after the " << kSteps[answered];
+        }
+}
+
+TEST_F(DigestRebootTest, TricklingRecorderIsCutByTheOperationBudget) {
+    // Each step is answered in full, then the recorder sends a space every 20 ms and never closes: every
+    // exchange runs to its own answer limit, and the four limits would add up.
+    Recorder recorder;
+    const test::RequestHandler dialogue = recorder.handler();
+    LoopbackHttpServer server([&](const std::string& request) {
+        ServerReply reply = dialogue(request);
+        reply.mode = ServerReply::Mode::AnswerThenTrickle;
+        return reply;
+    });
+    m_options.waitMs = 200;
+    m_options.commandAnswerBudgetMs = 1000;
+    m_options.operationBudgetMs = 300;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(reboot(server), kTextRebootFailed);
+    // Four answer limits would be 4 s; the bound is generous for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(m_record.outOfTime);
 }
 
 TEST(LocalTimeClientNonce, IsTheMd5OfTheCLibraryTimeText) {

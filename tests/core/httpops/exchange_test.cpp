@@ -1,6 +1,7 @@
 // The three exchanges against a loopback device: what goes on the wire, how long each waits for a silent
 // device, and how the answer is kept and judged.
 
+#include "httpops/answer_keeper.h"
 #include "httpops/exchange.h"
 #include "httpops/request_catalogue.h"
 #include "loopback_http_server.h"
@@ -130,14 +131,31 @@ TEST_F(ExchangeTest, DefaultTestCommandEndsAfterOneEmptyWait) {
     EXPECT_FALSE(m_log.contains("upload expired"));
 }
 
-TEST_F(ExchangeTest, ApiExchangeJudgesOnlyAnAnswer) {
-    LoopbackHttpServer server(Answer(""));
+TEST_F(ExchangeTest, EveryExchangeStartsWithAnEmptyAnswer) {
+    // The record still holds an earlier exchange's success; none of these may be judged on it.
+    LoopbackHttpServer hangsUp(Answer(""));
+    const std::string refused = test::ClosedPort();
+    ExchangeOptions fast = options();
+    fast.connectRetryPauseMs = 1;
+    const auto stale = [](ExchangeRecord& record) {
+        record.response = "HTTP/1.1 200 OK\r\n\r\nroot.Properties.Firmware.Version=V1";
+        record.result = 1;
+        return &record;
+    };
     ExchangeRecord record;
-    record.result = 7; // stands when nothing is judged
-    EXPECT_EQ(ApiExchange(record, "127.0.0.1", server.port(), "GET /x HTTP/1.1\r\n\r\n", options()), 7);
-    ExchangeRecord command;
-    command.result = 7;
-    EXPECT_EQ(CommandExchange(command, "127.0.0.1", server.port(), kRequest, options()), 0);
+    EXPECT_EQ(CommandExchange(*stale(record), "127.0.0.1", refused, kRequest, fast), 0);
+    EXPECT_EQ(record.response, "");
+    EXPECT_EQ(ApiExchange(*stale(record), "127.0.0.1", refused, kRequest, fast), 0);
+    EXPECT_EQ(record.response, "");
+    EXPECT_EQ(CommandExchange(*stale(record), "127.0.0.1", "0", kRequest, fast), 0); // not an address
+    EXPECT_EQ(record.response, "");
+    // An empty answer is not judged by the API exchange, and nothing earlier stands in for it.
+    EXPECT_EQ(ApiExchange(*stale(record), "127.0.0.1", hangsUp.port(), kRequest, fast), 0);
+    EXPECT_EQ(record.response, "");
+    THttpConnect upload = job(kLabelBeforeUpgrade);
+    stale(upload);
+    EXPECT_EQ(JobExchange(upload, "127.0.0.1", refused, "GET / HTTP/1.1\r\n\r\n"), 0);
+    EXPECT_EQ(upload.response, "");
 }
 
 TEST_F(ExchangeTest, InvalidFileWithOkIsAFailureAndABox) {
@@ -166,13 +184,14 @@ TEST_F(ExchangeTest, PostWithoutOkSucceedsOnlyWhenTheDeviceCloses) {
     }
 }
 
-TEST_F(ExchangeTest, EndlessAnswerIsCutAtOneMebibyte) {
+TEST_F(ExchangeTest, EndlessAnswerIsCutAtOneMebibyteAndKeptSmall) {
     std::string chunk = "HTTP/1.1 200 OK\r\n";
     chunk.resize(1000, 'x');
     LoopbackHttpServer server(Answer(chunk, Mode::Endless));
     ExchangeRecord record;
     EXPECT_EQ(CommandExchange(record, "127.0.0.1", server.port(), kRequest, options()), 1);
-    EXPECT_EQ(record.response.size(), kMaxAnswerBytes);
+    EXPECT_EQ(record.response.substr(0, 2000), chunk + chunk.substr(0, 1000));
+    EXPECT_LT(record.response.size(), kKeptAnswerHeadBytes + 4096);
     EXPECT_TRUE(m_log.contains("Answer cut at 1048576 bytes"));
 }
 

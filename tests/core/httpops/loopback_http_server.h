@@ -27,9 +27,12 @@ struct ServerReply {
         Silent,         // never answer; hold the connection until the client closes it
         Endless,        // send the bytes over and over until the client goes away
         Trickle,        // send the bytes one at a time, 20 ms apart, over and over until the client goes away
+        AnswerThenTrickle, // send the bytes, then a space every 20 ms until the client goes away
     };
     std::string bytes;
     Mode mode = Mode::AnswerAndClose;
+    // The server stops listening before this reply goes out: every later connect is refused.
+    bool lastConnection = false;
 };
 
 using RequestHandler = std::function<ServerReply(const std::string& request)>;
@@ -72,6 +75,10 @@ private:
 
     void acceptLoop() {
         while (running()) {
+            if (m_refusing) { // a listener shut down stays readable
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
             if (WaitReadable(m_listener.get(), 20) != 1)
                 continue;
             ScopedSocket client(accept(m_listener.get(), nullptr, nullptr));
@@ -154,6 +161,10 @@ private:
             m_requests.push_back(request);
         }
         const ServerReply reply = m_handler(request);
+        if (reply.lastConnection) {
+            m_refusing = true;
+            shutdown(m_listener.get(), SHUT_RDWR);
+        }
         switch (reply.mode) {
         case ServerReply::Mode::AnswerAndClose:
             sendAll(client.get(), reply.bytes);
@@ -171,6 +182,10 @@ private:
         case ServerReply::Mode::Trickle:
             sendTrickle(client.get(), reply.bytes);
             break;
+        case ServerReply::Mode::AnswerThenTrickle:
+            sendAll(client.get(), reply.bytes);
+            sendTrickle(client.get(), " ");
+            break;
         }
     }
 
@@ -178,6 +193,7 @@ private:
     const Reading m_reading;
     const std::chrono::steady_clock::time_point m_deadline;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_refusing{false};
     ScopedSocket m_listener;
     int m_port = 0;
     std::atomic<int> m_connectionCount{0};

@@ -1,0 +1,27 @@
+#pragma once
+
+// Device texts made safe to show. A device chooses its name, version text and the rest freely, and a
+// terminal obeys control characters: a line break would forge a result line, an escape sequence could
+// clear the screen or move the cursor. Shown texts get every control character as a visible escape.
+
+#include <string>
+#include <string_view>
+
+namespace zeltra {
+
+// Length of the valid UTF-8 sequence starting at s[i] (shortest form, no surrogates, at most U+10FFFF), or
+// 0 when the bytes there are not one.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
+
+// The text with each control character written as "\xHH", one escape per byte the device sent: C0
+// (0x00-0x1F, TAB and line breaks included), DEL (0x7F), C1 written in UTF-8 (U+0080-U+009F, the bytes
+// C2 80 to C2 9F) and a byte 0x80-0x9F that is not part of a valid UTF-8 sequence (an 8-bit terminal
+// takes it for a C1 control; 0x9B is its one-byte CSI). Everything else passes unchanged, including other
+// bytes that are not UTF-8 (Latin-1 letters). A backslash the device sent is not escaped itself.
+std::string DisplayText(std::string_view text);
+
+// DisplayText, and a text that a spreadsheet would run as a formula (beginning with "=", "+", "-" or "@")
+// gets an apostrophe in front, which spreadsheets take as "this is text".
+std::string SpreadsheetText(std::string_view text);
+
+} // namespace zeltra

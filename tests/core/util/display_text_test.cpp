@@ -1,0 +1,61 @@
+// Device texts made safe to show: no control character of any kind reaches a terminal or a spreadsheet
+// raw, and everything else is shown as the device sent it.
+
+#include "util/display_text.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace zeltra {
+namespace {
+
+TEST(DisplayText, EscapesEveryControlCharacterAndNothingElse) {
+    const struct {
+        std::string sent;
+        std::string shown;
+    } cases[] = {
+        {"V2.4.1-cam", "V2.4.1-cam"},
+        {"", ""},
+        {"V1\r\n10.77.0.99\tFORGED-9.9", "V1\\x0d\\x0a10.77.0.99\\x09FORGED-9.9"}, // a forged result line
+        {"\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"},                                      // clears the screen
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"bell\a\x7f", "bell\\x07\\x7f"},
+        {"\xc2\x9b"
+         "2J",
+         "\\xc2\\x9b2J"},                   // CSI as a UTF-8 C1 character
+        {"\xc2\x85next", "\\xc2\\x85next"}, // NEL
+        {"\x9b"
+         "2J \x85",
+         "\\x9b2J \\x85"}, // raw 8-bit C1 bytes
+        {"Caf\xc3\xa9 \xe2\x80\x9bq\xe2\x80\x9b",
+         "Caf\xc3\xa9 \xe2\x80\x9bq\xe2\x80\x9b"}, // 0x9B inside U+201B
+        {"Caf\xe9 \xa0\xff", "Caf\xe9 \xa0\xff"},  // Latin-1 letters, not UTF-8
+        {"\xc2\xa0\xc2", "\xc2\xa0\xc2"},          // U+00A0 is printable; a lone lead byte passes
+        {"\xe2\x80\x1b", "\xe2\\x80\\x1b"},        // a broken sequence does not hide the ESC after it
+        {"\xc0\x9b\xed\xa0\x80", "\xc0\\x9b\xed\xa0\\x80"}, // overlong and surrogate forms are not UTF-8
+        {"back\\slash", "back\\slash"},
+    };
+    for (const auto& [sent, shown] : cases)
+        EXPECT_EQ(DisplayText(sent), shown) << sent;
+}
+
+TEST(SpreadsheetText, FormulasBecomeTextAndControlsAreEscaped) {
+    const struct {
+        std::string sent;
+        std::string shown;
+    } cases[] = {
+        {"=1+1", "'=1+1"},
+        {"+31 20", "'+31 20"},
+        {"-2", "'-2"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"Lobby=1", "Lobby=1"},
+        {"\t=1", "\\x09=1"}, // the escape already keeps the cell from starting with the formula
+        {"'quoted", "'quoted"},
+        {"", ""},
+    };
+    for (const auto& [sent, shown] : cases)
+        EXPECT_EQ(SpreadsheetText(sent), shown) << sent;
+}
+
+} // namespace
+} // namespace zeltra

@@ -1,0 +1,123 @@
+"""Hostile devices and relays against the real zeltra-cli: each row is one way a
+device can try to hold, flood or fool a run, and asserts that the run ends
+within its bound and reports what honestly happened. The bounds are generous
+(a loaded two-core machine must not make them flake): they tell "ends" from
+"hangs", not fast from slow."""
+
+import json
+import os
+import sys
+import tempfile
+
+import e2e_support as e2e
+
+HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hostile_device.py")
+RELAY = "127.0.0.2"
+# The namespace's extra device addresses (see CMakeLists.txt: --device-addrs).
+ENDLESS_FIRST, ENDLESS_DEVICES = "10.77.5.1", 200
+
+# A short search ends 10 s after its first wait ended, per pass, whatever arrives.
+SEARCH_BOUND_S = 45
+# Parsing a 4 MiB relay reply is linear: well under a second, plus the relay's 1 s pause.
+RELAY_BOUND_S = 30
+# A command's operation as a whole ends after 60 s.
+DIGEST_BOUND_S = 90
+ENDLESS_BOUND_S = 60
+
+
+def hostile(mode, *args, in_device_ns=True):
+    return e2e.Background([sys.executable, HELPER, mode, *args], "hostile device ready",
+                          in_device_ns=in_device_ns)
+
+
+def device_config(devices):
+    """A zeltra-devsim device file, deleted when the test ends."""
+    file = tempfile.NamedTemporaryFile("w", suffix=".json", delete=False)
+    json.dump({"devices": devices}, file)
+    file.close()
+    return file.name
+
+
+def raw_controls(text):
+    """Control characters in output, apart from the line breaks and the IP<TAB>TEXT tabs."""
+    return sorted({c for c in text if (ord(c) < 0x20 and c not in "\t\n") or 0x7F <= ord(c) <= 0x9F})
+
+
+class HostileDevices(e2e.E2eTestCase):
+    def test_empty_datagram_trickle_does_not_hold_a_search(self):
+        with hostile("empty-datagrams", "--to", e2e.client_addr()):
+            result = e2e.run_cli("search", "--local", e2e.client_addr(), "--delay", "short",
+                                 "--format", "json", timeout_s=2 * SEARCH_BOUND_S)
+        self.assertEqual(self.assertListed(result, expected_exit=1), [])
+        self.assertLess(result.elapsed_s, SEARCH_BOUND_S, result.describe())
+
+    def test_comma_flood_relay_reply_is_parsed_quickly(self):
+        with hostile("comma-relay", "--bind", RELAY, in_device_ns=False):
+            result = e2e.run_cli("search", "--local", "127.0.0.1", "--relay", RELAY, "--protocol", "tcp",
+                                 "--format", "json", timeout_s=2 * RELAY_BOUND_S)
+        self.assertIn(result.returncode, (0, 1), result.describe())
+        self.assertIsInstance(result.json(), list)
+        self.assertNotIn("missing", result.stderr, "the reply was read whole")
+        self.assertLess(result.elapsed_s, RELAY_BOUND_S, result.describe())
+
+    def test_digest_trickler_restart_ends_within_the_operation_bound(self):
+        device = os.environ["ZELTRA_DEVICE_ADDR"]
+        with hostile("digest-trickler", "--bind", device):
+            result = e2e.run_cli("restart", "--project", "DVR", device, timeout_s=DIGEST_BOUND_S + 20)
+        self.assertEqual((result.returncode, result.stdout), (1, f"{device}\tReboot failed\n"),
+                         result.describe())
+        self.assertLess(result.elapsed_s, DIGEST_BOUND_S, result.describe())
+
+    def test_forged_version_text_cannot_forge_lines_or_move_the_cursor(self):
+        device = os.environ["ZELTRA_DEVICE_ADDR"]
+        asked = [device, f"{device}:8080"]
+        with hostile("forged-version", "--bind", device):
+            result = e2e.run_cli("fw-version", *asked)
+            exact = e2e.run_cli("fw-version", "--format", "json", device)
+        lines = result.stdout.splitlines()
+        self.assertEqual(len(lines), len(asked), result.describe())
+        for line in lines:
+            ip, text = line.split("\t")
+            self.assertEqual(ip, device)
+            self.assertEqual(text, "V1.0\\x0d\\x0a10.77.0.99\\x09FORGED-9.9\\x1b[2J\\x1b[H")
+        self.assertEqual(raw_controls(result.stdout), [])
+        self.assertEqual(exact.json()[0]["text"], "V1.0\r\n10.77.0.99\tFORGED-9.9\x1b[2J\x1b[H\r\n")
+
+    def test_device_record_text_is_shown_safely_in_table_and_csv(self):
+        name = "=1+1\x1b[2J\r\x07"
+        model = "MP-\u009b2J"
+        config = device_config([{"ip": "10.77.0.50", "mac": "02:5A:45:20:00:50", "name": name,
+                                 "model": model}])
+        try:
+            with e2e.Devsim("--bind", "0.0.0.0", "--config", config):
+                table = e2e.search("--format", "table")
+                csv = e2e.search("--format", "csv")
+                exact = e2e.search()
+        finally:
+            os.unlink(config)
+        for result in (table, csv):
+            self.assertEqual(result.returncode, 0, result.describe())
+            self.assertEqual(len(result.stdout.splitlines()), 2, result.describe())  # titles and the device
+            self.assertEqual(raw_controls(result.stdout), [], result.describe())
+        self.assertIn("=1+1\\x1b[2J\\x0d\\x07", table.stdout)
+        self.assertIn("MP-\\xc2\\x9b2J", table.stdout)
+        self.assertIn(",'=1+1\\x1b[2J\\x0d\\x07,", csv.stdout)
+        self.assertEqual([(r["name"], r["model"]) for r in self.assertListed(exact)], [(name, model)])
+
+    def test_endless_answers_from_many_devices_end_with_an_honest_result(self):
+        first = [int(part) for part in ENDLESS_FIRST.split(".")]
+        ips = [".".join(map(str, first[:3] + [first[3] + i])) for i in range(ENDLESS_DEVICES)]
+        config = device_config([{"ip": ip, "flood": True} for ip in ips])
+        try:
+            with e2e.Devsim("--bind", "0.0.0.0", "--http", "--config", config):
+                result = e2e.run_cli("fw-version", *ips, timeout_s=2 * ENDLESS_BOUND_S)
+        finally:
+            os.unlink(config)
+        # An endless answer carries no version: every device is reported, none with a made-up one.
+        self.assertEqual(result.returncode, 1, result.describe())
+        self.assertEqual(result.stdout.splitlines(), [f"{ip}\tunknown" for ip in ips])
+        self.assertLess(result.elapsed_s, ENDLESS_BOUND_S, result.describe())
+
+
+if __name__ == "__main__":
+    e2e.main()
