@@ -261,16 +261,24 @@ PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8
 }
 
 int ReceiveCommandReplies(DatagramChannel& channel,
-                          const std::function<void(const std::uint8_t* decoded, std::size_t length)>& onReply) {
+                          const std::function<void(const std::uint8_t* decoded, std::size_t length)>& onReply,
+                          const PassClock& clock) {
     std::vector<std::uint8_t> datagram(kDatagramBufferSize);
     // One more byte than any decode can produce, so the decoded texts always end in a NUL.
     std::vector<std::uint8_t> decoded(kDatagramBufferSize);
+    const auto deadline = clock() + std::chrono::milliseconds(kPassDeadlineMs);
     int count = 0;
-    while (channel.waitReadable(kCommandReplyWaitMs) == 1) {
+    for (;;) {
+        const auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock()).count();
+        if (leftMs <= 0 || count == kDatagramsPerPass ||
+            channel.waitReadable(leftMs < kCommandReplyWaitMs ? static_cast<int>(leftMs) : kCommandReplyWaitMs) != 1)
+            break;
         const int length = channel.receive(datagram.data(), datagram.size());
-        if (length <= 0)
+        if (length < 0)
             continue;
         ++count;
+        if (length == 0)
+            continue;
         std::fill(decoded.begin(), decoded.end(), 0);
         const std::size_t produced =
             WireDecode(decoded.data(), decoded.size() - 1,

@@ -140,8 +140,11 @@ PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8
                        const PassClock& clock = std::chrono::steady_clock::now);
 
 // The command-reply form: 0.5 s for every wait; each datagram is decoded whole (no 511-character limit)
-// and handed to onReply with its decoded length. Returns the number of datagrams read.
+// and handed to onReply with its decoded length. Ends on a quiet wait, an error, 4,000 datagrams (empty
+// ones count but reach no handler) or kPassDeadlineMs after it started, so a chatty or hostile sender
+// cannot hold a command. Returns the number of datagrams read.
 int ReceiveCommandReplies(DatagramChannel& channel,
-                          const std::function<void(const std::uint8_t* decoded, std::size_t length)>& onReply);
+                          const std::function<void(const std::uint8_t* decoded, std::size_t length)>& onReply,
+                          const PassClock& clock = std::chrono::steady_clock::now);
 
 } // namespace zeltra

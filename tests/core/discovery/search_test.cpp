@@ -186,6 +186,40 @@ TEST(ReceivePass, ADeviceTricklingEmptyDatagramsCannotHoldAShortPass) {
     EXPECT_EQ(slots.count(), 0);
 }
 
+TEST(ReceiveCommandReplies, HandsOnEveryReplyAndEndsOnAQuietWait) {
+    FakeChannel channel;
+    channel.queueDatagram(WireEncodeText("Brevane,01,first"));
+    channel.queueDatagram("");
+    channel.queueDatagramAfter(400, WireEncodeText("Brevane,01,second"));
+    std::vector<std::string> replies;
+    const int read = ReceiveCommandReplies(
+        channel,
+        [&replies](const std::uint8_t* decoded, std::size_t) {
+            replies.emplace_back(reinterpret_cast<const char*>(decoded));
+        },
+        channel.clock());
+    EXPECT_EQ(read, 3);
+    EXPECT_EQ(replies, (std::vector<std::string>{"Brevane,01,first", "Brevane,01,second"}));
+    EXPECT_EQ(channel.waits().back(), kCommandReplyWaitMs);
+}
+
+TEST(ReceiveCommandReplies, ASenderThatNeverFallsQuietCannotHoldTheCommand) {
+    FakeChannel trickle;
+    for (int i = 0; i < 1000; ++i) // five minutes of empty datagrams, one every 0.3 s
+        trickle.queueDatagramAfter(300, "");
+    int handled = 0;
+    const auto count = [&handled](const std::uint8_t*, std::size_t) { ++handled; };
+    ReceiveCommandReplies(trickle, count, trickle.clock());
+    EXPECT_LE(trickle.nowMs(), kPassDeadlineMs);
+    EXPECT_EQ(handled, 0);
+
+    FakeChannel flood;
+    for (int i = 0; i < kDatagramsPerPass + 10; ++i)
+        flood.queueDatagram(WireEncodeText("Brevane,01,x"));
+    EXPECT_EQ(ReceiveCommandReplies(flood, count, flood.clock()), kDatagramsPerPass);
+    EXPECT_EQ(flood.pending(), 10u);
+}
+
 TEST(ParserPlainPkg, WalksSeveralTextsAndStopsAtAnEmptyOne) {
     DeviceList devices;
     DeviceCollector collector(devices, "ALL", {});
