@@ -5,7 +5,7 @@
 #include "device_targets.h"
 #include "discovery/grid_sort.h"
 #include "discovery/relay_tcp.h"
-#include "discovery/search.h"
+#include "discovery/search_run.h"
 #include "i18n/message_tables.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
@@ -27,14 +27,8 @@ namespace {
 constexpr int kMessageReceiveBufferFull = 39;
 constexpr int kItemNoDeviceFound = 15;
 
-enum class RelayProtocol { Udp, Tcp, HttpCmd };
-
 struct SearchSettings {
-    std::string localAddress;
-    std::string relayAddress;
-    RelayProtocol protocol = RelayProtocol::Udp; // a relay search defaults to TCP
-    DelayTime delay = DelayTime::Middle;
-    std::string filter = "ALL";
+    SearchPlan plan; // without a local address when --local is not given
     OutputFormat format = OutputFormat::Table;
 };
 
@@ -53,23 +47,22 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
     if (const auto local = options.value("local")) {
         if (!IsUserHostAddress(*local))
             return fail("--local: '" + *local + "' is not an IPv4 address");
-        settings.localAddress = *local;
+        settings.plan.localAddress = *local;
     }
     if (const auto relay = options.value("relay")) {
         if (!IsUserHostAddress(*relay))
             return fail("--relay: '" + *relay + "' is not an IPv4 address");
-        settings.relayAddress = *relay;
+        settings.plan.relayAddress = *relay;
+        // A relay is asked over TCP unless told otherwise, as the window's protocol box starts on "TCP".
+        settings.plan.way = SearchWay::TcpRelay;
     }
-    // A relay is asked over TCP unless told otherwise, as the window's protocol box starts on "TCP".
-    if (!settings.relayAddress.empty())
-        settings.protocol = RelayProtocol::Tcp;
     if (const auto protocol = options.value("protocol")) {
-        if (settings.relayAddress.empty())
+        if (settings.plan.relayAddress.empty())
             return fail("--protocol applies to a relay search: give --relay ADDR too");
         if (*protocol == "udp")
-            settings.protocol = RelayProtocol::Udp;
+            settings.plan.way = SearchWay::UdpRelay;
         else if (*protocol == "tcp")
-            settings.protocol = RelayProtocol::Tcp;
+            settings.plan.way = SearchWay::TcpRelay;
         else if (*protocol == "httpcmd")
             return fail("--protocol httpcmd: the relay web page search is not available in this version");
         else
@@ -77,16 +70,16 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
     }
     if (const auto delay = options.value("delay")) {
         if (*delay == "short")
-            settings.delay = DelayTime::Short;
+            settings.plan.delay = DelayTime::Short;
         else if (*delay == "middle")
-            settings.delay = DelayTime::Middle;
+            settings.plan.delay = DelayTime::Middle;
         else if (*delay == "long")
-            settings.delay = DelayTime::Long;
+            settings.plan.delay = DelayTime::Long;
         else
             return fail("--delay: '" + *delay + "' is not one of short, middle, long");
     }
     if (const auto filter = options.value("filter"))
-        settings.filter = *filter;
+        settings.plan.filter = *filter;
     if (const auto format = options.value("format")) {
         if (*format == "table")
             settings.format = OutputFormat::Table;
@@ -141,51 +134,42 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (!settings)
         return 2;
 
-    DeviceList devices;
-    std::vector<GridRow> rows;
-    DeviceCollector collector(devices, settings->filter,
-                              [&rows](const tComUnitInfo& record) { rows.push_back(GridRowFor(record)); });
-
-    if (!settings->relayAddress.empty() && settings->protocol == RelayProtocol::Tcp) {
-        const RelayTcpOutcome outcome = QueryRelayOverTcp(settings->relayAddress, collector);
-        if (!outcome.connected) {
-            err << "zeltra-cli search: cannot connect to the relay device " << settings->relayAddress << ':'
-                << kRelayTcpPort;
-            if (outcome.connectError != 0)
-                err << ": " << SocketErrorText(outcome.connectError);
-            err << '\n';
-        }
-        if (outcome.truncated)
-            err << "zeltra-cli search: the relay's list was longer than " << kRelayReplyBufferSize
-                << " bytes; the devices behind that are missing\n";
-    } else {
-        if (settings->localAddress.empty()) {
-            AdapterAddressTable table;
-            GetAdapterAddresses(table);
-            DebugLog("AddrCount(%d)\n", table.count);
-            const std::optional<std::string> local = DefaultLocalAddress(table);
-            if (!local) {
-                err << "zeltra-cli search: " << kNoAdapterText << '\n';
-                SetDebugLogSink(nullptr);
-                return 1;
-            }
-            settings->localAddress = *local;
-        }
-        const SearchRequest request{settings->localAddress, settings->relayAddress, settings->delay};
-        const SearchOutcome outcome = RunUdpSearch(request, collector);
-        if (outcome.socketFailed) {
-            err << "zeltra-cli search: cannot open the discovery socket on " << settings->localAddress << ':'
-                << kLocalPort << " (run with --verbose for the reason)\n";
-        }
-        if (outcome.storeFull)
-            err << Message(kMessageReceiveBufferFull) << '\n';
+    SearchPlan& plan = settings->plan;
+    if (BindsLocalAddress(plan.way) && plan.localAddress.empty()) {
+        AdapterAddressTable table;
+        GetAdapterAddresses(table);
+        DebugLog("AddrCount(%d)\n", table.count);
+        plan.localAddress = DefaultLocalAddress(table).value_or("");
     }
+    SearchResult result = RunSearch(plan);
 
-    WriteDevices(out, settings->format, devices, rows);
-    if (rows.empty())
+    if (result.status == SearchStatus::NoAdapter) {
+        err << "zeltra-cli search: " << kNoAdapterText << '\n';
+        SetDebugLogSink(nullptr);
+        return 1;
+    }
+    if (result.status == SearchStatus::SocketFailed) {
+        err << "zeltra-cli search: cannot open the discovery socket on " << plan.localAddress << ':'
+            << kLocalPort << " (run with --verbose for the reason)\n";
+    }
+    if (result.status == SearchStatus::RelayUnreachable) {
+        err << "zeltra-cli search: cannot connect to the relay device " << plan.relayAddress << ':'
+            << kRelayTcpPort;
+        if (result.relayError != 0)
+            err << ": " << SocketErrorText(result.relayError);
+        err << '\n';
+    }
+    if (result.relayListTruncated)
+        err << "zeltra-cli search: the relay's list was longer than " << kRelayReplyBufferSize
+            << " bytes; the devices behind that are missing\n";
+    if (result.storeFull)
+        err << Message(kMessageReceiveBufferFull) << '\n';
+
+    WriteDevices(out, settings->format, result.devices, result.rows);
+    if (result.rows.empty())
         err << ItemString(kItemNoDeviceFound) << '\n';
     SetDebugLogSink(nullptr);
-    return rows.empty() ? 1 : 0;
+    return result.rows.empty() ? 1 : 0;
 }
 
 } // namespace zeltra::cli

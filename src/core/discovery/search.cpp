@@ -101,26 +101,4 @@ SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& sen
     return outcome;
 }
 
-SearchOutcome RunUdpSearch(const SearchRequest& request, DeviceCollector& collector, const PassStarted& onPass) {
-    SocketHandle raw = kInvalidSocket;
-    std::optional<LocalInterface> chosen;
-    if (DM_CreateUDPBroadcastSocket(kLocalPort, request.localAddress.c_str(), &raw, &chosen) != 0) {
-        DebugLog("DM_CreateUDPBroadcastSocket(%d) failed!\n", kDevicePort);
-        SearchOutcome failed;
-        failed.socketFailed = true;
-        return failed;
-    }
-    ScopedSocket socket(raw);
-    SocketChannel channel(socket.get(), chosen);
-    const bool relay = !request.relayAddress.empty();
-    const RequestSender send = [&](const char* encoded) {
-        return DM_SendUDP(kDevicePort, socket.get(), encoded, relay ? request.relayAddress.c_str() : nullptr,
-                          chosen ? &*chosen : nullptr);
-    };
-    SearchOutcome outcome = RunSearchPasses(channel, send, relay ? kFlagRelaySearch : kFlagSearch,
-                                            WaitsFor(request.delay), collector, onPass);
-    outcome.receiveBuffer = GrantedReceiveBuffer(socket.get());
-    return outcome;
-}
-
 } // namespace zeltra

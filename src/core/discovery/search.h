@@ -49,18 +49,10 @@ private:
     RowSink m_onShownRow;
 };
 
-struct SearchRequest {
-    std::string localAddress;      // bound, port 6667
-    std::string relayAddress;      // empty: broadcast search (flag 00); else relay search (flag 02) to it
-    DelayTime delay = DelayTime::Middle;
-};
-
 struct SearchOutcome {
-    bool socketFailed = false;
     int firstPassCount = 0;
     int secondPassCount = 0;
     bool storeFull = false; // the second pass ended at its limit
-    int receiveBuffer = 0;  // bytes the kernel granted the discovery socket
     int added = 0;          // devices added to the list
 };
 
@@ -76,8 +68,5 @@ int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector);
 // The two passes over any datagram channel, then the processing of every stored datagram.
 SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& send, int flag, DelayWaits waits,
                               DeviceCollector& collector, const PassStarted& onPass = {});
-
-// The whole UDP search on a real socket.
-SearchOutcome RunUdpSearch(const SearchRequest& request, DeviceCollector& collector, const PassStarted& onPass = {});
 
 } // namespace zeltra

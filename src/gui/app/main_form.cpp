@@ -70,10 +70,33 @@ bool FilterLetsUpnpThrough(const std::string& filter) {
            text.compare(QLatin1String("UPNP"), Qt::CaseInsensitive) == 0;
 }
 
+// The protocol box's items carry their way, so a caption a language gives them never changes it.
+void TagProtocolItems(QComboBox& box) {
+    box.setItemData(box.findText(QStringLiteral("TCP")), static_cast<int>(SearchWay::TcpRelay));
+    box.setItemData(box.findText(QStringLiteral("UDP")), static_cast<int>(SearchWay::UdpRelay));
+}
+
+// The way the protocol box names: that of the item showing its text; for a typed text no item shows,
+// "TCP" and "HttpCmd" (exactly) their ways and any other text the UDP relay.
+SearchWay ProtocolBoxWay(const QComboBox& box) {
+    const QString text = box.currentText();
+    int item = box.currentIndex();
+    if (item < 0 || box.itemText(item) != text)
+        item = box.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (const QVariant way = box.itemData(item); way.isValid())
+        return static_cast<SearchWay>(way.toInt());
+    if (text == QLatin1String("TCP"))
+        return SearchWay::TcpRelay;
+    if (text == QLatin1String("HttpCmd"))
+        return SearchWay::RelayPage;
+    return SearchWay::UdpRelay;
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>()) {
     m_ui->setupUi(this);
+    TagProtocolItems(*m_ui->ComboBox2);
     m_ui->Memo1->setMaximumBlockCount(kLogLines);
     // Lines from other threads are queued, so Memo1 is only ever touched on the window thread.
     SetDebugLogSink([this](std::string_view line) {
@@ -336,19 +359,9 @@ void TMainForm::ProjChange(const QString& text) {
 }
 
 void TMainForm::Button1Click() {
-    const std::string filter = ToBytes(m_ui->Proj->currentText());
-    const bool relay = m_ui->RadioButton2->isChecked();
-    const QString protocol = m_ui->ComboBox2->currentText();
-    const bool relayPage = relay && protocol == QLatin1String("HttpCmd");
-    const std::string relayAddress = ToBytes(m_ui->ComboBox1->currentText());
-    // An address the parser rejects would send the relay request as a broadcast.
-    if (relay && !relayPage && !IsUserHostAddress(relayAddress)) {
-        const QString text =
-            QStringLiteral("%1 %2 - [%3]")
-                .arg(Item(kItemInvalid), Item(kItemIpAddress), m_ui->ComboBox1->currentText());
-        ShowMessageBox({this, text, Item(kItemWarning), QMessageBox::Warning, QMessageBox::Ok});
+    const std::optional<SearchPlan> plan = planSearch(ToBytes(m_ui->Proj->currentText()));
+    if (!plan)
         return;
-    }
 
     m_devices.clear();
     m_ui->StringGrid1->beginSearch();
@@ -359,44 +372,51 @@ void TMainForm::Button1Click() {
     m_ui->Button2->setEnabled(false);
     m_ui->Button3->setEnabled(false);
 
-    if (relayPage) {
-        DebugLog("The relay device's web page is not read by this version\n");
-        showSearchResult(filter);
-        return;
-    }
-
-    SearchPlan plan;
-    plan.filter = filter;
-    plan.request.delay =
-        DelayTimeFromCaption(ToBytes(m_ui->Button3->text()), ItemString(kItemShort), ItemString(kItemLong));
-    if (relay)
-        plan.request.relayAddress = relayAddress;
-    if (relay && protocol == QLatin1String("TCP")) {
-        plan.way = SearchPlan::Way::RelayTcp;
-    } else {
-        DebugLog("ComboBox3->ItemIndex(%d)\n", m_ui->ComboBox3->currentIndex());
-        plan.request.localAddress = ToBytes(m_ui->ComboBox3->currentText());
-        if (plan.request.localAddress.empty()) {
-            DebugLog("%s\n", kNoAdapterText); // never a search on loopback instead
-            showSearchResult(filter);
-            return;
-        }
-    }
-
     m_searching = true;
     m_ui->SearchProgress->setValue(0);
     m_ui->SearchProgress->show();
     m_searchRunner.start(
-        std::move(plan), [this](int pass) { searchPassStarted(pass); },
-        [this, filter](SearchResult& result) { searchFinished(result, filter); });
+        *plan, [this](int pass) { searchPassStarted(pass); },
+        [this, plan = *plan](SearchResult& result) { searchFinished(result, plan); });
+}
+
+std::optional<SearchPlan> TMainForm::planSearch(const std::string& filter) {
+    SearchPlan plan;
+    plan.filter = filter;
+    plan.delay =
+        DelayTimeFromCaption(ToBytes(m_ui->Button3->text()), ItemString(kItemShort), ItemString(kItemLong));
+    const bool relay = m_ui->RadioButton2->isChecked();
+    plan.way = relay ? ProtocolBoxWay(*m_ui->ComboBox2) : SearchWay::Broadcast;
+    if (relay)
+        plan.relayAddress = ToBytes(m_ui->ComboBox1->currentText());
+    // An address the parser rejects would send the relay request as a broadcast.
+    if ((plan.way == SearchWay::UdpRelay || plan.way == SearchWay::TcpRelay) &&
+        !IsUserHostAddress(plan.relayAddress)) {
+        const QString text =
+            QStringLiteral("%1 %2 - [%3]")
+                .arg(Item(kItemInvalid), Item(kItemIpAddress), m_ui->ComboBox1->currentText());
+        ShowMessageBox({this, text, Item(kItemWarning), QMessageBox::Warning, QMessageBox::Ok});
+        return std::nullopt;
+    }
+    if (BindsLocalAddress(plan.way)) {
+        DebugLog("ComboBox3->ItemIndex(%d)\n", m_ui->ComboBox3->currentIndex());
+        plan.localAddress = ToBytes(m_ui->ComboBox3->currentText()); // empty when no adapter was found
+    }
+    return plan;
 }
 
 void TMainForm::searchPassStarted(int pass) {
     m_ui->SearchProgress->setValue(pass + 1);
 }
 
-void TMainForm::searchFinished(SearchResult& result, const std::string& filter) {
+void TMainForm::searchFinished(SearchResult& result, const SearchPlan& plan) {
     m_ui->SearchProgress->hide();
+    // The run has logged why a way could not ask the devices; the window adds what the log lacks.
+    if (result.status == SearchStatus::SocketFailed)
+        DebugLog("The discovery socket cannot be opened on %s:%d\n", plan.localAddress.c_str(), kLocalPort);
+    if (result.relayListTruncated)
+        DebugLog("Relay list cut at %d bytes; the devices behind that are missing\n",
+                 result.relayReceivedBytes);
     if (result.storeFull) {
         ShowMessageBox({this, ToQString(Message(kMsgReceiveBufferFull)), Item(kItemWarning),
                         QMessageBox::Warning, QMessageBox::Ok});
@@ -404,7 +424,7 @@ void TMainForm::searchFinished(SearchResult& result, const std::string& filter) 
     m_devices = std::move(result.devices);
     for (const GridRow& row : result.rows)
         m_ui->StringGrid1->appendRow(row);
-    showSearchResult(filter);
+    showSearchResult(plan.filter);
 }
 
 void TMainForm::showSearchResult(const std::string& filter) {

@@ -62,9 +62,10 @@ private:
     void searchMethodChanged();
     void ComboBox1Exit();
     void ProjChange(const QString& text);
+    // The plan the search controls describe; nothing when the relay address is refused (a box said why).
     std::optional<SearchPlan> planSearch(const std::string& filter);
     void searchPassStarted(int pass);
-    void searchFinished(SearchResult& result, const std::string& filter);
+    void searchFinished(SearchResult& result, const SearchPlan& plan);
     void showSearchResult(const std::string& filter);
 
     void appendLogLine(std::string_view line);

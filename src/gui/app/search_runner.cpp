@@ -1,8 +1,5 @@
 #include "app/search_runner.h"
 
-#include "discovery/relay_tcp.h"
-#include "util/debug_log.h"
-
 #include <memory>
 
 namespace zeltra::gui {
@@ -21,22 +18,10 @@ void SearchRunner::start(SearchPlan plan, PassHandler onPass, ResultHandler onFi
 }
 
 void SearchRunner::run(const SearchPlan& plan, const PassHandler& onPass, const ResultHandler& onFinished) {
-    auto result = std::make_shared<SearchResult>();
-    std::vector<GridRow>& rows = result->rows;
-    DeviceCollector collector(result->devices, plan.filter,
-                              [&rows](const tComUnitInfo& record) { rows.push_back(GridRowFor(record)); });
-
-    if (plan.way == SearchPlan::Way::RelayTcp) {
-        const RelayTcpOutcome outcome = QueryRelayOverTcp(plan.request.relayAddress, collector);
-        if (outcome.truncated)
-            DebugLog("Relay list cut at %d bytes; the devices behind that are missing\n",
-                     outcome.receivedBytes);
-    } else {
-        const PassStarted passStarted = [this, &onPass](int pass) {
-            m_dispatcher.post([onPass, pass] { onPass(pass); });
-        };
-        result->storeFull = RunUdpSearch(plan.request, collector, passStarted).storeFull;
-    }
+    const PassStarted passStarted = [this, &onPass](int pass) {
+        m_dispatcher.post([onPass, pass] { onPass(pass); });
+    };
+    auto result = std::make_shared<SearchResult>(RunSearch(plan, passStarted));
     m_dispatcher.post([onFinished, result] { onFinished(*result); });
 }
 

@@ -4,29 +4,12 @@
 // only into its own result; the window receives the passes and the result through the dispatcher.
 
 #include "app/window_dispatcher.h"
-#include "discovery/device_list.h"
-#include "discovery/grid_sort.h"
-#include "discovery/search.h"
+#include "discovery/search_run.h"
 
 #include <functional>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace zeltra::gui {
-
-struct SearchPlan {
-    enum class Way { Udp, RelayTcp };
-    Way way = Way::Udp;
-    SearchRequest request; // the relay address serves both ways
-    std::string filter;    // project filter
-};
-
-struct SearchResult {
-    DeviceList devices;        // every device accepted, also those the filter hides
-    std::vector<GridRow> rows; // the shown devices, in the order they were accepted
-    bool storeFull = false;    // the second pass ended at its limit
-};
 
 class SearchRunner final {
 public:

@@ -83,18 +83,22 @@ void SetHint(QObject& object, const QString& hint) {
         widget->setToolTip(hint);
 }
 
-// An editable box keeps its text (typed, or the pack's Text), which a new selection would replace.
+// An editable box keeps its text (typed, or the pack's Text), which a new selection would replace. Each
+// item keeps the data at its place: a caption never changes what the item stands for.
 void SetComboItems(QComboBox& box, const std::vector<std::string>& packItems) {
     ItemList before;
-    for (int i = 0; i < box.count(); ++i)
+    QVariantList data;
+    for (int i = 0; i < box.count(); ++i) {
         before.items.push_back(ToBytes(box.itemText(i)));
+        data << box.itemData(i);
+    }
     before.selectedIndex = box.currentIndex();
     const QString text = box.currentText();
 
     const ItemList after = ReplaceItems(before, packItems);
     box.clear();
     for (const std::string& item : after.items)
-        box.addItem(ToQString(item));
+        box.addItem(ToQString(item), data.value(box.count()));
     box.setCurrentIndex(after.selectedIndex);
     if (box.isEditable())
         box.setEditText(text);

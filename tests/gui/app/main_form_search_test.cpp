@@ -55,6 +55,9 @@ private slots:
     void closingDuringASearchDropsItsResult();
     void localAddressBoxHoldsNoLoopbackAddress();
     void tcpRelayOutOfReachEndsWithTheResultLine();
+    void protocolBoxChoosesTheWayByItemNotCaption_data();
+    void protocolBoxChoosesTheWayByItemNotCaption();
+    void socketThatCannotOpenIsLogged();
     void newSearchDropsThePreviousCount();
     void rightClickOpensTheMenuForTheRowUnderThePointer();
 
@@ -267,6 +270,58 @@ void MainFormSearchTest::tcpRelayOutOfReachEndsWithTheResultLine() {
     QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
     QVERIFY(
         m_fixture->log().contains(QLatin1String("CONNECT ERROR 192.168.0.0:6666: Network is unreachable")));
+    QVERIFY(m_fixture->boxes().empty());
+}
+
+void MainFormSearchTest::protocolBoxChoosesTheWayByItemNotCaption_data() {
+    QTest::addColumn<QString>("renamedTcp"); // a caption a language might give the TCP item
+    QTest::addColumn<QString>("typed");      // typed over the selected TCP item; empty: nothing typed
+    QTest::addColumn<QString>("logged");
+    const QString tcp = QStringLiteral("CONNECT ERROR 192.168.0.0:6666");
+    const QString udp = QStringLiteral("UDP_recvCount[");
+    QTest::newRow("renamed item") << QStringLiteral("Flux TCP") << QString() << tcp;
+    QTest::newRow("typed TCP") << QStringLiteral("Flux TCP") << QStringLiteral("TCP") << tcp;
+    QTest::newRow("typed tcp") << QString() << QStringLiteral("tcp") << udp;
+    QTest::newRow("typed other") << QString() << QStringLiteral("Relay") << udp;
+    QTest::newRow("typed HttpCmd") << QString() << QStringLiteral("HttpCmd")
+                                   << QStringLiteral(
+                                          "The relay device's web page is not read by this version");
+}
+
+void MainFormSearchTest::protocolBoxChoosesTheWayByItemNotCaption() {
+    QFETCH(QString, renamedTcp);
+    QFETCH(QString, typed);
+    QFETCH(QString, logged);
+    // No route to 192.168.0.0 here: every way ends quickly, and its log line tells which way ran.
+    chooseRelay(QStringLiteral("192.168.0.0"), QStringLiteral("TCP"));
+    QComboBox& protocols = child<QComboBox>("ComboBox2");
+    if (!renamedTcp.isEmpty())
+        protocols.setItemText(protocols.currentIndex(), renamedTcp);
+    if (!typed.isEmpty())
+        protocols.setEditText(typed);
+    pressSearch();
+    waitForSearchEnd();
+
+    QVERIFY2(m_fixture->log().contains(logged), qPrintable(m_fixture->log()));
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("0 device(s) found!"));
+    QVERIFY(child<QPushButton>("Button3").isEnabled());
+    QVERIFY(m_fixture->boxes().empty());
+}
+
+void MainFormSearchTest::socketThatCannotOpenIsLogged() {
+    // TEST-NET-1: no adapter holds it, so nothing is sent.
+    QComboBox& local = child<QComboBox>("ComboBox3");
+    local.addItem(QStringLiteral("192.0.2.1"));
+    local.setCurrentIndex(local.count() - 1);
+    pressSearch();
+    waitForSearchEnd();
+
+    QVERIFY2(
+        m_fixture->log().contains(QLatin1String("The discovery socket cannot be opened on 192.0.2.1:6667")),
+        qPrintable(m_fixture->log()));
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("0 device(s) found!"));
+    QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
+    QVERIFY(!child<QPushButton>("Button2").isEnabled());
     QVERIFY(m_fixture->boxes().empty());
 }
 

@@ -68,6 +68,7 @@ void ApplyLanguageTest::appliesEachKindByItsClass() {
     auto* typed = Add<QComboBox>(form, "Typed", layout);
     typed->setEditable(true);
     typed->addItems({"x", "y"});
+    typed->setItemData(1, 42); // what the item stands for, whatever its caption
     typed->setEditText(QStringLiteral("typed text"));
     auto* address = Add<QLineEdit>(form, "Address", layout);
     auto* addressLabel = Add<QLabel>(form, "AddressLabel", layout);
@@ -104,6 +105,7 @@ void ApplyLanguageTest::appliesEachKindByItsClass() {
     QCOMPARE(choice->currentIndex(), 1);
     QCOMPARE(typed->count(), 2);
     QCOMPARE(typed->itemText(0), QStringLiteral("alpha"));
+    QCOMPARE(typed->itemData(1), QVariant(42));
     QCOMPARE(typed->currentText(), QStringLiteral("typed text"));
     QCOMPARE(choiceChanged.count(), 0);
     QCOMPARE(typedChanged.count(), 0);

@@ -1,0 +1,59 @@
+#pragma once
+
+// One search from plan to result, whichever front end asks: the window and zeltra-cli choose the plan
+// and show the result; the ways, and every way a search can fail, live here. Blocks for the waits;
+// callers with a window run it off the window thread.
+
+#include "discovery/device_list.h"
+#include "discovery/grid_sort.h"
+#include "discovery/search.h"
+
+#include <string>
+#include <vector>
+
+namespace zeltra {
+
+// How the devices are asked. The relay device's web page is not read by this version yet; UPnP joins here
+// when it comes.
+enum class SearchWay { Broadcast, UdpRelay, TcpRelay, RelayPage };
+
+// The UDP ways bind the discovery socket to the plan's local address; the others need none.
+constexpr bool BindsLocalAddress(SearchWay way) {
+    return way == SearchWay::Broadcast || way == SearchWay::UdpRelay;
+}
+
+struct SearchPlan {
+    SearchWay way = SearchWay::Broadcast;
+    std::string localAddress; // bound (port 6667) by the UDP ways; empty: no adapter to search from
+    std::string relayAddress; // where the relay ways ask: an IPv4 address, checked by the front end
+    DelayTime delay = DelayTime::Middle;
+    std::string filter = "ALL"; // project filter of the rows shown
+};
+
+// How the search ended: Done, or why the way could not ask the devices at all.
+enum class SearchStatus {
+    Done,
+    NoAdapter,        // a UDP way without a local address (kNoAdapterText)
+    SocketFailed,     // the discovery socket could not be opened on the local address
+    RelayUnreachable, // no TCP connection to the relay device; relayError tells why
+    WayNotAvailable,  // the way is not built in this version
+};
+
+struct SearchResult {
+    SearchStatus status = SearchStatus::Done;
+    DeviceList devices;        // every device accepted, also those the filter hides
+    std::vector<GridRow> rows; // the devices the filter shows, in the order they were accepted
+    // The UDP ways.
+    int firstPassCount = 0;
+    int secondPassCount = 0;
+    bool storeFull = false; // the second pass ended at its limit
+    // The TCP relay.
+    int relayError = 0; // the system's error code of a failed connect; 0 when there is none to give
+    int relayReceivedBytes = 0;
+    bool relayListTruncated = false; // the list was longer than the reply buffer: devices are missing
+};
+
+// Runs the plan on the calling thread; onPass hears each UDP pass start.
+SearchResult RunSearch(const SearchPlan& plan, const PassStarted& onPass = {});
+
+} // namespace zeltra
