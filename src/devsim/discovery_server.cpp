@@ -13,8 +13,6 @@
 namespace zeltra::devsim {
 
 namespace {
-// How often the receive loop looks at the stop flag.
-constexpr int kStopPollMs = 100;
 constexpr std::uint32_t kBroadcastAddress = 0xFFFFFFFFu;
 
 std::string EndpointText(const sockaddr_in& address) {
@@ -63,22 +61,18 @@ int DiscoveryServer::open(std::string& error) {
 
 int DiscoveryServer::boundPort() const { return LocalPort(m_socket.get()); }
 
-void DiscoveryServer::start() {
+void DiscoveryServer::starting() {
     m_sender = std::make_unique<ReplySender>([this](const OutgoingDatagram& datagram) { send(datagram); });
-    m_thread = std::thread([this] { run(); });
 }
 
-void DiscoveryServer::stop() {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
+void DiscoveryServer::stopped() {
     if (m_sender)
         m_sender->stop();
 }
 
 void DiscoveryServer::run() {
     std::vector<char> buffer(kDatagramBufferSize);
-    while (!m_stop) {
+    while (!stopping()) {
         if (WaitReadable(m_socket.get(), kStopPollMs) != 1)
             continue;
         sockaddr_in from{};

@@ -16,7 +16,6 @@
 namespace zeltra::devsim {
 
 namespace {
-constexpr int kStopPollMs = 100;
 constexpr int kListenBacklog = 16;
 constexpr std::size_t kMaxRequestSize = 4096;
 // A client that stops reading cannot hold the relay longer than this per send.
@@ -92,18 +91,8 @@ int RelayListServer::open(std::string& error) {
 
 int RelayListServer::boundPort() const { return LocalPort(m_listener.get()); }
 
-void RelayListServer::start() {
-    m_thread = std::thread([this] { run(); });
-}
-
-void RelayListServer::stop() {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
 void RelayListServer::run() {
-    while (!m_stop) {
+    while (!stopping()) {
         if (WaitReadable(m_listener.get(), kStopPollMs) != 1)
             continue;
         ScopedSocket client(accept(m_listener.get(), nullptr, nullptr));
@@ -116,7 +105,7 @@ bool RelayListServer::readRequest(SocketHandle client, std::string& plain) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRelayRequestWaitMs);
     std::string wire;
     char chunk[512];
-    while (!m_stop && wire.size() < kMaxRequestSize) {
+    while (!stopping() && wire.size() < kMaxRequestSize) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         if (WaitReadable(client, kStopPollMs) != 1)
