@@ -1,6 +1,5 @@
 #include "devsim/discovery_server.h"
 
-#include "devsim/address_rules.h"
 #include "devsim/set_network.h"
 #include "devsim/wire_request.h"
 #include "discovery/packet.h"
@@ -32,30 +31,21 @@ DiscoveryServer::~DiscoveryServer() {
 }
 
 int DiscoveryServer::open(std::string& error) {
-    const std::string where = "UDP " + m_config.bindAddress + ":" + std::to_string(m_config.port);
-    const auto address = ParseDottedQuad(m_config.bindAddress);
-    if (!address) {
-        error = "cannot bind " + where + ": not an IPv4 address";
+    ServerSocket made = MakeServerSocket(SOCK_DGRAM, m_config.bindAddress, m_config.port, error);
+    if (!made.socket.valid())
         return -1;
-    }
-    ScopedSocket socket(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
-    if (!socket.valid()) {
-        error = "cannot create a UDP socket: " + LastSocketErrorText();
-        return -1;
-    }
     const int on = 1;
-    if (m_config.replyBroadcast && (setsockopt(socket.get(), SOL_SOCKET, SO_BROADCAST,
+    if (m_config.replyBroadcast && (setsockopt(made.socket.get(), SOL_SOCKET, SO_BROADCAST,
                                                reinterpret_cast<const char*>(&on), sizeof on) != 0 ||
-                                    !EnableArrivalInfo(socket.get()))) {
-        error = "cannot prepare " + where + " for broadcast replies: " + LastSocketErrorText();
+                                    !EnableArrivalInfo(made.socket.get()))) {
+        error = "cannot prepare " + made.where + " for broadcast replies: " + LastSocketErrorText();
         return -1;
     }
-    const sockaddr_in local = MakeSocketAddress(*address, m_config.port);
-    if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-        error = "cannot bind " + where + ": " + LastSocketErrorText();
+    if (bind(made.socket.get(), reinterpret_cast<const sockaddr*>(&made.local), sizeof made.local) != 0) {
+        error = "cannot bind " + made.where + ": " + LastSocketErrorText();
         return -1;
     }
-    m_socket = std::move(socket);
+    m_socket = std::move(made.socket);
     return 0;
 }
 

@@ -1,6 +1,5 @@
 #include "devsim/relay_list_server.h"
 
-#include "devsim/address_rules.h"
 #include "devsim/wire_request.h"
 #include "discovery/packet.h"
 #include "discovery/wire.h"
@@ -65,27 +64,19 @@ RelayListServer::~RelayListServer() {
 }
 
 int RelayListServer::open(std::string& error) {
-    const std::string where = "TCP " + m_config.bindAddress + ":" + std::to_string(m_config.port);
-    const auto address = ParseDottedQuad(m_config.bindAddress);
-    if (!address) {
-        error = "cannot bind " + where + ": not an IPv4 address";
+    ServerSocket made = MakeServerSocket(SOCK_STREAM, m_config.bindAddress, m_config.port, error);
+    if (!made.socket.valid())
         return -1;
-    }
-    ScopedSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    if (!socket.valid()) {
-        error = "cannot create a TCP socket: " + LastSocketErrorText();
-        return -1;
-    }
     // Lets a simulator restarted right after the last one take the port while old connections linger.
     const int reuse = 1;
-    setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
-    const sockaddr_in local = MakeSocketAddress(*address, m_config.port);
-    if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
-        listen(socket.get(), kListenBacklog) != 0) {
-        error = "cannot listen on " + where + ": " + LastSocketErrorText();
+    setsockopt(made.socket.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
+               sizeof reuse);
+    if (bind(made.socket.get(), reinterpret_cast<const sockaddr*>(&made.local), sizeof made.local) != 0 ||
+        listen(made.socket.get(), kListenBacklog) != 0) {
+        error = "cannot listen on " + made.where + ": " + LastSocketErrorText();
         return -1;
     }
-    m_listener = std::move(socket);
+    m_listener = std::move(made.socket);
     return 0;
 }
 

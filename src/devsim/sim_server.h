@@ -3,6 +3,8 @@
 // One protocol the simulator serves over the shared device set, on a thread of its own. The base owns
 // that thread: start() runs the kind's loop on it, stop() asks the loop to end and joins it.
 
+#include "net/socket.h"
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -11,6 +13,16 @@ namespace zeltra::devsim {
 
 // The longest a serving loop waits before it looks at the stop request again.
 constexpr int kStopPollMs = 100;
+
+// A server's socket before it is bound: made for bindAddress:port once the address checks out.
+struct ServerSocket {
+    ScopedSocket socket; // invalid when the address is no IPv4 address or no socket could be had
+    sockaddr_in local{}; // the address to bind it to
+    std::string where;   // "UDP 0.0.0.0:6666", for messages
+};
+
+// type: SOCK_DGRAM or SOCK_STREAM. On failure the socket is invalid and error says why.
+ServerSocket MakeServerSocket(int type, const std::string& bindAddress, int port, std::string& error);
 
 class SimServer {
 public:
