@@ -1,6 +1,5 @@
 #include "devsim/discovery_server.h"
 
-#include "devsim/address_rules.h"
 #include "devsim/set_network.h"
 #include "devsim/wire_request.h"
 #include "discovery/packet.h"
@@ -13,8 +12,6 @@
 namespace zeltra::devsim {
 
 namespace {
-// How often the receive loop looks at the stop flag.
-constexpr int kStopPollMs = 100;
 constexpr std::uint32_t kBroadcastAddress = 0xFFFFFFFFu;
 
 std::string EndpointText(const sockaddr_in& address) {
@@ -34,51 +31,38 @@ DiscoveryServer::~DiscoveryServer() {
 }
 
 int DiscoveryServer::open(std::string& error) {
-    const std::string where = "UDP " + m_config.bindAddress + ":" + std::to_string(m_config.port);
-    const auto address = ParseDottedQuad(m_config.bindAddress);
-    if (!address) {
-        error = "cannot bind " + where + ": not an IPv4 address";
+    ServerSocket made = MakeServerSocket(SOCK_DGRAM, m_config.bindAddress, m_config.port, error);
+    if (!made.socket.valid())
         return -1;
-    }
-    ScopedSocket socket(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
-    if (!socket.valid()) {
-        error = "cannot create a UDP socket: " + LastSocketErrorText();
-        return -1;
-    }
     const int on = 1;
-    if (m_config.replyBroadcast && (setsockopt(socket.get(), SOL_SOCKET, SO_BROADCAST,
+    if (m_config.replyBroadcast && (setsockopt(made.socket.get(), SOL_SOCKET, SO_BROADCAST,
                                                reinterpret_cast<const char*>(&on), sizeof on) != 0 ||
-                                    !EnableArrivalInfo(socket.get()))) {
-        error = "cannot prepare " + where + " for broadcast replies: " + LastSocketErrorText();
+                                    !EnableArrivalInfo(made.socket.get()))) {
+        error = "cannot prepare " + made.where + " for broadcast replies: " + LastSocketErrorText();
         return -1;
     }
-    const sockaddr_in local = MakeSocketAddress(*address, m_config.port);
-    if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-        error = "cannot bind " + where + ": " + LastSocketErrorText();
+    if (bind(made.socket.get(), reinterpret_cast<const sockaddr*>(&made.local), sizeof made.local) != 0) {
+        error = "cannot bind " + made.where + ": " + LastSocketErrorText();
         return -1;
     }
-    m_socket = std::move(socket);
+    m_socket = std::move(made.socket);
     return 0;
 }
 
 int DiscoveryServer::boundPort() const { return LocalPort(m_socket.get()); }
 
-void DiscoveryServer::start() {
+void DiscoveryServer::starting() {
     m_sender = std::make_unique<ReplySender>([this](const OutgoingDatagram& datagram) { send(datagram); });
-    m_thread = std::thread([this] { run(); });
 }
 
-void DiscoveryServer::stop() {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
+void DiscoveryServer::stopped() {
     if (m_sender)
         m_sender->stop();
 }
 
 void DiscoveryServer::run() {
     std::vector<char> buffer(kDatagramBufferSize);
-    while (!m_stop) {
+    while (!stopping()) {
         if (WaitReadable(m_socket.get(), kStopPollMs) != 1)
             continue;
         sockaddr_in from{};

@@ -11,12 +11,10 @@
 #include "discovery/transport.h"
 #include "net/socket.h"
 
-#include <atomic>
 #include <memory>
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace zeltra::devsim {
 
@@ -34,14 +32,14 @@ public:
     ~DiscoveryServer() override;
 
     int open(std::string& error) override;
-    void start() override;
-    void stop() override;
 
     // The UDP port the socket is bound to, once open.
     int boundPort() const;
 
 private:
-    void run();
+    void run() override;
+    void starting() override;
+    void stopped() override;
     void handleDatagram(std::string_view wire, const sockaddr_in& from, const DatagramArrival& arrival);
     void schedule(const std::vector<DeviceAnswer>& answers, int spreadMs, const sockaddr_in& to,
                   const std::optional<LocalInterface>& via = std::nullopt);
@@ -53,8 +51,6 @@ private:
     PassTracker m_passes;
     std::mt19937 m_random;
     std::unique_ptr<ReplySender> m_sender;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
 };
 
 } // namespace zeltra::devsim

@@ -15,8 +15,6 @@ namespace zeltra::devsim {
 
 namespace {
 
-// How often the loop looks at the stop flag when nothing happens.
-constexpr int kStopPollMs = 100;
 constexpr int kListenBacklog = 128;
 constexpr int kMaxEvents = 256;
 constexpr int kMaxAcceptsPerWake = 64;
@@ -121,19 +119,9 @@ int HttpServer::boundPort(std::size_t device) const {
     return LocalPort(m_listeners.at(device).socket.get());
 }
 
-void HttpServer::start() {
-    m_thread = std::thread([this] { run(); });
-}
-
-void HttpServer::stop() {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
 void HttpServer::run() {
     std::vector<epoll_event> events(kMaxEvents);
-    while (!m_stop) {
+    while (!stopping()) {
         const int count = epoll_wait(m_epoll.get(), events.data(), kMaxEvents, waitMs(Clock::now()));
         const auto now = Clock::now();
         for (int i = 0; i < count; ++i) {

@@ -19,7 +19,6 @@
 #include <queue>
 #include <random>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,8 +42,6 @@ public:
 
     // Listens on every device's ip and trigger_port (a port of "0" picks a free one: tests).
     int open(std::string& error) override;
-    void start() override;
-    void stop() override;
 
     // The port the device of that index listens on, once open.
     int boundPort(std::size_t device) const;
@@ -58,7 +55,7 @@ private:
         std::string where; // "ip:port", for the log
     };
 
-    void run();
+    void run() override;
     void acceptClients(std::size_t listener, Clock::time_point now);
     void onConnectionEvent(std::uint64_t id, Clock::time_point now);
     void onRequest(std::uint64_t id, HttpConnection& connection, Clock::time_point now);
@@ -82,8 +79,6 @@ private:
     std::mt19937_64 m_random;
     bool m_acceptFailureLogged = false; // one line per run of failures, not one per wake-up
     std::atomic<std::size_t> m_openConnections{0};
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
 };
 
 } // namespace zeltra::devsim

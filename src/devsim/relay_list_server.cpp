@@ -1,6 +1,5 @@
 #include "devsim/relay_list_server.h"
 
-#include "devsim/address_rules.h"
 #include "devsim/wire_request.h"
 #include "discovery/packet.h"
 #include "discovery/wire.h"
@@ -16,7 +15,6 @@
 namespace zeltra::devsim {
 
 namespace {
-constexpr int kStopPollMs = 100;
 constexpr int kListenBacklog = 16;
 constexpr std::size_t kMaxRequestSize = 4096;
 // A client that stops reading cannot hold the relay longer than this per send.
@@ -66,44 +64,26 @@ RelayListServer::~RelayListServer() {
 }
 
 int RelayListServer::open(std::string& error) {
-    const std::string where = "TCP " + m_config.bindAddress + ":" + std::to_string(m_config.port);
-    const auto address = ParseDottedQuad(m_config.bindAddress);
-    if (!address) {
-        error = "cannot bind " + where + ": not an IPv4 address";
+    ServerSocket made = MakeServerSocket(SOCK_STREAM, m_config.bindAddress, m_config.port, error);
+    if (!made.socket.valid())
         return -1;
-    }
-    ScopedSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    if (!socket.valid()) {
-        error = "cannot create a TCP socket: " + LastSocketErrorText();
-        return -1;
-    }
     // Lets a simulator restarted right after the last one take the port while old connections linger.
     const int reuse = 1;
-    setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
-    const sockaddr_in local = MakeSocketAddress(*address, m_config.port);
-    if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
-        listen(socket.get(), kListenBacklog) != 0) {
-        error = "cannot listen on " + where + ": " + LastSocketErrorText();
+    setsockopt(made.socket.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
+               sizeof reuse);
+    if (bind(made.socket.get(), reinterpret_cast<const sockaddr*>(&made.local), sizeof made.local) != 0 ||
+        listen(made.socket.get(), kListenBacklog) != 0) {
+        error = "cannot listen on " + made.where + ": " + LastSocketErrorText();
         return -1;
     }
-    m_listener = std::move(socket);
+    m_listener = std::move(made.socket);
     return 0;
 }
 
 int RelayListServer::boundPort() const { return LocalPort(m_listener.get()); }
 
-void RelayListServer::start() {
-    m_thread = std::thread([this] { run(); });
-}
-
-void RelayListServer::stop() {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
 void RelayListServer::run() {
-    while (!m_stop) {
+    while (!stopping()) {
         if (WaitReadable(m_listener.get(), kStopPollMs) != 1)
             continue;
         ScopedSocket client(accept(m_listener.get(), nullptr, nullptr));
@@ -116,7 +96,7 @@ bool RelayListServer::readRequest(SocketHandle client, std::string& plain) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRelayRequestWaitMs);
     std::string wire;
     char chunk[512];
-    while (!m_stop && wire.size() < kMaxRequestSize) {
+    while (!stopping() && wire.size() < kMaxRequestSize) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         if (WaitReadable(client, kStopPollMs) != 1)

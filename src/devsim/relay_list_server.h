@@ -8,9 +8,7 @@
 #include "devsim/sim_server.h"
 #include "net/socket.h"
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zeltra::devsim {
@@ -33,21 +31,17 @@ public:
     ~RelayListServer() override;
 
     int open(std::string& error) override;
-    void start() override;
-    void stop() override;
 
     int boundPort() const;
 
 private:
-    void run();
+    void run() override;
     void serve(SocketHandle client);
     bool readRequest(SocketHandle client, std::string& plain);
 
     SimDeviceSet& m_devices;
     RelayListServerConfig m_config;
     ScopedSocket m_listener;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
 };
 
 } // namespace zeltra::devsim

@@ -4,7 +4,7 @@
 // all started at once, then the outcomes as they finish. Each device may get its own command text.
 
 #include "httpops/brev_thread_api.h"
-#include "httpops/worker_poll.h"
+#include "httpops/command_run.h"
 
 #include <memory>
 #include <string>
@@ -19,18 +19,10 @@ struct ApiTarget {
     std::string command; // the path after "GET /"
 };
 
-class ApiCommandRun final {
-public:
-    ApiCommandRun(const std::vector<ApiTarget>& targets, const std::string& user, const std::string& password,
-                  const ExchangeOptions& options = {});
+std::unique_ptr<CBrevThread_api> StartWorker(const ApiTarget& target, const std::string& user,
+                                             const std::string& password, const ExchangeOptions& options);
 
-    // As DeviceCommandRun::collect; outcomes carry no MAC.
-    void collect(const WorkerOutcomeSink& sink, int pollMs = kWorkerPollMs);
-
-    std::size_t size() const { return m_workers.size(); }
-
-private:
-    std::vector<std::unique_ptr<CBrevThread_api>> m_workers;
-};
+// Outcomes carry no MAC.
+using ApiCommandRun = CommandRun<CBrevThread_api, ApiTarget>;
 
 } // namespace zeltra

@@ -21,22 +21,10 @@ bool CommandSucceeded(CommandKind kind, std::string_view text) {
     return false;
 }
 
-DeviceCommandRun::DeviceCommandRun(const std::vector<CommandTarget>& targets, const std::string& user,
-                                   const std::string& password, const ExchangeOptions& options) {
-    m_workers.reserve(targets.size());
-    for (const CommandTarget& target : targets)
-        m_workers.push_back(std::make_unique<CBrevThread_this>(target.row, target.ip, target.port, target.mac,
-                                                               user, password, target.kind, options));
-}
-
-void DeviceCommandRun::collect(const WorkerOutcomeSink& sink, int pollMs) {
-    CollectWorkerOutcomes(
-        m_workers,
-        [](const CBrevThread_this& worker) {
-            return WorkerOutcome{worker.row(), worker.ip(),     worker.port(),
-                                 worker.mac(), worker.result(), worker.resultText()};
-        },
-        sink, pollMs);
+std::unique_ptr<CBrevThread_this> StartWorker(const CommandTarget& target, const std::string& user,
+                                              const std::string& password, const ExchangeOptions& options) {
+    return std::make_unique<CBrevThread_this>(target.row, target.ip, target.port, target.mac, user, password,
+                                              target.kind, options);
 }
 
 } // namespace zeltra

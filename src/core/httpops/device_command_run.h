@@ -1,12 +1,11 @@
 #pragma once
 
 // One run of an administrative command over many devices (firmware-version query, restart, factory
-// default): a worker per device, all started at once, then the outcomes as they finish. The desktop
-// program's controllers and the command-line tool both drive it; it blocks the calling thread while it
-// collects, so a window runs it on a CBrevThread.
+// default): a CBrevThread_this per device. The desktop program's controllers and the command-line tool
+// both drive it.
 
 #include "httpops/brev_thread_this.h"
-#include "httpops/worker_poll.h"
+#include "httpops/command_run.h"
 
 #include <memory>
 #include <string>
@@ -30,19 +29,9 @@ CommandKind RestartKindFor(std::string_view project);
 // Whether a worker's result text reports success: a version came back, or the device took the command.
 bool CommandSucceeded(CommandKind kind, std::string_view text);
 
-class DeviceCommandRun final {
-public:
-    // Starts one worker per target with the same credentials and options.
-    DeviceCommandRun(const std::vector<CommandTarget>& targets, const std::string& user,
-                     const std::string& password, const ExchangeOptions& options = {});
+std::unique_ptr<CBrevThread_this> StartWorker(const CommandTarget& target, const std::string& user,
+                                              const std::string& password, const ExchangeOptions& options);
 
-    // Hands every worker's outcome to the sink once, as the polls find it finished; returns when all are.
-    void collect(const WorkerOutcomeSink& sink, int pollMs = kWorkerPollMs);
-
-    std::size_t size() const { return m_workers.size(); }
-
-private:
-    std::vector<std::unique_ptr<CBrevThread_this>> m_workers;
-};
+using DeviceCommandRun = CommandRun<CBrevThread_this, CommandTarget>;
 
 } // namespace zeltra

@@ -9,8 +9,6 @@
 
 namespace zeltra {
 
-constexpr std::string_view kMultipartBoundary = "---------------------------7db2a13320374";
-
 // The whole body; its size is the upload's Content-Length. The form decides the part's field name.
 // Throws std::bad_alloc when the memory for it cannot be had.
 std::string BuildMultipartBody(UploadForm form, std::string_view fileName, std::string_view fileBytes);

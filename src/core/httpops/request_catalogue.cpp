@@ -1,6 +1,5 @@
 #include "httpops/request_catalogue.h"
 
-#include "httpops/multipart_body.h"
 #include "util/base64.h"
 
 #include <initializer_list>

@@ -13,6 +13,9 @@ namespace zeltra {
 // Firmware upload through the administrative CGI paths, or the way the device's own web page does it.
 enum class UploadForm { Api, Web };
 
+// The boundary the upload header names and the multipart body (multipart_body.h) uses.
+constexpr std::string_view kMultipartBoundary = "---------------------------7db2a13320374";
+
 // Whether a value may go into a request line or header: a CR, LF or NUL in it would end the line and
 // let the value smuggle in headers or a second request.
 bool IsSafeRequestValue(std::string_view value);

@@ -2,6 +2,7 @@
 
 #include "discovery/packet.h"
 #include "discovery/wire.h"
+#include "log_capture.h"
 #include "util/debug_log.h"
 #include "util/md5.h"
 
@@ -79,10 +80,9 @@ TEST(BuildPacket, TheLogNeverShowsThePassword) {
     tComUnitInfo record{};
     std::strcpy(record.mac, "00:11:22:33:44:55");
     std::strcpy(record.idpw, "Admin:8642");
-    std::vector<std::string> log;
-    SetDebugLogSink([&](std::string_view line) { log.emplace_back(line); });
+    test::LogCapture capture;
     ASSERT_TRUE(BuildWirePacket(kFlagSetNetwork, &record));
-    SetDebugLogSink(nullptr);
+    const std::vector<std::string> log = capture.lines();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0], "pInfo->idpw[Admin:********]");
     for (const std::string& line : log)
@@ -90,13 +90,11 @@ TEST(BuildPacket, TheLogNeverShowsThePassword) {
 }
 
 TEST(BuildPacket, FailuresAreLoggedAndNothingIsBuilt) {
-    std::vector<std::string> log;
-    SetDebugLogSink([&](std::string_view line) { log.emplace_back(line); });
+    test::LogCapture log;
     char out[kPacketBufferSize];
     EXPECT_EQ(DM_BuildPacket(kFlagSetNetwork, out, nullptr), -1);
     EXPECT_EQ(DM_BuildPacket(7, out, nullptr), -1);
-    SetDebugLogSink(nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"Invalid pInfo [3]", "Undefined flag = 7"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Invalid pInfo [3]", "Undefined flag = 7"}));
 }
 
 struct Parsed {
@@ -201,13 +199,11 @@ TEST(ParsePacket, LongTokensAreCutToTheFieldCapacity) {
 }
 
 TEST(ParsePacket, OnlySearchAndDeviceInfoFlagsAreAccepted) {
-    std::vector<std::string> log;
-    SetDebugLogSink([&](std::string_view line) { log.emplace_back(line); });
+    test::LogCapture log;
     EXPECT_EQ(Parse("Brevane,00,????").flag, 0);
     EXPECT_EQ(Parse("Brevane,05,m,p,n,10.0.0.5").flag, -1);
     EXPECT_EQ(Parse("no flag here").flag, -1);
-    SetDebugLogSink(nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"flag(05) not implemented.\n", "flag(-1) not implemented.\n"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"flag(05) not implemented.\n", "flag(-1) not implemented.\n"}));
 }
 
 TEST(ParsePacket, AnyVendorIsAccepted) {

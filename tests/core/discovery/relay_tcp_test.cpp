@@ -3,7 +3,9 @@
 #include "discovery/relay_tcp.h"
 
 #include "discovery/wire.h"
+#include "loopback_listener.h"
 #include "net/socket.h"
+#include "one_shot_server.h"
 
 #include <gtest/gtest.h>
 
@@ -18,43 +20,7 @@
 namespace zeltra {
 namespace {
 
-// Accepts one connection on 127.0.0.1, reads the request, sends the reply and closes; stops by itself.
-class OneShotServer final {
-public:
-    explicit OneShotServer(std::string reply) : m_reply(std::move(reply)) {
-        m_listener.reset(::socket(AF_INET, SOCK_STREAM, 0));
-        sockaddr_in address = MakeSocketAddress(0x7F000001, 0);
-        EXPECT_EQ(bind(m_listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        socklen_t size = sizeof address;
-        getsockname(m_listener.get(), reinterpret_cast<sockaddr*>(&address), &size);
-        m_port = ntohs(address.sin_port);
-        listen(m_listener.get(), 1);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~OneShotServer() { m_thread.join(); }
-    int port() const { return m_port; }
-    const std::string& request() const { return m_request; }
-
-private:
-    void serve() {
-        if (WaitReadable(m_listener.get(), 5000) != 1)
-            return;
-        ScopedSocket client(accept(m_listener.get(), nullptr, nullptr));
-        char buffer[1024];
-        if (WaitReadable(client.get(), 5000) == 1) {
-            const auto n = recv(client.get(), buffer, sizeof buffer, 0);
-            if (n > 0)
-                m_request.assign(buffer, static_cast<std::size_t>(n));
-        }
-        send(client.get(), m_reply.data(), m_reply.size(), kSendNoSignal);
-    }
-
-    std::string m_reply;
-    ScopedSocket m_listener;
-    int m_port = 0;
-    std::string m_request;
-    std::thread m_thread;
-};
+using test::OneShotServer;
 
 TEST(RelayTcp, TwoRecordsSeparatedByTheirNulsGiveTwoDevices) {
     std::string plain = "Brevane,01,A,NVR,n,10.9.0.1,80,255.0.0.0,g,d,00:00:00:00:00:01,x,y";
@@ -90,16 +56,7 @@ TEST(RelayTcp, ReportsTruncationOnlyWhenBytesWereLeftUnread) {
 }
 
 TEST(RelayTcp, RefusedConnectionAddsNothing) {
-    // Bind a port, then close it, so nothing listens there.
-    int port = 0;
-    {
-        ScopedSocket probe(::socket(AF_INET, SOCK_STREAM, 0));
-        sockaddr_in address = MakeSocketAddress(0x7F000001, 0);
-        bind(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
-    }
+    const int port = std::stoi(test::ClosedPort());
     DeviceList devices;
     DeviceCollector collector(devices, "ALL", {});
     const RelayTcpOutcome outcome = QueryRelayOverTcp("127.0.0.1", collector, port);

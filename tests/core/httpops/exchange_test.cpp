@@ -4,7 +4,11 @@
 #include "httpops/answer_keeper.h"
 #include "httpops/exchange.h"
 #include "httpops/request_catalogue.h"
+#include "log_capture.h"
 #include "loopback_http_server.h"
+#include "loopback_listener.h"
+#include "message_capture.h"
+#include "recorded_progress.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -14,12 +18,7 @@
 namespace zeltra {
 namespace {
 
-using test::Answer;
-using test::LogCapture;
-using test::LoopbackHttpServer;
-using test::MessageCapture;
-using test::RecordedProgress;
-using test::ServerReply;
+using namespace test;
 using Mode = ServerReply::Mode;
 
 // Short waits, counted when they end empty, and the boxes the exchange raises.
@@ -134,7 +133,7 @@ TEST_F(ExchangeTest, DefaultTestCommandEndsAfterOneEmptyWait) {
 TEST_F(ExchangeTest, EveryExchangeStartsWithAnEmptyAnswer) {
     // The record still holds an earlier exchange's success; none of these may be judged on it.
     LoopbackHttpServer hangsUp(Answer(""));
-    const std::string refused = test::ClosedPort();
+    const std::string refused = ClosedPort();
     ExchangeOptions fast = options();
     fast.connectRetryPauseMs = 1;
     const auto stale = [](ExchangeRecord& record) {
@@ -216,7 +215,7 @@ TEST_F(ExchangeTest, ATrickledAnswerEndsAtTheTimeLimit) {
 }
 
 TEST_F(ExchangeTest, RefusedConnectionIsTriedSixTimesByTheCommandExchangeOnly) {
-    const std::string port = test::ClosedPort();
+    const std::string port = ClosedPort();
     ExchangeOptions fast = options();
     fast.connectRetryPauseMs = 1;
     ExchangeRecord record;

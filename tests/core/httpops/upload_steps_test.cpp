@@ -3,7 +3,10 @@
 #include "httpops/answer_judge.h"
 #include "httpops/multipart_body.h"
 #include "httpops/upload_steps.h"
+#include "log_capture.h"
 #include "loopback_http_server.h"
+#include "message_capture.h"
+#include "recorded_progress.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,11 +14,7 @@
 namespace zeltra {
 namespace {
 
-using test::LogCapture;
-using test::LoopbackHttpServer;
-using test::MessageCapture;
-using test::RecordedProgress;
-using test::ServerReply;
+using namespace test;
 
 bool StartsWith(const std::string& text, std::string_view start) {
     return text.rfind(start, 0) == 0;

@@ -5,7 +5,9 @@
 #include "httpops/command_result_text.h"
 #include "httpops/device_command_run.h"
 #include "httpops/locker.h"
+#include "log_capture.h"
 #include "loopback_http_server.h"
+#include "message_capture.h"
 
 #include <atomic>
 #include <dirent.h>
@@ -18,11 +20,7 @@
 namespace zeltra {
 namespace {
 
-using test::Answer;
-using test::LogCapture;
-using test::LoopbackHttpServer;
-using test::MessageCapture;
-using test::ServerReply;
+using namespace test;
 using Mode = ServerReply::Mode;
 
 ExchangeOptions ShortWaits(int waitMs = 20) {

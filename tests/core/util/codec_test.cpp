@@ -1,5 +1,6 @@
 // Base64 and MD5 against the published test suites (RFC 4648 section 10, RFC 1321 appendix A.5).
 
+#include "log_capture.h"
 #include "util/base64.h"
 #include "util/debug_log.h"
 #include "util/md5.h"
@@ -47,12 +48,12 @@ TEST(Md5, PaddingBoundaries) {
 }
 
 TEST(DebugLog, PasswordsAreMasked) {
-    std::vector<std::string> lines;
-    SetDebugLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    test::LogCapture capture;
     DebugLog("pInfo->idpw[%s]", MaskCredential("Admin:8642").c_str());
     DebugLog("idpw[%s]", MaskCredential("Admin:").c_str());
-    SetDebugLogSink(nullptr);
+    capture.stop();
     DebugLog("dropped");
+    const std::vector<std::string> lines = capture.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "pInfo->idpw[Admin:********]");
     EXPECT_EQ(lines[1], "idpw[Admin:]");

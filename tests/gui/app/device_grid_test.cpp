@@ -1,4 +1,5 @@
 #include "app/device_grid.h"
+#include "grid_clicks.h"
 #include "util/fixed_text.h"
 
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <memory>
 
 using namespace zeltra;
+using namespace zeltra::test;
 
 namespace {
 
@@ -59,15 +61,9 @@ private slots:
 
 private:
     void search(const std::vector<GridRow>& rows);
-    std::vector<std::string> column(int col) const;
-    QPoint cellCenter(int row, int col = 1) const;
-    QPoint titleCenter(int col) const;
     QColor pixelInRow(int row) const;
-    void click(int row, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton);
-    void rightClick(int row);
     // The tooltip the cell shows when the pointer rests on it; empty when it shows none.
     QString toolTipAt(int row, int col);
-    void clickTitle(int col);
 
     std::unique_ptr<DeviceGrid> m_grid;
 };
@@ -91,38 +87,10 @@ void DeviceGridTest::search(const std::vector<GridRow>& rows) {
     m_grid->finishSearch();
 }
 
-std::vector<std::string> DeviceGridTest::column(int col) const {
-    std::vector<std::string> texts;
-    for (int row = 1; row < m_grid->gridRowCount(); ++row)
-        texts.push_back(m_grid->cellText(row, col));
-    return texts;
-}
-
-QPoint DeviceGridTest::cellCenter(int row, int col) const {
-    return m_grid->visualRect(m_grid->model()->index(row - 1, col)).center();
-}
-
-QPoint DeviceGridTest::titleCenter(int col) const {
-    const QHeaderView* header = m_grid->horizontalHeader();
-    return {header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2};
-}
-
 QColor DeviceGridTest::pixelInRow(int row) const {
     // Bottom right of the name cell: clear of its text, which sits at the top left corner.
     const QRect cell = m_grid->visualRect(m_grid->model()->index(row - 1, kColName));
     return m_grid->viewport()->grab().toImage().pixelColor(cell.right() - 4, cell.bottom() - 4);
-}
-
-void DeviceGridTest::click(int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
-    QTest::mouseClick(m_grid->viewport(), button, modifiers, cellCenter(row));
-}
-
-void DeviceGridTest::rightClick(int row) {
-    // The window system follows a right press with a context-menu request.
-    click(row, {}, Qt::RightButton);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, cellCenter(row),
-                              m_grid->viewport()->mapToGlobal(cellCenter(row)));
-    QApplication::sendEvent(m_grid->viewport(), &request);
 }
 
 QString DeviceGridTest::toolTipAt(int row, int col) {
@@ -134,57 +102,55 @@ QString DeviceGridTest::toolTipAt(int row, int col) {
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
-void DeviceGridTest::clickTitle(int col) {
-    QTest::mouseClick(m_grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, titleCenter(col));
-}
-
 void DeviceGridTest::headerClicksToggleTheDirectionOnEveryClick() {
     search(kDevices);
-    QCOMPARE(column(kColModel), (std::vector<std::string>{"Box", "camA", "CamB", "NVR9"}));
+    QCOMPARE(ColumnTexts(*m_grid, kColModel), (std::vector<std::string>{"Box", "camA", "CamB", "NVR9"}));
 
-    clickTitle(kColName);
+    ClickTitle(*m_grid, kColName);
     QCOMPARE(m_grid->sortColumn(), int(kColName));
-    QCOMPARE(column(kColName), (std::vector<std::string>{"yard", "lobby", "Gate", "alley"}));
+    QCOMPARE(ColumnTexts(*m_grid, kColName), (std::vector<std::string>{"yard", "lobby", "Gate", "alley"}));
     const QImage header = m_grid->horizontalHeader()->viewport()->grab().toImage();
-    const QPoint nameTitle = titleCenter(kColName) + QPoint(m_grid->columnWidth(kColName) / 2 - 4, 0);
-    const QPoint modelTitle = titleCenter(kColModel) + QPoint(m_grid->columnWidth(kColModel) / 2 - 4, 0);
+    const QPoint nameTitle =
+        TitleCenter(*m_grid, kColName) + QPoint(m_grid->columnWidth(kColName) / 2 - 4, 0);
+    const QPoint modelTitle =
+        TitleCenter(*m_grid, kColModel) + QPoint(m_grid->columnWidth(kColModel) / 2 - 4, 0);
     QCOMPARE(header.pixelColor(nameTitle), QColor(0xD7, 0xE4, 0xF2));
     QVERIFY(header.pixelColor(modelTitle) != QColor(0xD7, 0xE4, 0xF2));
 
-    clickTitle(kColName);
-    QCOMPARE(column(kColName), (std::vector<std::string>{"alley", "Gate", "lobby", "yard"}));
+    ClickTitle(*m_grid, kColName);
+    QCOMPARE(ColumnTexts(*m_grid, kColName), (std::vector<std::string>{"alley", "Gate", "lobby", "yard"}));
 
     // A new column does not reset the direction: it keeps toggling.
-    clickTitle(kColModel);
-    QCOMPARE(column(kColModel), (std::vector<std::string>{"NVR9", "CamB", "camA", "Box"}));
+    ClickTitle(*m_grid, kColModel);
+    QCOMPARE(ColumnTexts(*m_grid, kColModel), (std::vector<std::string>{"NVR9", "CamB", "camA", "Box"}));
     QVERIFY(m_grid->sortDescending());
 
     // A double click is two clicks: the direction toggles twice.
     QWidget* titles = m_grid->horizontalHeader()->viewport();
-    clickTitle(kColModel);
-    QTest::mouseDClick(titles, Qt::LeftButton, {}, titleCenter(kColModel));
-    QTest::mouseRelease(titles, Qt::LeftButton, {}, titleCenter(kColModel));
+    ClickTitle(*m_grid, kColModel);
+    QTest::mouseDClick(titles, Qt::LeftButton, {}, TitleCenter(*m_grid, kColModel));
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, TitleCenter(*m_grid, kColModel));
     QVERIFY(m_grid->sortDescending());
-    QCOMPARE(column(kColModel), (std::vector<std::string>{"NVR9", "CamB", "camA", "Box"}));
+    QCOMPARE(ColumnTexts(*m_grid, kColModel), (std::vector<std::string>{"NVR9", "CamB", "camA", "Box"}));
 }
 
 void DeviceGridTest::headerClickDuringADeviceOperationChangesNothing() {
     search(kDevices);
-    const auto before = column(kColModel);
+    const auto before = ColumnTexts(*m_grid, kColModel);
     m_grid->setDeviceOperationRunning(true);
-    clickTitle(kColName);
-    QCOMPARE(column(kColModel), before);
+    ClickTitle(*m_grid, kColName);
+    QCOMPARE(ColumnTexts(*m_grid, kColModel), before);
     QCOMPARE(m_grid->sortColumn(), int(kColModel));
     QVERIFY(!m_grid->sortDescending());
 
     m_grid->setDeviceOperationRunning(false);
-    clickTitle(kColName);
+    ClickTitle(*m_grid, kColName);
     QCOMPARE(m_grid->sortColumn(), int(kColName));
 }
 
 void DeviceGridTest::draggingAColumnBorderResizesWithoutSorting() {
     search(kDevices);
-    click(3);
+    ClickRow(*m_grid, 3);
     QWidget* header = m_grid->horizontalHeader()->viewport();
     const int border = m_grid->horizontalHeader()->sectionViewportPosition(kColName) - 1;
     const int y = m_grid->horizontalHeader()->height() / 2;
@@ -205,10 +171,10 @@ void DeviceGridTest::sortingUsesTheNumericRulesOfIpAndPort() {
     rows.push_back({"Odd", "", "", "", "", "", "00:05", ""});
     search(rows);
     m_grid->sortBy(kColIp);
-    QCOMPARE(column(kColIp),
+    QCOMPARE(ColumnTexts(*m_grid, kColIp),
              (std::vector<std::string>{"", "10.0.0.2", "10.0.0.10", "10.255.255.255", "192.168.1.5"}));
     m_grid->sortBy(kColPort);
-    QCOMPARE(column(kColPort), (std::vector<std::string>{"", "80", "81", "443", "8080"}));
+    QCOMPARE(ColumnTexts(*m_grid, kColPort), (std::vector<std::string>{"", "80", "81", "443", "8080"}));
 }
 
 void DeviceGridTest::ctrlClickPaintsTheReleasedRowPlainUntilAClickAddsOne() {
@@ -216,13 +182,13 @@ void DeviceGridTest::ctrlClickPaintsTheReleasedRowPlainUntilAClickAddsOne() {
     const QColor highlight = m_grid->palette().color(QPalette::Highlight);
     const QColor face = m_grid->palette().color(QPalette::Button);
 
-    click(2);
+    ClickRow(*m_grid, 2);
     QTest::keyPress(m_grid.get(), Qt::Key_Control);
-    click(3, Qt::ControlModifier);
+    ClickRow(*m_grid, 3, Qt::ControlModifier);
     QCOMPARE(SelectedRows(*m_grid), (std::vector<int>{2, 3}));
     QCOMPARE(pixelInRow(2), highlight);
 
-    click(2, Qt::ControlModifier);
+    ClickRow(*m_grid, 2, Qt::ControlModifier);
     QCOMPARE(SelectedRows(*m_grid), std::vector<int>{3});
     QCOMPARE(m_grid->selection().releasedRow(), 2);
     QCOMPARE(pixelInRow(2), face);
@@ -232,7 +198,7 @@ void DeviceGridTest::ctrlClickPaintsTheReleasedRowPlainUntilAClickAddsOne() {
     QCOMPARE(pixelInRow(2), face);
 
     QTest::keyPress(m_grid.get(), Qt::Key_Control);
-    click(4, Qt::ControlModifier);
+    ClickRow(*m_grid, 4, Qt::ControlModifier);
     QTest::keyRelease(m_grid.get(), Qt::Key_Control);
     QCOMPARE(SelectedRows(*m_grid), (std::vector<int>{3, 4}));
     QVERIFY(!m_grid->selection().releasedRowShown());
@@ -240,11 +206,11 @@ void DeviceGridTest::ctrlClickPaintsTheReleasedRowPlainUntilAClickAddsOne() {
 
 void DeviceGridTest::shiftClicksSelectRangesFromTheAnchor() {
     search(kDevices);
-    click(2);
+    ClickRow(*m_grid, 2);
     QTest::keyPress(m_grid.get(), Qt::Key_Shift);
-    click(4, Qt::ShiftModifier);
+    ClickRow(*m_grid, 4, Qt::ShiftModifier);
     QCOMPARE(SelectedRows(*m_grid), (std::vector<int>{2, 3, 4}));
-    click(1, Qt::ShiftModifier);
+    ClickRow(*m_grid, 1, Qt::ShiftModifier);
     QCOMPARE(SelectedRows(*m_grid), (std::vector<int>{2, 1}));
     QTest::keyRelease(m_grid.get(), Qt::Key_Shift);
     QCOMPARE(pixelInRow(1), m_grid->palette().color(QPalette::Highlight));
@@ -254,13 +220,13 @@ void DeviceGridTest::shiftClicksSelectRangesFromTheAnchor() {
 void DeviceGridTest::rightClickSelectsThePointedRowUnlessItIsSelected() {
     search(kDevices);
     QSignalSpy menu(m_grid.get(), &DeviceGrid::popupMenuRequested);
-    click(2);
+    ClickRow(*m_grid, 2);
     QTest::keyPress(m_grid.get(), Qt::Key_Control);
-    click(4, Qt::ControlModifier);
+    ClickRow(*m_grid, 4, Qt::ControlModifier);
     QTest::keyRelease(m_grid.get(), Qt::Key_Control);
 
     // Outside the selection: the menu is for the row under the pointer, and only for it.
-    rightClick(3);
+    RightClickRow(*m_grid, 3);
     QCOMPARE(SelectedRows(*m_grid), std::vector<int>{3});
     QCOMPARE(m_grid->selection().commandRow(), 3);
     QCOMPARE(m_grid->currentRow(), 3 - 1);
@@ -270,9 +236,9 @@ void DeviceGridTest::rightClickSelectsThePointedRowUnlessItIsSelected() {
 
     // Inside the selection: the selection stays for the commands that act on all its rows.
     QTest::keyPress(m_grid.get(), Qt::Key_Control);
-    click(1, Qt::ControlModifier);
+    ClickRow(*m_grid, 1, Qt::ControlModifier);
     QTest::keyRelease(m_grid.get(), Qt::Key_Control);
-    rightClick(3);
+    RightClickRow(*m_grid, 3);
     QCOMPARE(SelectedRows(*m_grid), (std::vector<int>{3, 1}));
     QCOMPARE(m_grid->selection().commandRow(), 3);
     QCOMPARE(menu.count(), 2);
@@ -287,9 +253,9 @@ void DeviceGridTest::rightClickSelectsThePointedRowUnlessItIsSelected() {
 
 void DeviceGridTest::releaseBelowTheLastRowActsOnTheLastRow() {
     search(kDevices);
-    const QPoint below(cellCenter(2).x(), m_grid->viewport()->height() - 5);
+    const QPoint below(CellCenter(*m_grid, 2).x(), m_grid->viewport()->height() - 5);
     QVERIFY(m_grid->rowAt(below.y()) < 0);
-    QTest::mousePress(m_grid->viewport(), Qt::LeftButton, {}, cellCenter(2));
+    QTest::mousePress(m_grid->viewport(), Qt::LeftButton, {}, CellCenter(*m_grid, 2));
     QTest::mouseRelease(m_grid->viewport(), Qt::LeftButton, {}, below);
     QCOMPARE(m_grid->selection().lastReleaseRow(), 4);
     QCOMPARE(m_grid->selection().cursorRow(), 4);
@@ -299,8 +265,8 @@ void DeviceGridTest::doubleClickAsksToBrowseTheReleasedRow() {
     search(kDevices);
     QSignalSpy browse(m_grid.get(), &DeviceGrid::browseRequested);
     // A double click arrives as a click followed by the double-click press.
-    click(3);
-    QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, cellCenter(3));
+    ClickRow(*m_grid, 3);
+    QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, CellCenter(*m_grid, 3));
     QCOMPARE(browse.count(), 1);
     QCOMPARE(browse.at(0).at(0).toInt(), 3);
     QCOMPARE(SelectedRows(*m_grid), std::vector<int>{3});
@@ -308,13 +274,13 @@ void DeviceGridTest::doubleClickAsksToBrowseTheReleasedRow() {
 
 void DeviceGridTest::arrowKeysAndWheelMoveTheSelectionAndTheCommandRow() {
     search(kDevices);
-    click(2);
+    ClickRow(*m_grid, 2);
     QTest::keyClick(m_grid.get(), Qt::Key_Down);
     QCOMPARE(SelectedRows(*m_grid), std::vector<int>{3});
     QCOMPARE(m_grid->selection().commandRow(), 3);
 
-    QWheelEvent notchDown(cellCenter(3), m_grid->viewport()->mapToGlobal(cellCenter(3)), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent notchDown(CellCenter(*m_grid, 3), m_grid->viewport()->mapToGlobal(CellCenter(*m_grid, 3)),
+                          QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(m_grid->viewport(), &notchDown);
     QCOMPARE(SelectedRows(*m_grid), std::vector<int>{4});
     QCOMPARE(m_grid->selection().commandRow(), 4);
@@ -373,7 +339,7 @@ void DeviceGridTest::textThatIsNotUtf8IsKeptByteForByte() {
     rows[1][kColName] = "caf\xC3\xA9";          // UTF-8
     search(rows);
     m_grid->sortBy(kColName);
-    const auto names = column(kColName);
+    const auto names = ColumnTexts(*m_grid, kColName);
     QVERIFY(std::find(names.begin(), names.end(), rows[0][kColName]) != names.end());
     QVERIFY(std::find(names.begin(), names.end(), rows[1][kColName]) != names.end());
     const int cafeRow = int(std::find(names.begin(), names.end(), rows[1][kColName]) - names.begin()) + 1;
@@ -445,7 +411,7 @@ void DeviceGridTest::columnsNeverCutTheirWidestTextButKeepAUsersWidth() {
 
     // A width the user gives stays through window resizes and new searches; the cut text shows "…" and
     // its whole text as tooltip.
-    const std::vector<std::string> names = column(kColName);
+    const std::vector<std::string> names = ColumnTexts(*m_grid, kColName);
     const int nameRow = int(std::find(names.begin(), names.end(), rows[3][kColName]) - names.begin()) + 1;
     m_grid->horizontalScrollBar()->setValue(0);
     QWidget* header = m_grid->horizontalHeader()->viewport();
@@ -489,7 +455,7 @@ void DeviceGridTest::sortColumnTitleShowsItsDirection() {
     QVERIFY(darkPixels(ascending) >= 6);
     QCOMPARE(darkPixels(titleEnd(kColName)), 0);
 
-    clickTitle(kColModel);
+    ClickTitle(*m_grid, kColModel);
     QVERIFY(m_grid->sortDescending());
     const QImage descending = titleEnd(kColModel);
     QVERIFY(darkPixels(descending) >= 6);

@@ -7,13 +7,13 @@
 #include "devsim_process.h"
 #include "dialogs/info_form.h"
 #include "dialogs/sign_in_form.h"
+#include "grid_clicks.h"
 #include "main_form_fixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +28,7 @@
 #include <functional>
 
 using zeltra::DeviceGrid;
+using namespace zeltra::test;
 using zeltra::gui::TFormInfo;
 using zeltra::gui::TSignInForm;
 
@@ -131,11 +132,7 @@ private:
     QAction& action(const char* name) const { return child<QAction>(name); }
     void search();
     int rowOf(const char* ip) const;
-    std::vector<std::string> column(int col) const;
-    QPoint cellCenter(int row) const;
-    void click(int row, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton);
     void ctrlClick(int row);
-    void clickTitle(int col);
     // Right click on the row, as the user opens PopupMenu1; the menu stays open until closeMenu().
     void openMenuOn(int row);
     void closeMenu() { child<QMenu>("PopupMenu1").hide(); }
@@ -171,7 +168,7 @@ void MainFormCommandsTest::init() {
 void MainFormCommandsTest::search() {
     QTest::mouseClick(&child<QPushButton>("Button1"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("Button1").isEnabled(), kSearchTimeoutMs);
-    QCOMPARE(column(zeltra::kColModel),
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColModel),
              (std::vector<std::string>{"MP-2130", "MP-5320", "NVR-1608", "VS-1040"}));
     QVERIFY(child<QPushButton>("Button2").isEnabled());
 }
@@ -184,39 +181,14 @@ int MainFormCommandsTest::rowOf(const char* ip) const {
     qFatal("no row shows %s", ip);
 }
 
-std::vector<std::string> MainFormCommandsTest::column(int col) const {
-    std::vector<std::string> texts;
-    for (int row = 1; row < grid().gridRowCount(); ++row)
-        texts.push_back(grid().cellText(row, col));
-    return texts;
-}
-
-QPoint MainFormCommandsTest::cellCenter(int row) const {
-    return grid().visualRect(grid().model()->index(row - 1, zeltra::kColName)).center();
-}
-
-void MainFormCommandsTest::click(int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
-    QTest::mouseClick(grid().viewport(), button, modifiers, cellCenter(row));
-}
-
 void MainFormCommandsTest::ctrlClick(int row) {
     QTest::keyPress(&grid(), Qt::Key_Control);
-    click(row, Qt::ControlModifier);
+    ClickRow(grid(), row, Qt::ControlModifier);
     QTest::keyRelease(&grid(), Qt::Key_Control);
 }
 
-void MainFormCommandsTest::clickTitle(int col) {
-    const QHeaderView* header = grid().horizontalHeader();
-    const QPoint title(header->sectionViewportPosition(col) + header->sectionSize(col) / 2,
-                       header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
-}
-
 void MainFormCommandsTest::openMenuOn(int row) {
-    click(row, {}, Qt::RightButton);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, cellCenter(row),
-                              grid().viewport()->mapToGlobal(cellCenter(row)));
-    QApplication::sendEvent(grid().viewport(), &request);
+    RightClickRow(grid(), row);
     QVERIFY(child<QMenu>("PopupMenu1").isVisible());
 }
 
@@ -242,20 +214,21 @@ void MainFormCommandsTest::versionQueryFillsEveryRowAndKeepsTheOrder() {
     QVERIFY(!child<QPushButton>("Button1").isEnabled());
     QVERIFY(!child<QPushButton>("Button3").isEnabled());
     QVERIFY(grid().deviceOperationRunning());
-    clickTitle(zeltra::kColName);
+    ClickTitle(grid(), zeltra::kColName);
     QCOMPARE(grid().sortColumn(), int(zeltra::kColModel));
-    QCOMPARE(column(zeltra::kColModel),
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColModel),
              (std::vector<std::string>{"MP-2130", "MP-5320", "NVR-1608", "VS-1040"}));
 
     waitForCommandEnd();
-    QCOMPARE(column(zeltra::kColFirmware), (std::vector<std::string>{"V2.4.1-cam\r\n", "Unauthorized",
-                                                                     "V3.0.7-nvr\r\n", "V1.2.0-vds\r\n"}));
+    QCOMPARE(
+        ColumnTexts(grid(), zeltra::kColFirmware),
+        (std::vector<std::string>{"V2.4.1-cam\r\n", "Unauthorized", "V3.0.7-nvr\r\n", "V1.2.0-vds\r\n"}));
     QCOMPARE(button.text(), QStringLiteral("Get FW Ver."));
     QVERIFY(child<QPushButton>("Button1").isEnabled());
     QVERIFY(child<QPushButton>("Button3").isEnabled());
     QVERIFY(!grid().deviceOperationRunning());
     QVERIFY(m_fixture->boxes().empty());
-    clickTitle(zeltra::kColName);
+    ClickTitle(grid(), zeltra::kColName);
     QCOMPARE(grid().sortColumn(), int(zeltra::kColName));
 }
 
@@ -281,12 +254,12 @@ void MainFormCommandsTest::cancelledSignInReenablesTheButtonAtOnce() {
     QCOMPARE(button.text(), QStringLiteral("Get FW Ver."));
     QVERIFY(!grid().deviceOperationRunning());
     QTest::qWait(300);
-    QCOMPARE(column(zeltra::kColFirmware), std::vector<std::string>(4));
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware), std::vector<std::string>(4));
 }
 
 void MainFormCommandsTest::restartRebootsACameraAndAnNvrWithDigest() {
     search();
-    click(rowOf(kLobby));
+    ClickRow(grid(), rowOf(kLobby));
     ctrlClick(rowOf(kRecorder));
     openMenuOn(rowOf(kRecorder));
     closeMenu();
@@ -312,7 +285,7 @@ void MainFormCommandsTest::restartRebootsACameraAndAnNvrWithDigest() {
 
 void MainFormCommandsTest::factoryDefaultUsesTheAccountKeptAtSignIn() {
     search();
-    click(rowOf(kGuarded));
+    ClickRow(grid(), rowOf(kGuarded));
     openMenuOn(rowOf(kGuarded));
     closeMenu();
     SignInAnswer answer([](TSignInForm& form) {
@@ -326,7 +299,7 @@ void MainFormCommandsTest::factoryDefaultUsesTheAccountKeptAtSignIn() {
 
     QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
     QVERIFY(m_fixture->boxes().front().text.contains(QLatin1String("factory default process")));
-    QCOMPARE(column(zeltra::kColFirmware), (std::vector<std::string>{"", "Default OK", "", ""}));
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware), (std::vector<std::string>{"", "Default OK", "", ""}));
 
     // The next command opens with the account just confirmed.
     SignInPrefill prefill;
@@ -361,7 +334,7 @@ void MainFormCommandsTest::menuFollowsTheCommandRowsDevice() {
             grid().setCell(row, zeltra::kColMac, "NULL");
             grid().setCell(row, zeltra::kColNetmask, "NULL");
         }
-        click(row);
+        ClickRow(grid(), row);
         openMenuOn(row);
         const QString where = QStringLiteral("%1%2").arg(c.ip, c.upnp ? " (UPnP)" : "");
         // Items whose dialogs are not built yet are hidden, whatever the device.
@@ -381,7 +354,7 @@ void MainFormCommandsTest::menuFollowsTheCommandRowsDevice() {
 
 void MainFormCommandsTest::threeSelectedRowsTurnItemThreeIntoBatch() {
     search();
-    click(1);
+    ClickRow(grid(), 1);
     ctrlClick(2);
     ctrlClick(3);
     QCOMPARE(grid().selection().selectionList().size(), std::size_t{3});
@@ -391,7 +364,7 @@ void MainFormCommandsTest::threeSelectedRowsTurnItemThreeIntoBatch() {
     QVERIFY(!action("Browser1").isEnabled());
     closeMenu();
 
-    click(2);
+    ClickRow(grid(), 2);
     openMenuOn(2);
     QCOMPARE(action("NetworkSetup1").text(), QStringLiteral("Network Setup"));
     QVERIFY(action("Info1").isEnabled());
@@ -403,16 +376,16 @@ void MainFormCommandsTest::browseOpensTheDevicePageButNotFromTheTitleRow() {
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "openUrl");
     const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
     search();
-    click(rowOf(kLobby));
+    ClickRow(grid(), rowOf(kLobby));
     openMenuOn(rowOf(kLobby));
     closeMenu();
     action("Browser1").trigger();
     QCOMPARE(catcher.urls, QStringList{"http://10.77.3.1:80"});
 
     // A double click arrives as a click, the double-click press and its release.
-    click(rowOf(kRecorder));
-    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cellCenter(rowOf(kRecorder)));
-    QTest::mouseRelease(grid().viewport(), Qt::LeftButton, {}, cellCenter(rowOf(kRecorder)));
+    ClickRow(grid(), rowOf(kRecorder));
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, CellCenter(grid(), rowOf(kRecorder)));
+    QTest::mouseRelease(grid().viewport(), Qt::LeftButton, {}, CellCenter(grid(), rowOf(kRecorder)));
     QCOMPARE(catcher.urls, (QStringList{"http://10.77.3.1:80", "http://10.77.3.2:80"}));
 
     // The last release on the title row: neither the menu item nor a double click there opens a page.
@@ -428,7 +401,7 @@ void MainFormCommandsTest::browseOpensTheDevicePageButNotFromTheTitleRow() {
 
 void MainFormCommandsTest::detailShowsTheCommandRowsRecord() {
     search();
-    click(rowOf(kRecorder));
+    ClickRow(grid(), rowOf(kRecorder));
     openMenuOn(rowOf(kRecorder));
     closeMenu();
     QStringList fields;

@@ -4,12 +4,12 @@
 
 #include "app/device_grid.h"
 #include "devsim_process.h"
+#include "grid_clicks.h"
 #include "main_form_fixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -350,17 +350,10 @@ void MainFormSearchTest::rightClickOpensTheMenuForTheRowUnderThePointer() {
     DeviceGrid& grid = child<DeviceGrid>("StringGrid1");
     QCOMPARE(grid.selection().commandRow(), 1);
     QMenu& menu = child<QMenu>("PopupMenu1");
-    const auto rightClick = [&grid](int row) {
-        const QPoint at = grid.visualRect(grid.model()->index(row - 1, zeltra::kColName)).center();
-        QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, at);
-        // The window system follows a right press with a context-menu request.
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
-        QApplication::sendEvent(grid.viewport(), &request);
-    };
 
     // Row 2 is the camera "Lobby"; row 1, selected by the search, a DVR.
     QCOMPARE(grid.cellText(2, zeltra::kColName), std::string("Lobby"));
-    rightClick(2);
+    zeltra::test::RightClickRow(grid, 2);
     QTRY_VERIFY(menu.isVisible());
     QCOMPARE(grid.selection().commandRow(), 2);
     QCOMPARE(grid.selection().selectionList().size(), std::size_t{1});
@@ -380,7 +373,7 @@ void MainFormSearchTest::rightClickOpensTheMenuForTheRowUnderThePointer() {
     QCOMPARE(detailIp, QStringLiteral("10.77.1.1"));
 
     // The recorder in row 5: the menu follows the row pointed at, not the one selected before.
-    rightClick(5);
+    zeltra::test::RightClickRow(grid, 5);
     QTRY_VERIFY(menu.isVisible());
     QCOMPARE(grid.cellText(5, zeltra::kColProject), std::string("NVR"));
     QVERIFY(child<QAction>("RestartDevice1").isVisible());

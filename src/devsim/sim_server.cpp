@@ -1,0 +1,37 @@
+#include "devsim/sim_server.h"
+
+#include "devsim/address_rules.h"
+
+namespace zeltra::devsim {
+
+ServerSocket MakeServerSocket(int type, const std::string& bindAddress, int port, std::string& error) {
+    const std::string protocol = type == SOCK_DGRAM ? "UDP" : "TCP";
+    ServerSocket made;
+    made.where = protocol + " " + bindAddress + ":" + std::to_string(port);
+    const auto address = ParseDottedQuad(bindAddress);
+    if (!address) {
+        error = "cannot bind " + made.where + ": not an IPv4 address";
+        return made;
+    }
+    made.socket.reset(::socket(AF_INET, type, type == SOCK_DGRAM ? IPPROTO_UDP : IPPROTO_TCP));
+    if (!made.socket.valid()) {
+        error = "cannot create a " + protocol + " socket: " + LastSocketErrorText();
+        return made;
+    }
+    made.local = MakeSocketAddress(*address, port);
+    return made;
+}
+
+void SimServer::start() {
+    starting();
+    m_thread = std::thread([this] { run(); });
+}
+
+void SimServer::stop() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    stopped();
+}
+
+} // namespace zeltra::devsim

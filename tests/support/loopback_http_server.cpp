@@ -1,0 +1,140 @@
+#include "loopback_http_server.h"
+
+#include "loopback_listener.h"
+
+#include <cstddef>
+
+namespace zeltra::test {
+
+LoopbackHttpServer::LoopbackHttpServer(RequestHandler handler, Reading reading, std::chrono::seconds lifetime)
+    : m_handler(std::move(handler)), m_reading(reading),
+      m_deadline(std::chrono::steady_clock::now() + lifetime) {
+    LoopbackListener listener = ListenOnLoopback(1024);
+    m_listener = std::move(listener.socket);
+    m_port = listener.port;
+    m_acceptThread = std::thread([this] { acceptLoop(); });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() {
+    m_stop = true;
+    m_acceptThread.join();
+    for (std::thread& connection : m_connections)
+        connection.join();
+}
+
+void LoopbackHttpServer::acceptLoop() {
+    while (running()) {
+        if (m_refusing) { // a listener shut down stays readable
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (WaitReadable(m_listener.get(), 20) != 1)
+            continue;
+        ScopedSocket client(accept(m_listener.get(), nullptr, nullptr));
+        if (!client.valid())
+            continue;
+        ++m_connectionCount;
+        m_connections.emplace_back([this, socket = client.release()] { serve(ScopedSocket(socket)); });
+    }
+}
+
+std::string LoopbackHttpServer::readRequest(SocketHandle socket) {
+    std::string request;
+    char buffer[8192];
+    std::size_t needed = std::string::npos;
+    while (running() && request.size() < needed) {
+        if (WaitReadable(socket, 20) != 1)
+            continue;
+        const auto n = recv(socket, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        request.append(buffer, static_cast<std::size_t>(n));
+        const std::size_t headEnd = request.find("\r\n\r\n");
+        if (needed == std::string::npos && headEnd != std::string::npos) {
+            std::size_t length = 0;
+            const std::size_t field = request.find("Content-Length: ");
+            if (field != std::string::npos && field < headEnd)
+                length = std::stoul(request.substr(field + 16));
+            needed = headEnd + 4 + length;
+        }
+    }
+    return request;
+}
+
+void LoopbackHttpServer::holdUntilClientCloses(SocketHandle socket) {
+    char buffer[256];
+    while (running())
+        if (WaitReadable(socket, 20) == 1 && recv(socket, buffer, sizeof buffer, 0) <= 0)
+            return;
+}
+
+void LoopbackHttpServer::sendAll(SocketHandle socket, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size() && running()) {
+        if (WaitWritable(socket, 20) != 1)
+            continue;
+        const auto n = ::send(socket, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void LoopbackHttpServer::sendEndlessly(SocketHandle socket, const std::string& bytes) {
+    while (running()) {
+        if (WaitWritable(socket, 20) != 1)
+            continue;
+        if (::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) <= 0)
+            return;
+    }
+}
+
+void LoopbackHttpServer::sendTrickle(SocketHandle socket, const std::string& bytes) {
+    for (std::size_t i = 0; running(); ++i) {
+        if (::send(socket, &bytes[i % bytes.size()], 1, MSG_NOSIGNAL) <= 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void LoopbackHttpServer::serve(ScopedSocket client) {
+    if (m_reading == Reading::Never) { // the client's sends fill the socket buffers and then stall
+        while (running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return;
+    }
+    const std::string request = readRequest(client.get());
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(request);
+    }
+    const ServerReply reply = m_handler(request);
+    if (reply.lastConnection) {
+        m_refusing = true;
+        shutdown(m_listener.get(), SHUT_RDWR);
+    }
+    switch (reply.mode) {
+    case ServerReply::Mode::AnswerAndClose:
+        sendAll(client.get(), reply.bytes);
+        break;
+    case ServerReply::Mode::AnswerAndHold:
+        sendAll(client.get(), reply.bytes);
+        holdUntilClientCloses(client.get());
+        break;
+    case ServerReply::Mode::Silent:
+        holdUntilClientCloses(client.get());
+        break;
+    case ServerReply::Mode::Endless:
+        sendEndlessly(client.get(), reply.bytes);
+        break;
+    case ServerReply::Mode::Trickle:
+        sendTrickle(client.get(), reply.bytes);
+        break;
+    case ServerReply::Mode::AnswerThenTrickle:
+        sendAll(client.get(), reply.bytes);
+        sendTrickle(client.get(), " ");
+        break;
+    }
+}
+
+} // namespace zeltra::test
