@@ -6,7 +6,7 @@
 #include "discovery/grid_sort.h"
 #include "discovery/relay_tcp.h"
 #include "discovery/search.h"
-#include "i18n/message_tables.h"
+#include "i18n/message_entries.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
@@ -23,9 +23,6 @@ const char* const kSearchUsage =
     "                         [--format table|json|csv] [--verbose]\n";
 
 namespace {
-
-constexpr int kMessageReceiveBufferFull = 39;
-constexpr int kItemNoDeviceFound = 15;
 
 enum class RelayProtocol { Udp, Tcp, HttpCmd };
 
@@ -100,20 +97,13 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
     return settings;
 }
 
-GridRow ColumnTitles() {
-    GridRow titles;
-    for (int column = 0; column < kGridColumns; ++column)
-        titles[column] = ItemString(kGridColumnTitleItems[column]);
-    return titles;
-}
-
 void WriteDevices(std::ostream& out, OutputFormat format, const DeviceList& devices,
                   std::vector<GridRow> rows) {
     SortGridRows(rows, kColModel, false);
     if (format == OutputFormat::Table) {
-        WriteTable(out, ColumnTitles(), rows);
+        WriteTable(out, GridColumnTitles(), rows);
     } else if (format == OutputFormat::Csv) {
-        WriteCsv(out, ColumnTitles(), rows);
+        WriteCsv(out, GridColumnTitles(), rows);
     } else {
         // Rows map back to their records by ip and mac, as every grid command does.
         std::vector<const tComUnitInfo*> records;
@@ -178,12 +168,12 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
                 << kLocalPort << " (run with --verbose for the reason)\n";
         }
         if (outcome.storeFull)
-            err << Message(kMessageReceiveBufferFull) << '\n';
+            err << Text(MessageEntry::ReceiveBufferFull) << '\n';
     }
 
     WriteDevices(out, settings->format, devices, rows);
     if (rows.empty())
-        err << ItemString(kItemNoDeviceFound) << '\n';
+        err << Text(ItemStringEntry::NoDeviceFound) << '\n';
     SetDebugLogSink(nullptr);
     return rows.empty() ? 1 : 0;
 }

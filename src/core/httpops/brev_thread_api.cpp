@@ -4,7 +4,7 @@
 #include "httpops/command_result_text.h"
 #include "httpops/exchange.h"
 #include "httpops/request_catalogue.h"
-#include "i18n/message_tables.h"
+#include "i18n/message_entries.h"
 #include "util/base64.h"
 #include "util/debug_log.h"
 
@@ -28,7 +28,7 @@ void CBrevThread_api::work() {
     if (!IsSafeRequestValue(m_apiCommand)) {
         DebugLog("Ip[%s] %s", ip, kApiCommandRefusedMessage);
         ShowDeviceMessage(m_options.messages,
-                          {kApiCommandRefusedMessage, ItemString(1), MessageIcon::Warning});
+                          {kApiCommandRefusedMessage, Text(ItemStringEntry::Warning), MessageIcon::Warning});
         m_resultText = kTextApiCommandRefused;
         return;
     }

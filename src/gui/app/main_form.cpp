@@ -10,7 +10,7 @@
 #include "i18n/apply_language.h"
 #include "i18n/language_resources.h"
 #include "i18n/language_switch.h"
-#include "i18n/message_tables.h"
+#include "i18n/message_entries.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
@@ -41,26 +41,8 @@ constexpr const char* kDefaultPassword = "8642";
 // The log is for diagnosis; a long session must not grow it without bound.
 constexpr int kLogLines = 5000;
 
-// Message and ItemString entries the window shows.
-constexpr int kMsgRestartWarning = 34;
-constexpr int kMsgFactoryDefaultWarning = 35;
-constexpr int kMsgReceiveBufferFull = 39;
-constexpr int kItemWarning = 1;
-constexpr int kItemError = 4;
-constexpr int kItemProgramName = 5;
-constexpr int kItemSearching = 7;
-constexpr int kItemCustomized = 17;
-constexpr int kItemSignInPrompt = 20;
-constexpr int kItemGetFwVersion = 21;
-constexpr int kItemGettingVersion = 22;
-constexpr int kItemInvalid = 55;
-constexpr int kItemShort = 56;
-constexpr int kItemMiddle = 57;
-constexpr int kItemLong = 58;
-constexpr int kItemIpAddress = 62;
-
-QString Item(int number) {
-    return ToQString(ItemString(number));
+QString Item(ItemStringEntry entry) {
+    return ToQString(Text(entry));
 }
 
 // UPnP rows come only with a filter that lets every project through.
@@ -138,10 +120,10 @@ void TMainForm::connectHandlers() {
 
 void TMainForm::FormCreate() {
     if (StartSockets() != 0) {
-        ShowMessageBox(
-            {this, QStringLiteral("WSAStartup"), Item(kItemError), QMessageBox::Critical, QMessageBox::Ok});
+        ShowMessageBox({this, QStringLiteral("WSAStartup"), Item(ItemStringEntry::Error),
+                        QMessageBox::Critical, QMessageBox::Ok});
     }
-    m_ui->StringGrid1->setRow(0, GridHeaderTitles());
+    m_ui->StringGrid1->setRow(0, GridColumnTitles());
     searchMethodChanged();
     setWindowTitle(ToQString(MainFormCaption(kVersion)));
     logColumns();
@@ -281,7 +263,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::LanChange(int item) {
     const DelayTime noted = NotedDelaySetting(ToBytes(m_ui->Button3->text()));
-    const QString previousCustomized = Item(kItemCustomized);
+    const QString previousCustomized = Item(ItemStringEntry::Customized);
     const LanguageChoice language = SwitchLanguage(item);
     ApplyLanguageToForm(language.name, *this);
     refreshCachedTexts(previousCustomized);
@@ -299,15 +281,15 @@ void TMainForm::LanChange(int item) {
     m_ui->Button3->setText(ToQString(texts.delayCaption));
     setWindowTitle(ToQString(texts.caption));
     if (m_searching)
-        m_ui->Button1->setText(Item(kItemSearching));
+        m_ui->Button1->setText(Item(ItemStringEntry::Searching));
     if (m_versionQueryRunning)
-        m_ui->Button2->setText(Item(kItemGettingVersion));
+        m_ui->Button2->setText(Item(ItemStringEntry::GettingVersion));
 }
 
 void TMainForm::refreshCachedTexts(const QString& previousCustomized) {
     QComboBox& relay = *m_ui->ComboBox1;
     const QSignalBlocker blocker(&relay);
-    const QString customized = Item(kItemCustomized);
+    const QString customized = Item(ItemStringEntry::Customized);
     const QString text = relay.currentText();
     // Renaming the selected item rewrites the edit text too: keep what the user typed.
     relay.setItemText(0, customized);
@@ -316,12 +298,12 @@ void TMainForm::refreshCachedTexts(const QString& previousCustomized) {
 
 void TMainForm::Button3Click() {
     const QString caption = m_ui->Button3->text();
-    if (caption == Item(kItemMiddle))
-        m_ui->Button3->setText(Item(kItemLong));
-    else if (caption == Item(kItemLong))
-        m_ui->Button3->setText(Item(kItemShort));
-    else if (caption == Item(kItemShort))
-        m_ui->Button3->setText(Item(kItemMiddle));
+    if (caption == Item(ItemStringEntry::Middle))
+        m_ui->Button3->setText(Item(ItemStringEntry::Long));
+    else if (caption == Item(ItemStringEntry::Long))
+        m_ui->Button3->setText(Item(ItemStringEntry::Short));
+    else if (caption == Item(ItemStringEntry::Short))
+        m_ui->Button3->setText(Item(ItemStringEntry::Middle));
 }
 
 void TMainForm::searchMethodChanged() {
@@ -343,10 +325,10 @@ void TMainForm::Button1Click() {
     const std::string relayAddress = ToBytes(m_ui->ComboBox1->currentText());
     // An address the parser rejects would send the relay request as a broadcast.
     if (relay && !relayPage && !IsUserHostAddress(relayAddress)) {
-        const QString text =
-            QStringLiteral("%1 %2 - [%3]")
-                .arg(Item(kItemInvalid), Item(kItemIpAddress), m_ui->ComboBox1->currentText());
-        ShowMessageBox({this, text, Item(kItemWarning), QMessageBox::Warning, QMessageBox::Ok});
+        const QString text = QStringLiteral("%1 %2 - [%3]")
+                                 .arg(Item(ItemStringEntry::Invalid), Item(ItemStringEntry::IpAddress),
+                                      m_ui->ComboBox1->currentText());
+        ShowMessageBox({this, text, Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
         return;
     }
 
@@ -355,7 +337,7 @@ void TMainForm::Button1Click() {
     // The previous count beside an emptied grid would tell of devices no longer listed.
     m_ui->Label1->clear();
     m_ui->Button1->setEnabled(false);
-    m_ui->Button1->setText(Item(kItemSearching));
+    m_ui->Button1->setText(Item(ItemStringEntry::Searching));
     m_ui->Button2->setEnabled(false);
     m_ui->Button3->setEnabled(false);
 
@@ -367,8 +349,8 @@ void TMainForm::Button1Click() {
 
     SearchPlan plan;
     plan.filter = filter;
-    plan.request.delay =
-        DelayTimeFromCaption(ToBytes(m_ui->Button3->text()), ItemString(kItemShort), ItemString(kItemLong));
+    plan.request.delay = DelayTimeFromCaption(ToBytes(m_ui->Button3->text()), Text(ItemStringEntry::Short),
+                                              Text(ItemStringEntry::Long));
     if (relay)
         plan.request.relayAddress = relayAddress;
     if (relay && protocol == QLatin1String("TCP")) {
@@ -398,8 +380,8 @@ void TMainForm::searchPassStarted(int pass) {
 void TMainForm::searchFinished(SearchResult& result, const std::string& filter) {
     m_ui->SearchProgress->hide();
     if (result.storeFull) {
-        ShowMessageBox({this, ToQString(Message(kMsgReceiveBufferFull)), Item(kItemWarning),
-                        QMessageBox::Warning, QMessageBox::Ok});
+        ShowMessageBox({this, ToQString(Text(MessageEntry::ReceiveBufferFull)),
+                        Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
     }
     m_devices = std::move(result.devices);
     for (const GridRow& row : result.rows)
@@ -414,7 +396,7 @@ void TMainForm::showSearchResult(const std::string& filter) {
     // UPnP discovery, when it comes, keeps the buttons for its thread unless the filter shuts its rows
     // out; then "Get FW Ver." is offered whatever this search found.
     m_ui->Button1->setEnabled(true);
-    m_ui->Button1->setText(Item(kItemProgramName));
+    m_ui->Button1->setText(Item(ItemStringEntry::ProgramName));
     m_ui->Button2->setEnabled(devices > 0 || !FilterLetsUpnpThrough(filter));
     m_ui->Button3->setEnabled(true);
 }
@@ -483,7 +465,7 @@ std::optional<TMainForm::OperationAccount> TMainForm::signIn() {
         form.prefill(m_rememberedId, m_rememberedPw, true);
     else
         form.prefill(kDefaultUser, kDefaultPassword, false);
-    form.setPrompt(ItemString(kItemSignInPrompt));
+    form.setPrompt(Text(ItemStringEntry::SignInPrompt));
     const bool confirmed = form.exec() == QDialog::Accepted;
     m_rememberMe = form.rememberMe();
     if (!confirmed)
@@ -499,28 +481,28 @@ void TMainForm::Button2Click() {
         VersionQueryDriver(*account);
         return;
     }
-    m_ui->Button2->setText(Item(kItemGetFwVersion));
+    m_ui->Button2->setText(Item(ItemStringEntry::GetFirmwareVersion));
     m_ui->Button2->setEnabled(true);
 }
 
 void TMainForm::FactoryDefault1Click() {
-    selectionCommandClick(kMsgFactoryDefaultWarning, &TMainForm::FactoryDefaultDriver);
+    selectionCommandClick(MessageEntry::FactoryDefaultRebootWarning, &TMainForm::FactoryDefaultDriver);
 }
 
 void TMainForm::RestartDevice1Click() {
-    selectionCommandClick(kMsgRestartWarning, &TMainForm::RestartDriver);
+    selectionCommandClick(MessageEntry::RestartRebootWarning, &TMainForm::RestartDriver);
 }
 
-void TMainForm::selectionCommandClick(int warningMessage,
+void TMainForm::selectionCommandClick(MessageEntry warningMessage,
                                       void (TMainForm::*driver)(const OperationAccount&)) {
-    ShowMessageBox({this, ToQString(Message(warningMessage)), Item(kItemWarning), QMessageBox::Warning,
-                    QMessageBox::Ok});
+    ShowMessageBox({this, ToQString(Text(warningMessage)), Item(ItemStringEntry::Warning),
+                    QMessageBox::Warning, QMessageBox::Ok});
     if (const std::optional<OperationAccount> account = signIn())
         (this->*driver)(*account);
 }
 
 void TMainForm::VersionQueryDriver(const OperationAccount& account) {
-    m_ui->Button2->setText(Item(kItemGettingVersion));
+    m_ui->Button2->setText(Item(ItemStringEntry::GettingVersion));
     m_versionQueryRunning = true;
     // Every row, whatever is selected; the rows are read here, before the run, never by its threads.
     const DeviceGrid& grid = *m_ui->StringGrid1;
@@ -537,7 +519,7 @@ void TMainForm::VersionQueryDriver(const OperationAccount& account) {
         },
         [this] {
             m_versionQueryRunning = false;
-            m_ui->Button2->setText(Item(kItemGetFwVersion));
+            m_ui->Button2->setText(Item(ItemStringEntry::GetFirmwareVersion));
         });
 }
 
