@@ -4,6 +4,7 @@
 #include "device_output.h"
 #include "device_targets.h"
 #include "discovery/grid_sort.h"
+#include "discovery/project_filter.h"
 #include "discovery/relay_tcp.h"
 #include "discovery/search.h"
 #include "i18n/message_entries.h"
@@ -31,7 +32,7 @@ struct SearchSettings {
     std::string relayAddress;
     RelayProtocol protocol = RelayProtocol::Udp; // a relay search defaults to TCP
     DelayTime delay = DelayTime::Middle;
-    std::string filter = "ALL";
+    std::string filter = std::string(ProjectFilter::kAll);
     OutputFormat format = OutputFormat::Table;
 };
 

@@ -7,6 +7,7 @@
 #include "dialogs/info_form.h"
 #include "dialogs/sign_in_form.h"
 #include "discovery/grid_sort.h"
+#include "discovery/project_filter.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_resources.h"
 #include "i18n/language_switch.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr const char* kVersion = ZELTRA_VERSION;
 constexpr const char* kSettingsFileName = "setting.xml";
 constexpr const char* kFirstRunRelayAddress = "192.168.0.0";
-constexpr const char* kAllProjects = "ALL";
 constexpr const char* kDefaultUser = "Admin";
 constexpr const char* kDefaultPassword = "8642";
 // The log is for diagnosis; a long session must not grow it without bound.
@@ -43,13 +43,6 @@ constexpr int kLogLines = 5000;
 
 QString Item(ItemStringEntry entry) {
     return ToQString(Text(entry));
-}
-
-// UPnP rows come only with a filter that lets every project through.
-bool FilterLetsUpnpThrough(const std::string& filter) {
-    const QString text = ToQString(filter);
-    return text.compare(QLatin1String(kAllProjects), Qt::CaseInsensitive) == 0 ||
-           text.compare(QLatin1String("UPNP"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -179,7 +172,7 @@ void TMainForm::InitCfg(const std::string& fileName) {
             DebugLog("InitCfg: cannot read %s\n", m_settings->path().c_str());
     }
 
-    m_ui->Proj->setEditText(QString::fromLatin1(kAllProjects));
+    m_ui->Proj->setEditText(ToQString(ProjectFilter::kAll));
     // Selecting the first relay item would replace the address just read with "<Customized>".
     QComboBox& relay = *m_ui->ComboBox1;
     const QString relayText = relay.currentText();
@@ -397,7 +390,7 @@ void TMainForm::showSearchResult(const std::string& filter) {
     // out; then "Get FW Ver." is offered whatever this search found.
     m_ui->Button1->setEnabled(true);
     m_ui->Button1->setText(Item(ItemStringEntry::ProgramName));
-    m_ui->Button2->setEnabled(devices > 0 || !FilterLetsUpnpThrough(filter));
+    m_ui->Button2->setEnabled(devices > 0 || !ProjectFilter(filter).takesUpnpDevices());
     m_ui->Button3->setEnabled(true);
 }
 
