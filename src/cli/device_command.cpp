@@ -8,7 +8,7 @@
 #include "httpops/command_result_text.h"
 #include "httpops/device_command_run.h"
 #include "httpops/request_catalogue.h"
-#include "i18n/message_tables.h"
+#include "i18n/message_entries.h"
 #include "util/debug_log.h"
 #include "util/display_text.h"
 
@@ -180,8 +180,8 @@ int RunApiCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const ApiCommandPlan plan =
         PlanApiCommands(command, number, steps.at(stepText), static_cast<int>(devices->size()));
     if (plan.refused()) {
-        if (plan.refusal >= 0)
-            err << "zeltra-cli api: " << Message(plan.refusal) << '\n';
+        if (plan.refusal)
+            err << "zeltra-cli api: " << Text(*plan.refusal) << '\n';
         if (plan.outOfRange)
             WriteNumberOutOfRange(err, number, stepText, *plan.outOfRange,
                                   (*devices)[plan.outOfRange->device]);

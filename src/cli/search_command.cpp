@@ -4,9 +4,10 @@
 #include "device_output.h"
 #include "device_targets.h"
 #include "discovery/grid_sort.h"
+#include "discovery/project_filter.h"
 #include "discovery/relay_tcp.h"
 #include "discovery/search_run.h"
-#include "i18n/message_tables.h"
+#include "i18n/message_entries.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
@@ -23,9 +24,6 @@ const char* const kSearchUsage =
     "                         [--format table|json|csv] [--verbose]\n";
 
 namespace {
-
-constexpr int kMessageReceiveBufferFull = 39;
-constexpr int kItemNoDeviceFound = 15;
 
 struct SearchSettings {
     SearchPlan plan; // without a local address when --local is not given
@@ -93,20 +91,13 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
     return settings;
 }
 
-GridRow ColumnTitles() {
-    GridRow titles;
-    for (int column = 0; column < kGridColumns; ++column)
-        titles[column] = ItemString(kGridColumnTitleItems[column]);
-    return titles;
-}
-
 void WriteDevices(std::ostream& out, OutputFormat format, const DeviceList& devices,
                   std::vector<GridRow> rows) {
     SortGridRows(rows, kColModel, false);
     if (format == OutputFormat::Table) {
-        WriteTable(out, ColumnTitles(), rows);
+        WriteTable(out, GridColumnTitles(), rows);
     } else if (format == OutputFormat::Csv) {
-        WriteCsv(out, ColumnTitles(), rows);
+        WriteCsv(out, GridColumnTitles(), rows);
     } else {
         // Rows map back to their records by ip and mac, as every grid command does.
         std::vector<const tComUnitInfo*> records;
@@ -163,11 +154,11 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << "zeltra-cli search: the relay's list was longer than " << kRelayReplyBufferSize
             << " bytes; the devices behind that are missing\n";
     if (result.storeFull)
-        err << Message(kMessageReceiveBufferFull) << '\n';
+        err << Text(MessageEntry::ReceiveBufferFull) << '\n';
 
     WriteDevices(out, settings->format, result.devices, result.rows);
     if (result.rows.empty())
-        err << ItemString(kItemNoDeviceFound) << '\n';
+        err << Text(ItemStringEntry::NoDeviceFound) << '\n';
     SetDebugLogSink(nullptr);
     return result.rows.empty() ? 1 : 0;
 }

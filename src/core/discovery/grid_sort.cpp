@@ -1,5 +1,6 @@
 #include "discovery/grid_sort.h"
 
+#include "i18n/message_entries.h"
 #include "util/fixed_text.h"
 
 #include <algorithm>
@@ -40,7 +41,19 @@ std::pair<std::string, std::string> TextKey(const GridRow& row, int column) {
     return {Lowered(row[column]), Lowered(std::move(whole))};
 }
 
+constexpr ItemStringEntry kColumnTitles[kGridColumns] = {
+    ItemStringEntry::Model, ItemStringEntry::Project, ItemStringEntry::Name, ItemStringEntry::Ip,
+    ItemStringEntry::Port,  ItemStringEntry::Netmask, ItemStringEntry::Mac,  ItemStringEntry::Firmware,
+};
+
 } // namespace
+
+GridRow GridColumnTitles() {
+    GridRow titles;
+    for (int column = 0; column < kGridColumns; ++column)
+        titles[static_cast<std::size_t>(column)] = Text(kColumnTitles[column]);
+    return titles;
+}
 
 GridRow GridRowFor(const tComUnitInfo& r) {
     return {std::string(FieldText(r.model)), std::string(FieldText(r.proj)),   std::string(FieldText(r.name)),

@@ -16,8 +16,8 @@ using GridRow = std::array<std::string, kGridColumns>;
 
 enum GridColumn { kColModel, kColProject, kColName, kColIp, kColPort, kColNetmask, kColMac, kColFirmware };
 
-// The ItemString entries that title the columns, left to right.
-constexpr int kGridColumnTitleItems[kGridColumns] = {8, 9, 10, 50, 11, 12, 13, 14};
+// The column titles, left to right, in the language shown now.
+GridRow GridColumnTitles();
 
 // The row a search writes for a record: model, project, name, ip, port, netmask, mac, empty firmware.
 GridRow GridRowFor(const tComUnitInfo& record);

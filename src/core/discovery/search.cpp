@@ -28,18 +28,6 @@ DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortT
     return DelayTime::Middle;
 }
 
-bool ProjectFilterPasses(std::string_view filter, std::string_view text) {
-    if (text == filter || filter == "ALL")
-        return true;
-    if (filter == "NVR/VSS")
-        return text == "NVR" || text == "VSS";
-    if (filter == "IP-Cam")
-        return text == "MegaPixelCamera";
-    if (filter == "Video-Server")
-        return text == "VideoServer";
-    return false;
-}
-
 DeviceCollector::DeviceCollector(DeviceList& devices, std::string filter, RowSink onShownRow)
     : m_devices(devices), m_filter(std::move(filter)), m_onShownRow(std::move(onShownRow)) {}
 
@@ -59,7 +47,7 @@ int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t leng
         if (flag == kFlagDeviceInfo && !m_devices.find(record.ip, record.mac)) {
             const tComUnitInfo& stored = m_devices.append(record);
             ++added;
-            if (m_onShownRow && (ProjectFilterPasses(m_filter, stored.proj) || ProjectFilterPasses(m_filter, stored.name)))
+            if (m_onShownRow && m_filter.passes(stored))
                 m_onShownRow(stored);
         }
         offset += textLength + 1;

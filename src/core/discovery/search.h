@@ -5,6 +5,7 @@
 // off the window thread.
 
 #include "discovery/device_list.h"
+#include "discovery/project_filter.h"
 #include "discovery/transport.h"
 
 #include <cstddef>
@@ -28,9 +29,6 @@ DelayWaits WaitsFor(DelayTime delay);
 // Middle. The texts are the current language's.
 DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortText, std::string_view longText);
 
-// Project filter: exact, case-sensitive, with "ALL" and the family aliases.
-bool ProjectFilterPasses(std::string_view filter, std::string_view text);
-
 // Turns decoded payloads into list entries: drops duplicates (same ip and mac as an earlier entry),
 // appends the rest to the device list, and reports those that pass the project filter as rows to show.
 class DeviceCollector final {
@@ -45,7 +43,7 @@ public:
 
 private:
     DeviceList& m_devices;
-    std::string m_filter;
+    ProjectFilter m_filter;
     RowSink m_onShownRow;
 };
 

@@ -49,7 +49,7 @@ ApiCommandPlan PlanApiCommands(const std::string& command, const std::string& nu
                                int deviceCount) {
     ApiCommandPlan plan;
     if (command.empty()) {
-        plan.refusal = kMessageCommandEmpty;
+        plan.refusal = MessageEntry::CommandEmpty;
         return plan;
     }
     const std::size_t at = command.find(kPlaceholder);
@@ -58,12 +58,12 @@ ApiCommandPlan PlanApiCommands(const std::string& command, const std::string& nu
         return plan;
     }
     if (command.find(kPlaceholder, at + 2) != std::string::npos) {
-        plan.refusal = kMessageOneNumberOnly;
+        plan.refusal = MessageEntry::OneNumberOnly;
         return plan;
     }
     const StartNumber start = ReadStartNumber(numberText);
     if (!start.whole) {
-        plan.refusal = kMessageNumberMissing;
+        plan.refusal = MessageEntry::NumberMissing;
         return plan;
     }
     if (!start.inRange) {
@@ -77,7 +77,7 @@ ApiCommandPlan PlanApiCommands(const std::string& command, const std::string& nu
         const int device = static_cast<int>(edge > start.value ? edge - start.value : start.value - edge);
         plan.outOfRange = NumberOutOfRange{device, std::to_string(edge)};
         if (last < kApiNumberMin)
-            plan.refusal = kMessageNumberTooSmall;
+            plan.refusal = MessageEntry::NumberTooSmall;
         return plan;
     }
     for (int device = 0; device < deviceCount; ++device)

@@ -3,6 +3,8 @@
 // The commands of one batch API run: one text per device, with an optional "%d" replaced by a number
 // that stays, counts up or counts down from device to device.
 
+#include "i18n/message_entries.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,20 +24,14 @@ struct NumberOutOfRange {
 };
 
 struct ApiCommandPlan {
-    int refusal = -1; // -1: none; else the Message entry that says why nothing is sent
+    std::optional<MessageEntry> refusal; // the text that says why nothing is sent
     // Set when a device would get a number outside the range: nothing is sent. Counting down below 0
-    // also sets refusal 26, the dialog's text for it.
+    // also sets the refusal NumberTooSmall, the dialog's text for it.
     std::optional<NumberOutOfRange> outOfRange;
     std::vector<std::string> commands; // one per device, when not refused
 
-    bool refused() const { return refusal >= 0 || outOfRange.has_value(); }
+    bool refused() const { return refusal.has_value() || outOfRange.has_value(); }
 };
-
-// Message entries of the refusals.
-constexpr int kMessageCommandEmpty = 23;    // "Command can not be null."
-constexpr int kMessageOneNumberOnly = 24;   // "Here supports only one %d."
-constexpr int kMessageNumberMissing = 25;   // "Please insert a number to replace %d"
-constexpr int kMessageNumberTooSmall = 26;  // "Number is too small to send cmd."
 
 // numberText is the start number as typed (empty when none was given); a text that is not a whole
 // number counts as missing. A number too large for any integer is out of range, never cut to a maximum.

@@ -3,7 +3,7 @@
 #include "httpops/command_result_text.h"
 #include "httpops/exchange.h"
 #include "httpops/request_catalogue.h"
-#include "i18n/message_tables.h"
+#include "i18n/message_entries.h"
 #include "util/base64.h"
 #include "util/debug_log.h"
 
@@ -17,7 +17,7 @@ std::string SendApiCommand(const std::string& command, WorkerJob& job) {
     if (!IsSafeRequestValue(command)) {
         DebugLog("Ip[%s] %s", ip, kApiCommandRefusedMessage);
         ShowDeviceMessage(job.options.messages,
-                          {kApiCommandRefusedMessage, ItemString(1), MessageIcon::Warning});
+                          {kApiCommandRefusedMessage, Text(ItemStringEntry::Warning), MessageIcon::Warning});
         return kTextApiCommandRefused;
     }
     job.credentials = job.device.user + ":" + job.device.password;

@@ -2,7 +2,7 @@
 
 #include "httpops/answer_judge.h"
 #include "httpops/answer_keeper.h"
-#include "i18n/message_tables.h"
+#include "i18n/message_entries.h"
 #include "net/ipv4.h"
 #include "net/tcp_connect.h"
 #include "util/debug_log.h"
@@ -87,7 +87,7 @@ void CopyPiece(std::string_view head, std::string_view body, std::size_t offset,
 }
 
 void RaiseUploadExpired(const ExchangeOptions& options) {
-    ShowDeviceMessage(options.messages, {ItemString(39), "", MessageIcon::None});
+    ShowDeviceMessage(options.messages, {Text(ItemStringEntry::UploadExpired), "", MessageIcon::None});
 }
 
 // One exchange from connect to close. The logging and the box on a silent device are the flavour's.
@@ -142,7 +142,8 @@ private:
                 JudgeAnswer(record.command, record.response, closedByDevice, m_rules.ptz, m_prefix);
             result = judgement.result;
             if (judgement.invalidFile)
-                ShowDeviceMessage(m_options.messages, {Message(16), "", MessageIcon::Information});
+                ShowDeviceMessage(m_options.messages,
+                                  {Text(MessageEntry::InvalidFile), "", MessageIcon::Information});
         }
         return result;
     }
@@ -331,8 +332,9 @@ int RunGuarded(const Rules& rules, ExchangeRecord& record, std::string_view ip, 
         return exchange.run(record, head, body, onSent, endOnFirstEmptyWait);
     } catch (const std::bad_alloc&) {
         const bool job = rules.flavour == Flavour::Job;
-        ShowDeviceMessage(options.messages, {job ? Message(15) : "Could not allocate memory!", ItemString(1),
-                                             MessageIcon::None});
+        ShowDeviceMessage(options.messages,
+                          {job ? Text(MessageEntry::CouldNotAllocateMemory) : "Could not allocate memory!",
+                           Text(ItemStringEntry::Warning), MessageIcon::None});
         return record.result = 0;
     }
 }

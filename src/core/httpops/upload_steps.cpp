@@ -3,7 +3,7 @@
 #include "httpops/answer_judge.h"
 #include "httpops/exchange.h"
 #include "httpops/multipart_body.h"
-#include "i18n/message_tables.h"
+#include "i18n/message_entries.h"
 #include "util/debug_log.h"
 
 #include <new>
@@ -27,7 +27,7 @@ int VerifyDevice(THttpConnect& job, std::string_view ip, std::string_view port, 
     job.password = password;
     job.credentials = CredentialText(user, password);
     const std::string basic = BasicCredential(user, password);
-    AdvanceProgress(job, ProgressShare(job, kStepProgress), ItemString(33));
+    AdvanceProgress(job, ProgressShare(job, kStepProgress), Text(ItemStringEntry::Verifying));
 
     if (beforeUpgrade) {
         job.command = kLabelBeforeUpgrade;
@@ -45,7 +45,7 @@ int VerifyDevice(THttpConnect& job, std::string_view ip, std::string_view port, 
 int UploadFile(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view fileBytes,
                std::string_view fileName, UploadForm form) {
     job.command = kLabelPost;
-    AdvanceProgress(job, ProgressShare(job, kStepProgress), ItemString(34));
+    AdvanceProgress(job, ProgressShare(job, kStepProgress), Text(ItemStringEntry::Uploading));
 
     job.credentials = CredentialText(job.user, job.password);
     const std::string basic = BasicCredential(job.user, job.password);
@@ -53,14 +53,16 @@ int UploadFile(THttpConnect& job, std::string_view ip, std::string_view port, st
     DebugLog("sAuth = %s", MaskSecret(basic).c_str()); // Base64 gives the password away as well
 
     if (!IsSafeRequestValue(fileName)) {
-        ShowDeviceMessage(job.options.messages, {kFileNameRefusedText, ItemString(1), MessageIcon::Warning});
+        ShowDeviceMessage(job.options.messages,
+                          {kFileNameRefusedText, Text(ItemStringEntry::Warning), MessageIcon::Warning});
         return job.result = 0;
     }
     std::string body;
     try {
         body = BuildMultipartBody(form, fileName, fileBytes);
     } catch (const std::bad_alloc&) {
-        ShowDeviceMessage(job.options.messages, {Message(15), ItemString(1), MessageIcon::None});
+        ShowDeviceMessage(job.options.messages, {Text(MessageEntry::CouldNotAllocateMemory),
+                                                 Text(ItemStringEntry::Warning), MessageIcon::None});
         return job.result = 0;
     }
 

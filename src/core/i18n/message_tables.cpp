@@ -1,6 +1,7 @@
 #include "i18n/message_tables.h"
 
 #include "i18n/message_defaults.h"
+#include "i18n/message_entries.h"
 #include "i18n/message_escapes.h"
 #include "util/debug_log.h"
 
@@ -18,7 +19,7 @@ std::size_t Index(MessageTable table) {
 }
 
 // A key as the entry number it names: decimal with an optional sign; anything else counts as 0.
-long EntryNumber(const std::string& key) {
+long KeyNumber(const std::string& key) {
     const char* first = key.data();
     const char* last = key.data() + key.size();
     if (first != last && *first == '+')
@@ -38,16 +39,17 @@ MessageTables::MessageTables() : m_tables(BuiltInTexts()) {}
 
 MessageTables::Tables MessageTables::BuiltInTexts() {
     Tables tables;
-    for (const DefaultEntry& entry : DefaultMessageEntries())
-        tables[Index(MessageTable::Message)][static_cast<std::size_t>(entry.number)] = entry.text;
-    for (const DefaultEntry& entry : DefaultItemStringEntries())
-        tables[Index(MessageTable::ItemString)][static_cast<std::size_t>(entry.number)] = entry.text;
+    for (const DefaultText<MessageEntry>& entry : DefaultMessageEntries())
+        tables[Index(MessageTable::Message)][static_cast<std::size_t>(EntryNumber(entry.entry))] = entry.text;
+    for (const DefaultText<ItemStringEntry>& entry : DefaultItemStringEntries())
+        tables[Index(MessageTable::ItemString)][static_cast<std::size_t>(EntryNumber(entry.entry))] =
+            entry.text;
     return tables;
 }
 
 void MessageTables::SetEntries(Table& table, const IniSection& section) {
     for (const auto& [key, value] : section) {
-        const long number = EntryNumber(key);
+        const long number = KeyNumber(key);
         if (number >= 0 && number < kMessageTableEntries)
             table[static_cast<std::size_t>(number)] = ExpandMessageEscapes(value);
     }
@@ -81,14 +83,11 @@ MessageTables& ProcessMessageTables() {
     return tables;
 }
 
-std::string ErrorMessage(int number) {
-    return ProcessMessageTables().entry(MessageTable::ErrorMessage, number);
+std::string Text(MessageEntry entry) {
+    return ProcessMessageTables().entry(MessageTable::Message, EntryNumber(entry));
 }
-std::string Message(int number) {
-    return ProcessMessageTables().entry(MessageTable::Message, number);
-}
-std::string ItemString(int number) {
-    return ProcessMessageTables().entry(MessageTable::ItemString, number);
+std::string Text(ItemStringEntry entry) {
+    return ProcessMessageTables().entry(MessageTable::ItemString, EntryNumber(entry));
 }
 
 void SetMessageEntries(MessageTable table, const IniSection& section) {

@@ -2,7 +2,8 @@
 
 // The three numbered message tables (ErrorMessage, Message, ItemString), 256 texts each. Every text the
 // program sets at run time is read from them; a language pack overwrites them when it is applied.
-// Reads may come from any thread; each read returns a copy taken under the table lock.
+// Reads may come from any thread; each read returns a copy taken under the table lock. Code reads the
+// process-wide tables by entry name (i18n/message_entries.h).
 
 #include "i18n/ini_text.h"
 
@@ -48,11 +49,6 @@ private:
 
 // The process-wide tables, in force for the life of the program.
 MessageTables& ProcessMessageTables();
-
-// Entry number of the process-wide tables.
-std::string ErrorMessage(int number);
-std::string Message(int number);
-std::string ItemString(int number);
 
 // SetMessageEntries on the process-wide tables.
 void SetMessageEntries(MessageTable table, const IniSection& section);

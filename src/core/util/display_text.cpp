@@ -1,16 +1,25 @@
 #include "util/display_text.h"
 
+#include "util/control_character.h"
+
+#include <algorithm>
 #include <cstdio>
 
 namespace zeltra {
 
 namespace {
 
-bool IsControlSequence(std::string_view s, std::size_t i, std::size_t length) {
-    const auto lead = static_cast<unsigned char>(s[i]);
+// The character a valid UTF-8 sequence of the given length encodes (a single byte: its own value).
+// Controls lie below U+00A0, so sequences longer than two bytes need no decoding to be told apart.
+char32_t SequenceCharacter(std::string_view s, std::size_t i, std::size_t length) {
+    const auto byte = [&](std::size_t k) {
+        return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]));
+    };
     if (length == 1)
-        return lead < 0x20 || lead == 0x7F;
-    return length == 2 && lead == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F; // U+0080-U+009F
+        return byte(0);
+    if (length == 2)
+        return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+    return 0x800;
 }
 
 void AppendEscaped(std::string& out, std::string_view bytes) {
@@ -47,17 +56,9 @@ std::string DisplayText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = Utf8SequenceLength(text, i);
-        if (length == 0) { // not UTF-8: a byte of an 8-bit character set
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x80 && c <= 0x9F)
-                AppendEscaped(out, text.substr(i, 1));
-            else
-                out += text[i];
-            ++i;
-            continue;
-        }
-        if (IsControlSequence(text, i, length))
+        // A byte that is not part of valid UTF-8 stands alone, as the Latin-1 character of its value.
+        const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(text, i), 1);
+        if (IsControlCharacter(SequenceCharacter(text, i, length)))
             AppendEscaped(out, text.substr(i, length));
         else
             out.append(text, i, length);

@@ -13,11 +13,10 @@ namespace zeltra {
 // 0 when the bytes there are not one.
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
 
-// The text with each control character written as "\xHH", one escape per byte the device sent: C0
-// (0x00-0x1F, TAB and line breaks included), DEL (0x7F), C1 written in UTF-8 (U+0080-U+009F, the bytes
-// C2 80 to C2 9F) and a byte 0x80-0x9F that is not part of a valid UTF-8 sequence (an 8-bit terminal
-// takes it for a C1 control; 0x9B is its one-byte CSI). Everything else passes unchanged, including other
-// bytes that are not UTF-8 (Latin-1 letters). A backslash the device sent is not escaped itself.
+// The text with each control character (IsControlCharacter, read sequence by sequence) written as "\xHH",
+// one escape per byte the device sent: a C1 written in UTF-8 (C2 80 to C2 9F) gives two escapes, a raw
+// 0x80-0x9F one. Everything else passes unchanged, including other bytes that are not UTF-8 (Latin-1
+// letters). A backslash the device sent is not escaped itself.
 std::string DisplayText(std::string_view text);
 
 // DisplayText, and a text that a spreadsheet would run as a formula (beginning with "=", "+", "-" or "@")

@@ -1,6 +1,6 @@
 #include "app/command_menu_rules.h"
 
-#include "i18n/message_tables.h"
+#include "i18n/message_entries.h"
 #include "util/fixed_text.h"
 
 #include <charconv>
@@ -11,8 +11,6 @@ namespace zeltra {
 
 namespace {
 
-constexpr int kItemBatchNetworkSetup = 52;
-constexpr int kItemNetworkSetup = 53;
 constexpr int kDefaultWebPort = 80;
 constexpr int kHighestPort = 65535;
 
@@ -61,7 +59,8 @@ CommandMenuState PopupMenu1Popup(const CommandRowView& row, const CommandAvailab
     state.networkSetupVisible = available.networkSetup;
     state.networkSetupEnabled = !HasUpnpMark(row.netmaskCell);
     const bool batch = row.selectedRows >= 2;
-    state.networkSetupCaption = ItemString(batch ? kItemBatchNetworkSetup : kItemNetworkSetup);
+    state.networkSetupCaption =
+        Text(batch ? ItemStringEntry::BatchNetworkSetup : ItemStringEntry::NetworkSetup);
     state.infoEnabled = !batch;
     state.browseEnabled = !batch;
     return state;

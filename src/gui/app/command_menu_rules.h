@@ -52,7 +52,7 @@ struct CommandMenuState {
     bool factoryDefaultVisible = false;
     bool networkSetupVisible = false;
     bool networkSetupEnabled = false;
-    std::string networkSetupCaption; // ItemString 53 "Network Setup", or 52 "Batch Network Setup"
+    std::string networkSetupCaption; // "Network Setup", or "Batch Network Setup" for several rows
     bool infoEnabled = false;
     bool browseEnabled = false;
 };

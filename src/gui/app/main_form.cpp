@@ -7,10 +7,11 @@
 #include "dialogs/info_form.h"
 #include "dialogs/sign_in_form.h"
 #include "discovery/grid_sort.h"
+#include "discovery/project_filter.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_resources.h"
 #include "i18n/language_switch.h"
-#include "i18n/message_tables.h"
+#include "i18n/message_entries.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
@@ -35,39 +36,13 @@ namespace {
 constexpr const char* kVersion = ZELTRA_VERSION;
 constexpr const char* kSettingsFileName = "setting.xml";
 constexpr const char* kFirstRunRelayAddress = "192.168.0.0";
-constexpr const char* kAllProjects = "ALL";
 constexpr const char* kDefaultUser = "Admin";
 constexpr const char* kDefaultPassword = "8642";
 // The log is for diagnosis; a long session must not grow it without bound.
 constexpr int kLogLines = 5000;
 
-// Message and ItemString entries the window shows.
-constexpr int kMsgRestartWarning = 34;
-constexpr int kMsgFactoryDefaultWarning = 35;
-constexpr int kMsgReceiveBufferFull = 39;
-constexpr int kItemWarning = 1;
-constexpr int kItemError = 4;
-constexpr int kItemProgramName = 5;
-constexpr int kItemSearching = 7;
-constexpr int kItemCustomized = 17;
-constexpr int kItemSignInPrompt = 20;
-constexpr int kItemGetFwVersion = 21;
-constexpr int kItemGettingVersion = 22;
-constexpr int kItemInvalid = 55;
-constexpr int kItemShort = 56;
-constexpr int kItemMiddle = 57;
-constexpr int kItemLong = 58;
-constexpr int kItemIpAddress = 62;
-
-QString Item(int number) {
-    return ToQString(ItemString(number));
-}
-
-// UPnP rows come only with a filter that lets every project through.
-bool FilterLetsUpnpThrough(const std::string& filter) {
-    const QString text = ToQString(filter);
-    return text.compare(QLatin1String(kAllProjects), Qt::CaseInsensitive) == 0 ||
-           text.compare(QLatin1String("UPNP"), Qt::CaseInsensitive) == 0;
+QString Item(ItemStringEntry entry) {
+    return ToQString(Text(entry));
 }
 
 // The protocol box's items carry their way, so a caption a language gives them never changes it.
@@ -161,10 +136,10 @@ void TMainForm::connectHandlers() {
 
 void TMainForm::FormCreate() {
     if (StartSockets() != 0) {
-        ShowMessageBox(
-            {this, QStringLiteral("WSAStartup"), Item(kItemError), QMessageBox::Critical, QMessageBox::Ok});
+        ShowMessageBox({this, QStringLiteral("WSAStartup"), Item(ItemStringEntry::Error),
+                        QMessageBox::Critical, QMessageBox::Ok});
     }
-    m_ui->StringGrid1->setRow(0, GridHeaderTitles());
+    m_ui->StringGrid1->setRow(0, GridColumnTitles());
     searchMethodChanged();
     setWindowTitle(ToQString(MainFormCaption(kVersion)));
     logColumns();
@@ -220,7 +195,7 @@ void TMainForm::InitCfg(const std::string& fileName) {
             DebugLog("InitCfg: cannot read %s\n", m_settings->path().c_str());
     }
 
-    m_ui->Proj->setEditText(QString::fromLatin1(kAllProjects));
+    m_ui->Proj->setEditText(ToQString(ProjectFilter::kAll));
     // Selecting the first relay item would replace the address just read with "<Customized>".
     QComboBox& relay = *m_ui->ComboBox1;
     const QString relayText = relay.currentText();
@@ -304,7 +279,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::LanChange(int item) {
     const DelayTime noted = NotedDelaySetting(ToBytes(m_ui->Button3->text()));
-    const QString previousCustomized = Item(kItemCustomized);
+    const QString previousCustomized = Item(ItemStringEntry::Customized);
     const LanguageChoice language = SwitchLanguage(item);
     ApplyLanguageToForm(language.name, *this);
     refreshCachedTexts(previousCustomized);
@@ -322,15 +297,15 @@ void TMainForm::LanChange(int item) {
     m_ui->Button3->setText(ToQString(texts.delayCaption));
     setWindowTitle(ToQString(texts.caption));
     if (m_searching)
-        m_ui->Button1->setText(Item(kItemSearching));
+        m_ui->Button1->setText(Item(ItemStringEntry::Searching));
     if (m_versionQueryRunning)
-        m_ui->Button2->setText(Item(kItemGettingVersion));
+        m_ui->Button2->setText(Item(ItemStringEntry::GettingVersion));
 }
 
 void TMainForm::refreshCachedTexts(const QString& previousCustomized) {
     QComboBox& relay = *m_ui->ComboBox1;
     const QSignalBlocker blocker(&relay);
-    const QString customized = Item(kItemCustomized);
+    const QString customized = Item(ItemStringEntry::Customized);
     const QString text = relay.currentText();
     // Renaming the selected item rewrites the edit text too: keep what the user typed.
     relay.setItemText(0, customized);
@@ -339,12 +314,12 @@ void TMainForm::refreshCachedTexts(const QString& previousCustomized) {
 
 void TMainForm::Button3Click() {
     const QString caption = m_ui->Button3->text();
-    if (caption == Item(kItemMiddle))
-        m_ui->Button3->setText(Item(kItemLong));
-    else if (caption == Item(kItemLong))
-        m_ui->Button3->setText(Item(kItemShort));
-    else if (caption == Item(kItemShort))
-        m_ui->Button3->setText(Item(kItemMiddle));
+    if (caption == Item(ItemStringEntry::Middle))
+        m_ui->Button3->setText(Item(ItemStringEntry::Long));
+    else if (caption == Item(ItemStringEntry::Long))
+        m_ui->Button3->setText(Item(ItemStringEntry::Short));
+    else if (caption == Item(ItemStringEntry::Short))
+        m_ui->Button3->setText(Item(ItemStringEntry::Middle));
 }
 
 void TMainForm::searchMethodChanged() {
@@ -368,7 +343,7 @@ void TMainForm::Button1Click() {
     // The previous count beside an emptied grid would tell of devices no longer listed.
     m_ui->Label1->clear();
     m_ui->Button1->setEnabled(false);
-    m_ui->Button1->setText(Item(kItemSearching));
+    m_ui->Button1->setText(Item(ItemStringEntry::Searching));
     m_ui->Button2->setEnabled(false);
     m_ui->Button3->setEnabled(false);
 
@@ -384,18 +359,18 @@ std::optional<SearchPlan> TMainForm::planSearch(const std::string& filter) {
     SearchPlan plan;
     plan.filter = filter;
     plan.delay =
-        DelayTimeFromCaption(ToBytes(m_ui->Button3->text()), ItemString(kItemShort), ItemString(kItemLong));
+        DelayTimeFromCaption(ToBytes(m_ui->Button3->text()), Text(ItemStringEntry::Short), Text(ItemStringEntry::Long));
     const bool relay = m_ui->RadioButton2->isChecked();
     plan.way = relay ? ProtocolBoxWay(*m_ui->ComboBox2) : SearchWay::Broadcast;
     if (relay)
         plan.relayAddress = ToBytes(m_ui->ComboBox1->currentText());
-    // An address the parser rejects would send the relay request as a broadcast.
+    // The relay box is typed by hand: only a plain address may name the relay device.
     if ((plan.way == SearchWay::UdpRelay || plan.way == SearchWay::TcpRelay) &&
         !IsUserHostAddress(plan.relayAddress)) {
         const QString text =
             QStringLiteral("%1 %2 - [%3]")
-                .arg(Item(kItemInvalid), Item(kItemIpAddress), m_ui->ComboBox1->currentText());
-        ShowMessageBox({this, text, Item(kItemWarning), QMessageBox::Warning, QMessageBox::Ok});
+                .arg(Item(ItemStringEntry::Invalid), Item(ItemStringEntry::IpAddress), m_ui->ComboBox1->currentText());
+        ShowMessageBox({this, text, Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
         return std::nullopt;
     }
     if (BindsLocalAddress(plan.way)) {
@@ -418,8 +393,8 @@ void TMainForm::searchFinished(SearchResult& result, const SearchPlan& plan) {
         DebugLog("Relay list cut at %d bytes; the devices behind that are missing\n",
                  result.relayReceivedBytes);
     if (result.storeFull) {
-        ShowMessageBox({this, ToQString(Message(kMsgReceiveBufferFull)), Item(kItemWarning),
-                        QMessageBox::Warning, QMessageBox::Ok});
+        ShowMessageBox({this, ToQString(Text(MessageEntry::ReceiveBufferFull)),
+                        Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
     }
     m_devices = std::move(result.devices);
     for (const GridRow& row : result.rows)
@@ -434,8 +409,8 @@ void TMainForm::showSearchResult(const std::string& filter) {
     // UPnP discovery, when it comes, keeps the buttons for its thread unless the filter shuts its rows
     // out; then "Get FW Ver." is offered whatever this search found.
     m_ui->Button1->setEnabled(true);
-    m_ui->Button1->setText(Item(kItemProgramName));
-    m_ui->Button2->setEnabled(devices > 0 || !FilterLetsUpnpThrough(filter));
+    m_ui->Button1->setText(Item(ItemStringEntry::ProgramName));
+    m_ui->Button2->setEnabled(devices > 0 || !ProjectFilter(filter).takesUpnpDevices());
     m_ui->Button3->setEnabled(true);
 }
 
@@ -503,7 +478,7 @@ std::optional<TMainForm::OperationAccount> TMainForm::signIn() {
         form.prefill(m_rememberedId, m_rememberedPw, true);
     else
         form.prefill(kDefaultUser, kDefaultPassword, false);
-    form.setPrompt(ItemString(kItemSignInPrompt));
+    form.setPrompt(Text(ItemStringEntry::SignInPrompt));
     const bool confirmed = form.exec() == QDialog::Accepted;
     m_rememberMe = form.rememberMe();
     if (!confirmed)
@@ -519,28 +494,28 @@ void TMainForm::Button2Click() {
         VersionQueryDriver(*account);
         return;
     }
-    m_ui->Button2->setText(Item(kItemGetFwVersion));
+    m_ui->Button2->setText(Item(ItemStringEntry::GetFirmwareVersion));
     m_ui->Button2->setEnabled(true);
 }
 
 void TMainForm::FactoryDefault1Click() {
-    selectionCommandClick(kMsgFactoryDefaultWarning, &TMainForm::FactoryDefaultDriver);
+    selectionCommandClick(MessageEntry::FactoryDefaultRebootWarning, &TMainForm::FactoryDefaultDriver);
 }
 
 void TMainForm::RestartDevice1Click() {
-    selectionCommandClick(kMsgRestartWarning, &TMainForm::RestartDriver);
+    selectionCommandClick(MessageEntry::RestartRebootWarning, &TMainForm::RestartDriver);
 }
 
-void TMainForm::selectionCommandClick(int warningMessage,
+void TMainForm::selectionCommandClick(MessageEntry warningMessage,
                                       void (TMainForm::*driver)(const OperationAccount&)) {
-    ShowMessageBox({this, ToQString(Message(warningMessage)), Item(kItemWarning), QMessageBox::Warning,
-                    QMessageBox::Ok});
+    ShowMessageBox({this, ToQString(Text(warningMessage)), Item(ItemStringEntry::Warning),
+                    QMessageBox::Warning, QMessageBox::Ok});
     if (const std::optional<OperationAccount> account = signIn())
         (this->*driver)(*account);
 }
 
 void TMainForm::VersionQueryDriver(const OperationAccount& account) {
-    m_ui->Button2->setText(Item(kItemGettingVersion));
+    m_ui->Button2->setText(Item(ItemStringEntry::GettingVersion));
     m_versionQueryRunning = true;
     // Every row, whatever is selected; the rows are read here, before the run, never by its threads.
     const DeviceGrid& grid = *m_ui->StringGrid1;
@@ -557,7 +532,7 @@ void TMainForm::VersionQueryDriver(const OperationAccount& account) {
         },
         [this] {
             m_versionQueryRunning = false;
-            m_ui->Button2->setText(Item(kItemGetFwVersion));
+            m_ui->Button2->setText(Item(ItemStringEntry::GetFirmwareVersion));
         });
 }
 

@@ -9,6 +9,7 @@
 #include "discovery/device_list.h"
 #include "discovery/settings_file.h"
 #include "httpops/device_command_run.h"
+#include "i18n/message_entries.h"
 
 #include <QWidget>
 #include <functional>
@@ -85,7 +86,8 @@ private:
     void Button2Click();
     void FactoryDefault1Click();
     void RestartDevice1Click();
-    void selectionCommandClick(int warningMessage, void (TMainForm::*driver)(const OperationAccount&));
+    void selectionCommandClick(MessageEntry warningMessage,
+                               void (TMainForm::*driver)(const OperationAccount&));
     std::optional<OperationAccount> signIn();
     void VersionQueryDriver(const OperationAccount& account);
     void FactoryDefaultDriver(const OperationAccount& account);

@@ -3,6 +3,8 @@
 // The program's own texts (message tables, packs, settings, device records) are UTF-8 bytes; the
 // widgets take QStrings.
 
+#include "util/control_character.h"
+
 #include <QString>
 #include <QStringDecoder>
 #include <string>
@@ -19,15 +21,11 @@ inline std::string ToBytes(const QString& text) {
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
-// A control character a device sent (C0, DEL or C1) is shown as the replacement character "\uFFFD":
-// a device text must never break a line or reach a widget as a raw control, and that mark is in the
-// fonts every desktop has (the control pictures are not).
-inline bool IsControl(char16_t code) {
-    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
-}
-
 // Device texts are UTF-8 when they decode as such; anything else is shown a byte a character, so that
-// what the device sent is never replaced by substitution marks (only its control characters are).
+// what the device sent is never replaced by substitution marks. A control character it holds
+// (IsControlCharacter) is shown as the replacement character "\uFFFD": a device text must never break a
+// line or reach a widget as a raw control, and that mark is in the fonts every desktop has (the control
+// pictures are not).
 // exact tells whether the text shown is the very bytes decoded (false when they were not UTF-8 or held
 // a control character): callers that must keep the bytes keep them beside it.
 inline QString DeviceText(std::string_view bytes, bool* exact = nullptr) {
@@ -39,7 +37,8 @@ inline QString DeviceText(std::string_view bytes, bool* exact = nullptr) {
         text = QString::fromLatin1(view);
     bool controls = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (IsControl(text.at(i).unicode())) {
+        // Every control is one UTF-16 unit, never half of a surrogate pair.
+        if (IsControlCharacter(text.at(i).unicode())) {
             text[i] = QChar::ReplacementCharacter;
             controls = true;
         }

@@ -3,22 +3,16 @@
 #include "app/qt_text.h"
 #include "i18n/apply_language.h"
 #include "i18n/localisation.h"
-#include "i18n/message_tables.h"
+#include "i18n/message_entries.h"
 #include "ui_info_form.h"
 #include "util/fixed_text.h"
 
 
 namespace zeltra::gui {
 
-namespace {
-
-constexpr int kItemOk = 54;
-
-} // namespace
-
 TFormInfo::TFormInfo(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TFormInfo>()) {
     m_ui->setupUi(this);
-    m_ui->BitBtn1->setText(ToQString(ItemString(kItemOk)));
+    m_ui->BitBtn1->setText(ToQString(Text(ItemStringEntry::Ok)));
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
     const std::string language = CurrentLanguage().name;

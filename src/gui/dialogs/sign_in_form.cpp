@@ -4,17 +4,12 @@
 #include "app/qt_text.h"
 #include "i18n/apply_language.h"
 #include "i18n/localisation.h"
-#include "i18n/message_tables.h"
+#include "i18n/message_entries.h"
 #include "ui_sign_in_form.h"
 
 #include <QKeyEvent>
 
 namespace zeltra::gui {
-
-namespace {
-constexpr int kMsgIdRequired = 1;
-constexpr int kItemWarning = 1;
-} // namespace
 
 TSignInForm::TSignInForm(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TSignInForm>()) {
     m_ui->setupUi(this);
@@ -60,8 +55,8 @@ bool TSignInForm::rememberMe() const {
 
 void TSignInForm::LoginBtnClick() {
     if (m_ui->IDEdit->text().isEmpty()) {
-        ShowMessageBox({this, ToQString(Message(kMsgIdRequired)), ToQString(ItemString(kItemWarning)),
-                        QMessageBox::Warning, QMessageBox::Ok});
+        ShowMessageBox({this, ToQString(Text(MessageEntry::IdRequired)),
+                        ToQString(Text(ItemStringEntry::Warning)), QMessageBox::Warning, QMessageBox::Ok});
         m_ui->IDEdit->setFocus();
         return;
     }

@@ -62,22 +62,6 @@ TEST(DelayTime, WaitsAndCaptions) {
     EXPECT_EQ(DelayTimeFromCaption("Court", "Court", "Long"), DelayTime::Short);
 }
 
-TEST(ProjectFilter, Rules) {
-    const struct {
-        const char* filter;
-        const char* text;
-        bool passes;
-    } cases[] = {
-        {"ALL", "anything", true},        {"DVR", "DVR", true},          {"DVR", "dvr", false},
-        {"NVR/VSS", "NVR", true},         {"NVR/VSS", "VSS", true},      {"NVR/VSS", "DVR", false},
-        {"IP-Cam", "MegaPixelCamera", true}, {"IP-Cam", "VideoServer", false},
-        {"Video-Server", "VideoServer", true}, {"VDS", "VDS", true},     {"VDS", "VideoServer", false},
-        {"all", "DVR", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ProjectFilterPasses(c.filter, c.text), c.passes) << c.filter << " / " << c.text;
-}
-
 TEST_F(SearchFixture, NoAnswerWaitsTheFirstTimeOutInEachPass) {
     const SearchOutcome outcome = run("ALL", WaitsFor(DelayTime::Short));
     EXPECT_EQ(channel.waits(), (std::vector<int>{1000, 1000}));

@@ -13,13 +13,13 @@ TEST(ApiCommandPlan, Refusals) {
         const char* number;
         NumberStep step;
         int devices;
-        int refusal;
+        MessageEntry refusal;
     } cases[] = {
-        {"", "1", NumberStep::NoChange, 3, kMessageCommandEmpty},
-        {"cgi?a=%d&b=%d", "1", NumberStep::Increment, 3, kMessageOneNumberOnly},
-        {"cgi?a=%d", "", NumberStep::Increment, 3, kMessageNumberMissing},
-        {"cgi?a=%d", "12x", NumberStep::Increment, 3, kMessageNumberMissing},
-        {"cgi?a=%d", "1", NumberStep::Decrement, 3, kMessageNumberTooSmall},
+        {"", "1", NumberStep::NoChange, 3, MessageEntry::CommandEmpty},
+        {"cgi?a=%d&b=%d", "1", NumberStep::Increment, 3, MessageEntry::OneNumberOnly},
+        {"cgi?a=%d", "", NumberStep::Increment, 3, MessageEntry::NumberMissing},
+        {"cgi?a=%d", "12x", NumberStep::Increment, 3, MessageEntry::NumberMissing},
+        {"cgi?a=%d", "1", NumberStep::Decrement, 3, MessageEntry::NumberTooSmall},
     };
     for (const auto& c : cases) {
         const ApiCommandPlan plan = PlanApiCommands(c.command, c.number, c.step, c.devices);
@@ -47,18 +47,19 @@ TEST(ApiCommandPlan, EveryDeviceNumberStaysInTheDialogsIntegerRange) {
         const char* lastCommand; // when sent
         int outOfRangeDevice;    // else: the first device out of range,
         const char* outOfRange;  // the number it would get,
-        int refusal;             // and the Message entry that goes with it
+        std::optional<MessageEntry> refusal; // and the Message entry that goes with it
     } cases[] = {
-        {"0", NumberStep::Decrement, 1, "x=0", 0, nullptr, -1},
-        {"2147483647", NumberStep::NoChange, 2, "x=2147483647", 0, nullptr, -1},
-        {"2147483646", NumberStep::Increment, 2, "x=2147483647", 0, nullptr, -1},
-        {"2147483647", NumberStep::Increment, 3, nullptr, 1, "2147483648", -1},
-        {"2147483648", NumberStep::NoChange, 1, nullptr, 0, "2147483648", -1},
-        {"9223372036854775807", NumberStep::Increment, 2, nullptr, 0, "9223372036854775807", -1},
-        {"99999999999999999999", NumberStep::NoChange, 1, nullptr, 0, "99999999999999999999", -1},
-        {"-1", NumberStep::NoChange, 1, nullptr, 0, "-1", -1},
-        {"-99999999999999999999", NumberStep::Increment, 2, nullptr, 0, "-99999999999999999999", -1},
-        {"1", NumberStep::Decrement, 3, nullptr, 2, "-1", kMessageNumberTooSmall},
+        {"0", NumberStep::Decrement, 1, "x=0", 0, nullptr, std::nullopt},
+        {"2147483647", NumberStep::NoChange, 2, "x=2147483647", 0, nullptr, std::nullopt},
+        {"2147483646", NumberStep::Increment, 2, "x=2147483647", 0, nullptr, std::nullopt},
+        {"2147483647", NumberStep::Increment, 3, nullptr, 1, "2147483648", std::nullopt},
+        {"2147483648", NumberStep::NoChange, 1, nullptr, 0, "2147483648", std::nullopt},
+        {"9223372036854775807", NumberStep::Increment, 2, nullptr, 0, "9223372036854775807", std::nullopt},
+        {"99999999999999999999", NumberStep::NoChange, 1, nullptr, 0, "99999999999999999999", std::nullopt},
+        {"-1", NumberStep::NoChange, 1, nullptr, 0, "-1", std::nullopt},
+        {"-99999999999999999999", NumberStep::Increment, 2, nullptr, 0, "-99999999999999999999",
+         std::nullopt},
+        {"1", NumberStep::Decrement, 3, nullptr, 2, "-1", MessageEntry::NumberTooSmall},
     };
     for (const auto& c : cases) {
         const ApiCommandPlan plan = PlanApiCommands("set?x=%d", c.number, c.step, c.devices);

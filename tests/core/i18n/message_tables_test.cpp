@@ -1,3 +1,4 @@
+#include "i18n/message_entries.h"
 #include "i18n/message_escapes.h"
 #include "i18n/message_tables.h"
 
@@ -47,12 +48,12 @@ TEST(MessageTables, BuiltInTextsThatOtherCodeReliesOn) {
 }
 
 TEST(MessageTables, ProcessWideTablesHoldTheBuiltInsBeforeAnyLanguage) {
-    EXPECT_EQ(ItemString(56), "Short");
-    EXPECT_EQ(ItemString(57), "Middle");
-    EXPECT_EQ(ItemString(58), "Long");
-    EXPECT_EQ(Message(2), "");
-    EXPECT_EQ(Message(39), "Receive buffer is full.");
-    EXPECT_EQ(ErrorMessage(0), "");
+    EXPECT_EQ(Text(ItemStringEntry::Short), "Short");
+    EXPECT_EQ(Text(ItemStringEntry::Middle), "Middle");
+    EXPECT_EQ(Text(ItemStringEntry::Long), "Long");
+    EXPECT_EQ(Text(MessageEntry::ReceiveBufferFull), "Receive buffer is full.");
+    EXPECT_EQ(ProcessMessageTables().entry(MessageTable::Message, 2), "");
+    EXPECT_EQ(ProcessMessageTables().entry(MessageTable::ErrorMessage, 0), "");
 }
 
 TEST(ExpandMessageEscapes, FirstBreakIsABlankLineLaterOnesIndent) {

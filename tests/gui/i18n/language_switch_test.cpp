@@ -1,4 +1,5 @@
 #include "i18n/language_switch.h"
+#include "i18n/message_entries.h"
 #include "i18n/message_tables.h"
 #include "pack_files.h"
 
@@ -8,6 +9,11 @@ namespace zeltra {
 namespace {
 
 constexpr const char* kNbsp = "\xC2\xA0";
+
+// An entry no code reads by name: only the English pack sets it.
+std::string MessageText(int number) {
+    return ProcessMessageTables().entry(MessageTable::Message, number);
+}
 
 // Start-up as the main window does it: load the packs, English current, English tables.
 class LanguageSwitch : public ::testing::Test {
@@ -46,27 +52,26 @@ TEST_F(LanguageSwitch, ToFrenchAndBackKeepsTheDelaySettingAndRewritesTheTexts) {
     EXPECT_EQ(SwitchLanguage(1).name, "French");
     EXPECT_EQ(CurrentLanguage().index, kFrenchIndex);
     MainFormTexts texts = MainFormTextsAfterSwitch(noted, 4, false, "2.0.0.9");
-    EXPECT_EQ(texts.gridTitles,
-              (std::array<std::string, kGridColumns>{"Modèle", "Projet", "Nom", "IP", "Port",
-                                                     "Masque de sous-réseau", "MAC", "Micrologiciel"}));
+    EXPECT_EQ(texts.gridTitles, (GridRow{"Modèle", "Projet", "Nom", "IP", "Port", "Masque de sous-réseau",
+                                         "MAC", "Micrologiciel"}));
     EXPECT_EQ(texts.projectFilter, "ALL");
     EXPECT_EQ(texts.deviceCount, std::string("3 appareil(s) trouvé(s)") + kNbsp + "!");
     EXPECT_EQ(texts.delayCaption, "Court");
     EXPECT_EQ(texts.caption, "Zeltra - 2.0.0.9");
-    EXPECT_EQ(Message(39), "La mémoire tampon de réception est pleine.");
+    EXPECT_EQ(Text(MessageEntry::ReceiveBufferFull), "La mémoire tampon de réception est pleine.");
     button3 = texts.delayCaption;
 
     noted = NotedDelaySetting(button3);
     EXPECT_EQ(SwitchLanguage(0).name, "English");
     texts = MainFormTextsAfterSwitch(noted, 1, false, "2.0.0.9");
-    EXPECT_EQ(texts.gridTitles, (std::array<std::string, kGridColumns>{
-                                    "Model", "Project", "Name", "IP", "Port", "Netmask", "MAC", "Firmware"}));
+    EXPECT_EQ(texts.gridTitles,
+              (GridRow{"Model", "Project", "Name", "IP", "Port", "Netmask", "MAC", "Firmware"}));
     EXPECT_EQ(texts.deviceCount, "0 device(s) found!");
     EXPECT_EQ(texts.delayCaption, "Short");
-    EXPECT_EQ(Message(11), "Searching Upnp Devices! Please wait.");
-    EXPECT_EQ(Message(39), "Receive buffer is full.")
+    EXPECT_EQ(MessageText(11), "Searching Upnp Devices! Please wait.");
+    EXPECT_EQ(Text(MessageEntry::ReceiveBufferFull), "Receive buffer is full.")
         << "the English pack has no entry 39: the built-in text returns";
-    EXPECT_EQ(ItemString(31), "ReziDirazAvazavu selected.");
+    EXPECT_EQ(Text(ItemStringEntry::CamerasSelected), "ReziDirazAvazavu selected.");
 }
 
 TEST_F(LanguageSwitch, DeviceCountReadsTheGrid) {
@@ -85,8 +90,8 @@ TEST_F(LanguageSwitch, DeviceCountReadsTheGrid) {
 
 TEST_F(LanguageSwitch, ALanguageNotLoadedLeavesTheTablesAlone) {
     EXPECT_FALSE(LoadMessageTables("Klingon"));
-    EXPECT_EQ(ItemString(57), "Middle");
-    EXPECT_EQ(Message(11), "Searching Upnp Devices! Please wait.");
+    EXPECT_EQ(Text(ItemStringEntry::Middle), "Middle");
+    EXPECT_EQ(MessageText(11), "Searching Upnp Devices! Please wait.");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-// The main window's language change (on a change of its language box), without the widgets:
+// The main window's texts that follow the language, without the widgets. A language change (on a change
+// of the language box) runs:
 //
 //   const DelayTime delay = NotedDelaySetting(button3Caption);      // before anything changes
 //   const LanguageChoice language = SwitchLanguage(languageBoxItem); // current language + message tables
@@ -12,7 +13,6 @@
 #include "discovery/search.h"
 #include "i18n/localisation.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -27,9 +27,6 @@ LanguageChoice LanguageForBoxItem(int item);
 // Makes the language of the box item current and loads its message tables; returns it.
 LanguageChoice SwitchLanguage(int languageBoxItem);
 
-// The device grid's column titles, left to right, in the current language.
-std::array<std::string, kGridColumns> GridHeaderTitles();
-
 // The result line: "0 device(s) found!" when the grid has no device row (fewer than two rows, or an
 // empty IP cell in the last row), otherwise the number of data rows and "device(s) found!".
 std::string DeviceCountText(int gridRowCount, bool lastRowIpEmpty);
@@ -40,15 +37,16 @@ std::string DelayCaption(DelayTime delay);
 // The main window's caption: the program name, " - " and the version.
 std::string MainFormCaption(std::string_view version);
 
+// What the window rewrites once the new language's tables are loaded.
 struct MainFormTexts {
-    std::array<std::string, kGridColumns> gridTitles;
+    GridRow gridTitles;
     std::string projectFilter;
     std::string deviceCount;
     std::string delayCaption;
     std::string caption;
 };
 
-// Steps 4 to 8 of the change, read from the tables after SwitchLanguage.
+// The texts in the language SwitchLanguage made current; the delay setting is the one noted before.
 MainFormTexts MainFormTextsAfterSwitch(DelayTime noted, int gridRowCount, bool lastRowIpEmpty,
                                        std::string_view version);
 

@@ -1,0 +1,125 @@
+#pragma once
+
+// The message-table entries the program reads, by name. The numbers are the ones the language packs use
+// as keys, so they never change; each name says what the built-in English text means. Code takes its
+// texts through Text(), never by a bare number.
+//
+// ErrorMessage has no entry of its own yet: nothing sets a built-in text there or reads one.
+
+#include <string>
+
+namespace zeltra {
+
+enum class MessageEntry : int {
+    UsernameOrPasswordError = 0,
+    IdRequired = 1,
+    FirmwareTooOldToUpload = 12,
+    FileError = 13,
+    UpgradeRebootWarning = 14,
+    CouldNotAllocateMemory = 15,
+    InvalidFile = 16,
+    DhcpAllocatesEveryDevice = 17,
+    ClickOkToContinue = 18,
+    BlanksToFill = 19,
+    IpAddressConflictCheck = 20,
+    IpAddressConflict = 21,
+    FactoryDefaultRebootWait = 22,
+    CommandEmpty = 23,
+    OneNumberOnly = 24,
+    NumberMissing = 25,
+    NumberTooSmall = 26,
+    CheckUsernameAndPassword = 27,
+    ControlPackageError = 28,
+    CheckSetting = 29,
+    ControlPackageSent = 30,
+    SearchAgainAfterOneMinute = 31,
+    ControlPackageSendFailed = 32,
+    SpecifyNetworkType = 33,
+    RestartRebootWarning = 34,
+    FactoryDefaultRebootWarning = 35,
+    InvalidNetmask = 36,
+    InvalidGateway = 37,
+    InvalidDns = 38,
+    ReceiveBufferFull = 39,
+};
+
+enum class ItemStringEntry : int {
+    Notice = 0,
+    Warning = 1,
+    Number = 2,
+    DateTime = 3,
+    Error = 4,
+    ProgramName = 5,
+    SearchingUpnp = 6,
+    Searching = 7,
+    Model = 8,
+    Project = 9,
+    Name = 10,
+    Port = 11,
+    Netmask = 12,
+    Mac = 13,
+    Firmware = 14,
+    NoDeviceFound = 15,
+    DevicesFound = 16,
+    Customized = 17,
+    Tcp = 18,
+    AllProjects = 19,
+    SignInPrompt = 20,
+    GetFirmwareVersion = 21,
+    GettingVersion = 22,
+    SoftwareUpgrade = 23,
+    Upgrade = 24,
+    UploadBinaryFile = 25,
+    ClickUpgradeToStart = 26,
+    ConfigUpload = 27,
+    Upload = 28,
+    UploadConfigFile = 29,
+    ClickUploadToStart = 30,
+    CamerasSelected = 31,
+    CamerasAboutToBeUpgraded = 32,
+    Verifying = 33,
+    Uploading = 34,
+    LoginFailed = 35,
+    NoFileSelected = 36,
+    UploadFinished = 37,
+    UploadFailed = 38,
+    UploadExpired = 39,
+    CommandError = 40,
+    AllocatedSuccessfully = 41,
+    AllocationFailed = 42,
+    RowNumber = 43,
+    Gateway = 44,
+    Dns = 45,
+    StaticIpAllocation = 46,
+    DhcpAllocationStatus = 47,
+    SendApiCommand = 48,
+    SendingCommand = 49,
+    Ip = 50,
+    Available = 51,
+    BatchNetworkSetup = 52,
+    NetworkSetup = 53,
+    Ok = 54,
+    Invalid = 55,
+    Short = 56,
+    Middle = 57,
+    Long = 58,
+    LogIn = 59,
+    KeepMeSignedIn = 60,
+    NoChange = 61,
+    IpAddress = 62,
+    UpdateStatus = 63,
+};
+
+// The entry's number in its table, as a pack's key names it.
+constexpr int EntryNumber(MessageEntry entry) {
+    return static_cast<int>(entry);
+}
+constexpr int EntryNumber(ItemStringEntry entry) {
+    return static_cast<int>(entry);
+}
+
+// The entry's text in the language shown now (a copy).
+std::string Text(MessageEntry entry);
+std::string Text(ItemStringEntry entry);
+
+} // namespace zeltra
