@@ -72,6 +72,26 @@ int FirmwareDateResult(std::string_view answer, PtzCheck ptz, const std::string&
     return result;
 }
 
+// The status code of an answer that starts with an HTTP status line; 0 for any other answer.
+int StatusCode(std::string_view answer) {
+    int code = 0;
+    char space = '\0';
+    const std::string head(answer.substr(0, 32));
+    if (std::sscanf(head.c_str(), "HTTP/%*1d.%*1d%c%3d", &space, &code) != 2 || space != ' ')
+        return 0;
+    return code;
+}
+
+// A POST answered without "OK" and then hung up on. Devices restart into the new firmware and drop the
+// connection, answering nothing or a redirect: the file was taken. A refusal (an error status, or an
+// "Unauthorized" text without a status line) was not, whatever the device does next.
+bool PostTakenWithoutOk(std::string_view answer) {
+    if (AnswerContains(answer, "nauthorized"))
+        return false;
+    const int status = StatusCode(answer);
+    return status < 400 || status > 599;
+}
+
 } // namespace
 
 Judgement JudgeAnswer(std::string_view label, std::string_view answer, bool closedByDevice, PtzCheck ptz,
@@ -85,8 +105,7 @@ Judgement JudgeAnswer(std::string_view label, std::string_view answer, bool clos
             return {0, true};
         return {1, false};
     }
-    // An upload whose device hangs up without a word has taken the file.
-    return {label == kLabelPost && closedByDevice ? 1 : 0, false};
+    return {label == kLabelPost && closedByDevice && PostTakenWithoutOk(answer) ? 1 : 0, false};
 }
 
 } // namespace zeltra

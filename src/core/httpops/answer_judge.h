@@ -25,7 +25,9 @@ struct Judgement {
     bool invalidFile = false; // the device took the request but refused the file: the "Invalid file!" box
 };
 
-// closedByDevice: the exchange ended because the device closed the connection. logPrefix starts every
+// closedByDevice: the exchange ended because the device closed the connection. A "POST" answered without
+// "OK" counts as taken only then, and only when the answer is no refusal: empty, a redirect or another
+// answer without an error status (4xx, 5xx) or "Unauthorized". logPrefix starts every
 // debug line (the command worker's "Ip[...] ").
 Judgement JudgeAnswer(std::string_view label, std::string_view answer, bool closedByDevice, PtzCheck ptz,
                       std::string_view logPrefix = {});

@@ -23,6 +23,9 @@ namespace zeltra {
 namespace {
 
 constexpr std::size_t kSendPieceBytes = 1024;
+// An upload body goes out in larger pieces: at 1,024 bytes a send, the system calls and their waits cost
+// a 64 MiB image a large share of the link's speed. The device sees the same byte stream.
+constexpr std::size_t kUploadSendPieceBytes = 64 * 1024;
 constexpr std::size_t kReceiveChunkBytes = 4096;
 constexpr int kCommandConnectAttempts = 6;
 constexpr int kJobEmptyWaitLimit = 300;
@@ -45,12 +48,13 @@ struct Rules {
     int emptyWaitLimit; // consecutive empty waits a phase allows; the next one ends it
     PtzCheck ptz;
     bool judgeEmptyAnswer;
+    std::size_t sendPieceBytes;
 };
 
-constexpr Rules kJobRules{Flavour::Job, 1, kJobEmptyWaitLimit, PtzCheck::Apply, true};
+constexpr Rules kJobRules{Flavour::Job, 1, kJobEmptyWaitLimit, PtzCheck::Apply, true, kUploadSendPieceBytes};
 constexpr Rules kCommandRules{Flavour::Command, kCommandConnectAttempts, kShortEmptyWaitLimit, PtzCheck::Skip,
-                              true};
-constexpr Rules kApiRules{Flavour::Api, 1, kShortEmptyWaitLimit, PtzCheck::Apply, false};
+                              true, kSendPieceBytes};
+constexpr Rules kApiRules{Flavour::Api, 1, kShortEmptyWaitLimit, PtzCheck::Apply, false, kSendPieceBytes};
 
 // Called after each piece went out, with its size and the bytes that remained before it.
 using PieceSent = std::function<void(std::size_t sent, std::size_t remainingBefore)>;
@@ -70,22 +74,6 @@ std::optional<sockaddr_in> DeviceAddress(std::string_view ip, std::string_view p
     return MakeSocketAddress(*ParseIPv4(std::string(ip).c_str()), port);
 }
 
-// Copies count bytes from offset of the stream head + body.
-void CopyPiece(std::string_view head, std::string_view body, std::size_t offset, std::size_t count,
-               char* piece) {
-    if (offset < head.size()) {
-        const std::size_t fromHead = std::min(count, head.size() - offset);
-        std::memcpy(piece, head.data() + offset, fromHead);
-        piece += fromHead;
-        count -= fromHead;
-        offset = 0;
-    } else {
-        offset -= head.size();
-    }
-    if (count > 0)
-        std::memcpy(piece, body.data() + offset, count);
-}
-
 void RaiseUploadExpired(const ExchangeOptions& options) {
     ShowDeviceMessage(options.messages, {Text(ItemStringEntry::UploadExpired), "", MessageIcon::None});
 }
@@ -102,12 +90,11 @@ public:
 
     // Runs the exchange for the record. It starts from an empty answer and result 0, so a connect or send
     // that fails can never leave an earlier exchange's answer to be judged as this one's.
-    int run(ExchangeRecord& record, std::string_view head, std::string_view body, const PieceSent& onSent,
-            bool endOnFirstEmptyWait) {
+    int run(ExchangeRecord& record, ByteStream stream, const PieceSent& onSent, bool endOnFirstEmptyWait) {
         record.response.clear();
         record.result = 0;
         record.outOfTime = false;
-        const int result = runPhases(record, head, body, onSent, endOnFirstEmptyWait);
+        const int result = runPhases(record, stream, onSent, endOnFirstEmptyWait);
         record.outOfTime = m_outOfTime;
         return record.result = result;
     }
@@ -120,15 +107,15 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    int runPhases(ExchangeRecord& record, std::string_view head, std::string_view body,
-                  const PieceSent& onSent, bool endOnFirstEmptyWait) {
+    int runPhases(ExchangeRecord& record, ByteStream stream, const PieceSent& onSent,
+                  bool endOnFirstEmptyWait) {
         const std::optional<sockaddr_in> address = DeviceAddress(m_ip, m_port);
         if (!address) {
             DebugLog("%sNot a device address: [%s] port [%s]", m_prefix.c_str(), m_ip.c_str(),
                      m_port.c_str());
             return 0;
         }
-        if (!connect(*address) || !send(head, body, onSent))
+        if (!connect(*address) || !send(stream, onSent))
             return 0;
 
         // A device silent past the limit leaves result 0, but what it did send is still judged.
@@ -220,12 +207,21 @@ private:
     // An empty wait beyond the limit ends the phase.
     bool waitLimitReached(int& emptyWaits) const { return ++emptyWaits > m_rules.emptyWaitLimit; }
 
-    bool send(std::string_view head, std::string_view body, const PieceSent& onSent) {
-        const std::size_t total = head.size() + body.size();
+    // Sends the stream's bytes in order, each piece straight from its part of the stream.
+    bool send(ByteStream stream, const PieceSent& onSent) {
+        std::size_t total = 0;
+        for (const std::string_view part : stream)
+            total += part.size();
         std::size_t done = 0;
+        std::size_t part = 0;
+        std::size_t offset = 0; // within the part
         int emptyWaits = 0;
-        char piece[kSendPieceBytes];
         while (done < total) {
+            if (offset == stream[part].size()) {
+                ++part;
+                offset = 0;
+                continue;
+            }
             if (outOfTime())
                 return false;
             if (m_options.waitWritable(m_socket.get(), waitMs()) != 1) {
@@ -236,9 +232,9 @@ private:
                 continue;
             }
             emptyWaits = 0;
-            const std::size_t count = std::min(kSendPieceBytes, total - done);
-            CopyPiece(head, body, done, count, piece);
-            const auto sent = ::send(m_socket.get(), piece, static_cast<int>(count), kSendFlags);
+            const std::size_t count = std::min(m_rules.sendPieceBytes, stream[part].size() - offset);
+            const auto sent =
+                ::send(m_socket.get(), stream[part].data() + offset, static_cast<int>(count), kSendFlags);
             if (sent <= 0) {
                 DebugLog("%sSEND ERROR", m_prefix.c_str());
                 return false;
@@ -246,6 +242,7 @@ private:
             if (onSent)
                 onSent(static_cast<std::size_t>(sent), total - done);
             done += static_cast<std::size_t>(sent);
+            offset += static_cast<std::size_t>(sent);
         }
         return true;
     }
@@ -325,11 +322,11 @@ private:
 
 // Runs one exchange; memory that cannot be had ends it with the flavour's box and result 0.
 int RunGuarded(const Rules& rules, ExchangeRecord& record, std::string_view ip, std::string_view port,
-               std::string_view head, std::string_view body, const ExchangeOptions& options,
-               const PieceSent& onSent = {}, bool endOnFirstEmptyWait = false) {
+               ByteStream stream, const ExchangeOptions& options, const PieceSent& onSent = {},
+               bool endOnFirstEmptyWait = false) {
     try {
         ExchangeRun exchange(rules, ip, port, options);
-        return exchange.run(record, head, body, onSent, endOnFirstEmptyWait);
+        return exchange.run(record, stream, onSent, endOnFirstEmptyWait);
     } catch (const std::bad_alloc&) {
         const bool job = rules.flavour == Flavour::Job;
         ShowDeviceMessage(options.messages,
@@ -361,28 +358,46 @@ int DevicePort(std::string_view portText) {
     return port;
 }
 
-int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view header,
-                std::string_view body) {
+int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, ByteStream stream) {
     PieceSent onSent;
-    if (job.command == kLabelPost)
-        onSent = [&job](std::size_t sent, std::size_t remainingBefore) {
+    if (job.command == kLabelPost) {
+        const std::size_t bodySize = [&] {
+            std::size_t size = 0;
+            for (std::size_t i = 1; i < stream.size(); ++i)
+                size += stream[i].size();
+            return size;
+        }();
+        onSent = [&job, bodySize](std::size_t sent, std::size_t remainingBefore) {
+            // The body is what follows the request header: the share of this piece that was body.
+            const std::size_t bodyBefore = std::min(remainingBefore, bodySize);
+            const std::size_t bodyAfter = std::min(remainingBefore - sent, bodySize);
+            ReportBodySent(job, bodyBefore - bodyAfter);
             // Integer steps: the bar moves once, by 60, when the last piece goes out.
             const unsigned amount = static_cast<unsigned>(sent / remainingBefore) * 60u;
             if (amount > 0)
                 AdvanceProgress(job, ProgressShare(job, amount));
         };
-    return RunGuarded(kJobRules, job, ip, port, header, body, job.options, onSent);
+    }
+    return RunGuarded(kJobRules, job, ip, port, stream, job.options, onSent);
+}
+
+int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view header,
+                std::string_view body) {
+    const std::string_view stream[] = {header, body};
+    return JobExchange(job, ip, port, stream);
 }
 
 int CommandExchange(ExchangeRecord& record, std::string_view ip, std::string_view port,
                     std::string_view request, const ExchangeOptions& options) {
-    return RunGuarded(kCommandRules, record, ip, port, request, {}, options);
+    const std::string_view stream[] = {request};
+    return RunGuarded(kCommandRules, record, ip, port, stream, options);
 }
 
 int ApiExchange(ExchangeRecord& record, std::string_view ip, std::string_view port, std::string_view request,
                 const ExchangeOptions& options) {
     const bool defaultTest = request.find("default_test") != std::string_view::npos;
-    return RunGuarded(kApiRules, record, ip, port, request, {}, options, {}, defaultTest);
+    const std::string_view stream[] = {request};
+    return RunGuarded(kApiRules, record, ip, port, stream, options, {}, defaultTest);
 }
 
 } // namespace zeltra

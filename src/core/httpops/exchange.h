@@ -11,17 +11,23 @@
 //   command       up to 6 tries in 5 s    10 per phase                 -                 always, no PTZ step
 //   API           once                    10 (1 for "default_test")    -                 a non-empty answer
 //
-// Requests go out in pieces of at most 1024 bytes. An IP text that is not an IPv4 address or a port
+// Requests go out in pieces of at most 1024 bytes, upload bodies in pieces of at most 64 KiB. An IP text that is not an IPv4 address or a port
 // text without a usable port ends the exchange before anything is sent. Each returns the result code,
 // also stored in the record.
 
 #include "httpops/http_connect.h"
 
+#include <span>
 #include <string_view>
 
 namespace zeltra {
 
-// The upgrade's exchange: header and body go out as one stream; a "POST" moves the job's progress bar.
+// The bytes of one request, in wire order: the request header, then the parts of its body.
+using ByteStream = std::span<const std::string_view>;
+
+// The upgrade's exchange: the stream goes out as one, each piece sent straight from its part; a "POST"
+// moves the job's progress bar and reports the body bytes sent.
+int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, ByteStream stream);
 int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view header,
                 std::string_view body = {});
 

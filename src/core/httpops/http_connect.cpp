@@ -20,4 +20,11 @@ void AdvanceProgress(const THttpConnect& job, unsigned amount, const std::string
         job.progress->setLabel(label);
 }
 
+void ReportBodySent(const THttpConnect& job, std::uint64_t bytes) {
+    if (!job.progress || bytes == 0)
+        return;
+    CLockerHold hold(ProgressLock());
+    job.progress->bodySent(bytes);
+}
+
 } // namespace zeltra

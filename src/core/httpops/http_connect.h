@@ -5,6 +5,7 @@
 
 #include "httpops/exchange_options.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,8 @@ public:
     virtual ~UpgradeProgress() = default;
     virtual void advance(unsigned amount) = 0;
     virtual void setLabel(const std::string& text) = 0;
+    // Bytes of an upload body that went out (a progress by bytes; the dialog's bar moves by steps).
+    virtual void bodySent(std::uint64_t /*bytes*/) {}
 };
 
 struct THttpConnect final : ExchangeRecord {
@@ -49,5 +52,8 @@ unsigned ProgressShare(const THttpConnect& job, unsigned amount);
 // Moves the job's bar and, when a label is given, shows it, in one hold of the progress lock. Nothing
 // happens when the job has no progress dialog.
 void AdvanceProgress(const THttpConnect& job, unsigned amount, const std::string& label = {});
+
+// Tells the job's progress that bytes of an upload body went out, under the progress lock.
+void ReportBodySent(const THttpConnect& job, std::uint64_t bytes);
 
 } // namespace zeltra

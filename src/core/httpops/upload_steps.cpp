@@ -57,17 +57,19 @@ int UploadFile(THttpConnect& job, std::string_view ip, std::string_view port, st
                           {kFileNameRefusedText, Text(ItemStringEntry::Warning), MessageIcon::Warning});
         return job.result = 0;
     }
-    std::string body;
+    int result = 0;
     try {
-        body = BuildMultipartBody(form, fileName, fileBytes);
+        // The body goes out as its pieces, the file straight from the caller's bytes.
+        const MultipartBody body = MultipartPieces(form, fileName, fileBytes);
+        const std::string header = UploadRequest(form, ip, basic, fileName, body.size());
+        const auto pieces = body.pieces();
+        const std::string_view stream[] = {header, pieces[0], pieces[1], pieces[2]};
+        result = JobExchange(job, ip, port, stream);
     } catch (const std::bad_alloc&) {
         ShowDeviceMessage(job.options.messages, {Text(MessageEntry::CouldNotAllocateMemory),
                                                  Text(ItemStringEntry::Warning), MessageIcon::None});
         return job.result = 0;
     }
-
-    const int result =
-        JobExchange(job, ip, port, UploadRequest(form, ip, basic, fileName, body.size()), body);
     if (form == UploadForm::Api || result == 0)
         return result;
     return JobExchange(job, ip, port, StartUpgradeRequest(ip, basic));

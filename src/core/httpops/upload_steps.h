@@ -18,7 +18,8 @@ int VerifyDevice(THttpConnect& job, std::string_view ip, std::string_view port, 
                  std::string_view password, bool beforeUpgrade, UploadForm form);
 
 // Uploads the file with the job's credentials: the API form in one request, the web form as upload.cgi
-// followed, when that succeeded, by doupgrade.cgi. Returns the final result. A file name holding a line
+// followed, when that succeeded, by doupgrade.cgi. The body goes out as its pieces, the file straight from
+// fileBytes (no copy of it is made). Returns the final result. A file name holding a line
 // break is refused with a message box (result 0), as is a body whose memory cannot be had.
 int UploadFile(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view fileBytes,
                std::string_view fileName, UploadForm form);

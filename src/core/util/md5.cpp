@@ -1,5 +1,6 @@
 #include "util/md5.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -22,7 +23,9 @@ constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 
                             4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
                             6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
 
-std::uint32_t RotateLeft(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+std::uint32_t RotateLeft(std::uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 void ProcessBlock(std::uint32_t state[4], const std::uint8_t block[64]) {
     std::uint32_t m[16];
@@ -60,40 +63,61 @@ void ProcessBlock(std::uint32_t state[4], const std::uint8_t block[64]) {
 
 } // namespace
 
-Md5Digest Md5(std::string_view bytes) {
-    std::uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+void Md5Stream::update(std::string_view bytes) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const std::size_t size = bytes.size();
+    std::size_t size = bytes.size();
+    m_size += size;
+    if (m_blockUsed > 0) {
+        const std::size_t take = std::min(size, sizeof m_block - m_blockUsed);
+        std::memcpy(m_block + m_blockUsed, data, take);
+        m_blockUsed += take;
+        data += take;
+        size -= take;
+        if (m_blockUsed < sizeof m_block)
+            return;
+        ProcessBlock(m_state, m_block);
+        m_blockUsed = 0;
+    }
+    for (; size >= 64; data += 64, size -= 64)
+        ProcessBlock(m_state, data);
+    std::memcpy(m_block, data, size);
+    m_blockUsed = size;
+}
 
-    std::size_t offset = 0;
-    for (; offset + 64 <= size; offset += 64)
-        ProcessBlock(state, data + offset);
-
+Md5Digest Md5Stream::finish() {
     // Tail: the remaining bytes, 0x80, zero padding, then the bit length (little-endian).
     std::uint8_t tail[128] = {};
-    const std::size_t rest = size - offset;
-    std::memcpy(tail, data + offset, rest);
-    tail[rest] = 0x80;
-    const std::size_t tailSize = rest + 1 + 8 <= 64 ? 64 : 128;
-    const std::uint64_t bitLength = static_cast<std::uint64_t>(size) * 8;
+    std::memcpy(tail, m_block, m_blockUsed);
+    tail[m_blockUsed] = 0x80;
+    const std::size_t tailSize = m_blockUsed + 1 + 8 <= 64 ? 64 : 128;
+    const std::uint64_t bitLength = m_size * 8;
     for (int i = 0; i < 8; ++i)
         tail[tailSize - 8 + i] = static_cast<std::uint8_t>(bitLength >> (8 * i));
     for (std::size_t block = 0; block < tailSize; block += 64)
-        ProcessBlock(state, tail + block);
+        ProcessBlock(m_state, tail + block);
 
     Md5Digest digest{};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            digest[i * 4 + j] = static_cast<std::uint8_t>(state[i] >> (8 * j));
+            digest[i * 4 + j] = static_cast<std::uint8_t>(m_state[i] >> (8 * j));
     return digest;
 }
 
-std::string Md5Hex(std::string_view bytes) {
-    const Md5Digest digest = Md5(bytes);
+Md5Digest Md5(std::string_view bytes) {
+    Md5Stream stream;
+    stream.update(bytes);
+    return stream.finish();
+}
+
+std::string Md5HexText(const Md5Digest& digest) {
     char hex[33];
     for (int i = 0; i < 16; ++i)
         std::snprintf(hex + i * 2, 3, "%02x", digest[i]);
     return std::string(hex, 32);
+}
+
+std::string Md5Hex(std::string_view bytes) {
+    return Md5HexText(Md5(bytes));
 }
 
 } // namespace zeltra

@@ -6,7 +6,7 @@
 
 #include "app/window_dispatcher.h"
 #include "httpops/start_gated_thread.h"
-#include "dialogs/upload_thread_release.h"
+#include "httpops/upload_thread_release.h"
 #include "httpops/http_connect.h"
 
 #include <QDialog>

@@ -47,6 +47,18 @@ TEST(Md5, PaddingBoundaries) {
     EXPECT_EQ(Md5Hex(std::string(64, 'a')), "014842d480b571495a4a0363793f7367");
 }
 
+TEST(Md5, StreamInUnevenPiecesGivesTheWholeDigest) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += static_cast<char>(i * 7);
+    for (const std::size_t piece : {1u, 3u, 63u, 64u, 65u, 1000u}) {
+        Md5Stream stream;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            stream.update(std::string_view(bytes).substr(at, piece));
+        EXPECT_EQ(Md5HexText(stream.finish()), Md5Hex(bytes)) << piece;
+    }
+}
+
 TEST(DebugLog, PasswordsAreMasked) {
     test::LogCapture capture;
     DebugLog("pInfo->idpw[%s]", MaskCredential("Admin:8642").c_str());

@@ -1,4 +1,4 @@
-#include "dialogs/upload_thread_release.h"
+#include "httpops/upload_thread_release.h"
 #include "gated_drivers.h"
 
 #include <algorithm>
