@@ -2,13 +2,17 @@
 
 #include "device_command.h"
 #include "search_command.h"
+#include "upgrade_command.h"
 
 #include "net/socket.h"
 
 #include <iostream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 #include <string>
 #include <vector>
@@ -37,6 +41,14 @@ void RaiseOpenFileLimit() {
 #endif
 }
 
+bool StderrIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +72,8 @@ int main(int argc, char** argv) {
         return zeltra::cli::RunSearchCommand(commandArgs, std::cout, std::cerr);
     if (zeltra::cli::IsDeviceCommand(args[0]))
         return zeltra::cli::RunDeviceCommand(args[0], commandArgs, std::cout, std::cerr);
+    if (zeltra::cli::IsUpgradeCommand(args[0]))
+        return zeltra::cli::RunUpgradeCommand(args[0], commandArgs, std::cout, std::cerr, StderrIsTerminal());
     if (args[0] == "api")
         return zeltra::cli::RunApiCommand(commandArgs, std::cout, std::cerr);
     std::cerr << "zeltra-cli: unknown command '" << args[0] << "'\n" << kUsage;

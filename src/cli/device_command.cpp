@@ -54,7 +54,8 @@ void WriteOutcomes(std::ostream& out, OutputFormat format, const std::vector<Out
         out << outcome.ip << '\t' << DisplayText(OneLine(outcome.text)) << '\n';
 }
 
-// Reads the options the device commands share; false (with a message) on a usage error.
+} // namespace
+
 bool ReadCommon(CliOptions& options, const std::vector<std::string>& args, const char* command, const char* usage,
                 std::ostream& out, std::ostream& err, OutputFormat& format, bool& helpShown) {
     helpShown = false;
@@ -80,6 +81,8 @@ bool ReadCommon(CliOptions& options, const std::vector<std::string>& args, const
         LogToStream(err);
     return true;
 }
+
+namespace {
 
 void WriteNumberOutOfRange(std::ostream& err, const std::string& number, const std::string& step,
                            const NumberOutOfRange& outOfRange, const DeviceAddress& device) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device_output.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,5 +17,12 @@ int RunDeviceCommand(const std::string& command, const std::vector<std::string>&
 int RunApiCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 bool IsDeviceCommand(const std::string& command);
+
+class CliOptions;
+
+// Reads the options the device commands share (--help, --format, --verbose); false (with a message on
+// err) on a usage error.
+bool ReadCommon(CliOptions& options, const std::vector<std::string>& args, const char* command, const char* usage,
+                std::ostream& out, std::ostream& err, OutputFormat& format, bool& helpShown);
 
 } // namespace zeltra::cli

@@ -178,6 +178,14 @@ SimDevice ReadDevice(const json& entry, int index) {
             device.noOk = BoolValue(value, at);
         else if (key == "flood")
             device.flood = BoolValue(value, at);
+        else if (key == "link_kib_per_s")
+            device.linkKibPerSecond = IntegerValue(value, at, 0, kMaxLinkKibPerSecond);
+        else if (key == "invalid_file")
+            device.invalidFile = BoolValue(value, at);
+        else if (key == "upload_401")
+            device.upload401 = BoolValue(value, at);
+        else if (key == "upload_redirect")
+            device.uploadRedirect = BoolValue(value, at);
         else
             Fail(where, "unknown key " + Quoted(key));
     }

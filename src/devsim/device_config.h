@@ -10,7 +10,8 @@
 //                 web interface: "firmware": "V2.4.1", "platform": "A5S66", "unknown_platform": false,
 //                 "build_date": "Jun 12 2013", "ptz": false,
 //                 web server behaviour: "slow_ms": 0, "close_early": false, "no_ok": false,
-//                 "flood": false}, ...]}
+//                 "flood": false, "link_kib_per_s": 0,
+//                 upload paths: "invalid_file": false, "upload_401": false, "upload_redirect": false}, ...]}
 // A missing field takes the value a generated device would have at that place and address.
 
 #include "devsim/sim_device.h"
@@ -25,6 +26,7 @@ namespace zeltra::devsim {
 
 constexpr int kMaxJitterMs = 60000;
 constexpr int kMaxSlowMs = 120000;
+constexpr int kMaxLinkKibPerSecond = 1 << 20;
 // Longest firmware, platform or build date text; the program keeps at most 127 bytes of a version.
 constexpr std::size_t kMaxWebText = 100;
 

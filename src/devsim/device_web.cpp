@@ -125,8 +125,31 @@ bool Forget(std::deque<std::string>& list, std::string_view value) {
     return true;
 }
 
+// An upload path's answer: the received file is logged with its size and MD5, then the device's switches
+// decide.
+WebAnswer UploadAnswer(const SimDevice& device, const ReceivedUpload* upload) {
+    if (upload == nullptr)
+        return RefusedRequest(400, "Bad Request", "an upload takes a multipart/form-data body");
+    if (!upload->error.empty())
+        return RefusedRequest(400, "Bad Request", upload->error);
+    DebugLog("http %s: upload received: file \"%s\", %llu bytes, md5 %s", device.record.ip,
+             upload->fileName.c_str(), static_cast<unsigned long long>(upload->fileBytes), upload->md5.c_str());
+    if (device.upload401)
+        return RefusedRequest(401, "Unauthorized", "Unauthorized");
+    if (device.uploadRedirect) {
+        WebAnswer answer;
+        answer.status = 302;
+        answer.reason = "Found";
+        answer.headers.push_back("Location: /index.html");
+        return answer;
+    }
+    if (device.invalidFile)
+        return Done(device, "Invalid File");
+    return Done(device, "received " + std::to_string(upload->fileBytes) + " bytes, md5 " + upload->md5);
+}
+
 // The answer of a catalogue path once its credentials are accepted.
-WebAnswer CatalogueAnswer(const SimDevice& device, Page page, std::uint64_t bodyBytes) {
+WebAnswer CatalogueAnswer(const SimDevice& device, Page page, const ReceivedUpload* upload) {
     switch (page) {
     case Page::Platform:
         return Listing(device,
@@ -140,7 +163,7 @@ WebAnswer CatalogueAnswer(const SimDevice& device, Page page, std::uint64_t body
     case Page::BeforeUpgrade:
         return Done(device, "ready to upgrade");
     case Page::Upload:
-        return Done(device, "received " + std::to_string(bodyBytes) + " bytes");
+        return UploadAnswer(device, upload);
     case Page::StartUpgrade:
         return Done(device, "upgrading");
     case Page::Restart:
@@ -160,7 +183,7 @@ std::string DeviceRealm(const SimDevice& device) {
     return std::string(kDefaultVendor) + " " + std::string(FieldText(device.record.mac));
 }
 
-WebAnswer DeviceWeb::answer(const SimDevice& device, const HttpRequest& request, std::uint64_t bodyBytes,
+WebAnswer DeviceWeb::answer(const SimDevice& device, const HttpRequest& request, const ReceivedUpload* upload,
                             std::mt19937_64& random, std::string& who) {
     who = "no credentials";
     const Route* route = FindRoute(request.target);
@@ -187,7 +210,7 @@ WebAnswer DeviceWeb::answer(const SimDevice& device, const HttpRequest& request,
     }
     if (!route)
         return Done(device, "GET " + request.target);
-    return CatalogueAnswer(device, route->page, bodyBytes);
+    return CatalogueAnswer(device, route->page, upload);
 }
 
 WebAnswer DeviceWeb::digestChallenge(const SimDevice& device, std::mt19937_64& random) {

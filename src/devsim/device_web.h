@@ -5,6 +5,7 @@
 // the thread ids of its logins, so a Digest answer is checked against what this device asked for.
 
 #include "devsim/http_request.h"
+#include "devsim/multipart_receiver.h"
 #include "devsim/sim_device.h"
 #include "devsim/web_answer.h"
 
@@ -24,9 +25,9 @@ public:
     static constexpr std::size_t kMaxOpenNonces = 16;
     static constexpr std::size_t kMaxOpenLogins = 8;
 
-    // bodyBytes: the body bytes received with the request. who receives a description of the credentials
-    // presented, for the log: never a password.
-    WebAnswer answer(const SimDevice& device, const HttpRequest& request, std::uint64_t bodyBytes,
+    // upload: what a multipart body carried; none for another body or none. who receives a description of
+    // the credentials presented, for the log: never a password.
+    WebAnswer answer(const SimDevice& device, const HttpRequest& request, const ReceivedUpload* upload,
                      std::mt19937_64& random, std::string& who);
 
 private:

@@ -34,7 +34,12 @@ HttpConnection::HttpConnection(ScopedSocket socket, std::size_t device, Clock::t
 
 HttpConnection::Progress HttpConnection::onReadable(Clock::time_point now) {
     char buffer[kReadChunk];
-    const auto n = recv(m_socket.get(), buffer, sizeof buffer, 0);
+    // A slow link takes one slice of its rate per pause.
+    const std::size_t room =
+        m_readRate > 0 ? static_cast<std::size_t>(std::clamp<std::uint64_t>(
+                             m_readRate * kSlowLinkPause.count() / 1000, 1, sizeof buffer))
+                       : sizeof buffer;
+    const auto n = recv(m_socket.get(), buffer, room, 0);
     if (n == 0)
         return Progress::Closed;
     if (n < 0)
@@ -42,7 +47,17 @@ HttpConnection::Progress HttpConnection::onReadable(Clock::time_point now) {
     if (m_phase != Phase::Reading)
         return Progress::More; // whatever comes after the request is dropped
     m_deadline = now + kConnectionIdle;
-    return readRequest(buffer, static_cast<std::size_t>(n));
+    const Progress progress = readRequest(buffer, static_cast<std::size_t>(n));
+    if (progress == Progress::More && m_readRate > 0) {
+        m_phase = Phase::Paused;
+        m_deadline = now + kSlowLinkPause;
+    }
+    return progress;
+}
+
+void HttpConnection::resume(Clock::time_point now) {
+    m_phase = Phase::Reading;
+    m_deadline = now + kConnectionIdle;
 }
 
 HttpConnection::Progress HttpConnection::readRequest(const char* bytes, std::size_t count) {
@@ -70,10 +85,21 @@ HttpConnection::Progress HttpConnection::readRequest(const char* bytes, std::siz
             return Progress::Complete;
         }
         m_request = std::move(parse.request);
+        const auto contentType = m_request->header("Content-Type");
+        if (m_request->method == "POST" && contentType && contentType->rfind("multipart/form-data", 0) == 0)
+            m_upload.emplace(*contentType, m_request->contentLength);
+        bytes += count - bodyInChunk;
         count = bodyInChunk;
     }
-    m_bodyBytes += std::min<std::uint64_t>(count, m_request->contentLength - m_bodyBytes);
-    return m_bodyBytes == m_request->contentLength ? Progress::Complete : Progress::More;
+    const auto taken = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_request->contentLength - m_bodyBytes));
+    m_bodyBytes += taken;
+    if (m_upload)
+        m_upload->take(std::string_view(bytes, taken));
+    if (m_bodyBytes < m_request->contentLength)
+        return Progress::More;
+    if (m_upload)
+        m_received = m_upload->finish();
+    return Progress::Complete;
 }
 
 void HttpConnection::refuse(int status, const std::string& reason, const std::string& text) {

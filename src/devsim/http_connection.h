@@ -5,6 +5,7 @@
 // at a bound, or nothing at all. Each phase has a deadline, so no client can hold a connection for ever.
 
 #include "devsim/http_request.h"
+#include "devsim/multipart_receiver.h"
 #include "devsim/web_answer.h"
 #include "net/socket.h"
 
@@ -25,6 +26,8 @@ constexpr std::chrono::seconds kSilentHold{60};
 // After its answer the device waits this long for the client to close. Closing first with request bytes
 // still unread would reset the connection, and the client could lose the answer.
 constexpr std::chrono::seconds kClosingWait{2};
+// A slow link reads one slice of its rate, then pauses this long.
+constexpr std::chrono::milliseconds kSlowLinkPause{50};
 
 class HttpConnection final {
 public:
@@ -37,6 +40,7 @@ public:
         Writing,  // the answer goes out
         Flooding, // the endless answer goes out
         Closing,  // the answer is out and our side shut: waits for the client to close
+        Paused,   // a slow link: reads again at the deadline
     };
     enum class Progress {
         More,     // nothing to do but wait for the socket or the deadline
@@ -52,6 +56,19 @@ public:
     Phase phase() const { return m_phase; }
     Clock::time_point deadline() const { return m_deadline; }
     bool wantsToWrite() const { return m_phase == Phase::Writing || m_phase == Phase::Flooding; }
+    bool wantsToRead() const { return m_phase != Phase::Paused && !wantsToWrite(); }
+
+    // A slow link: reads at most this many bytes a second; 0: no limit.
+    void setReadRate(std::uint64_t bytesPerSecond) { m_readRate = bytesPerSecond; }
+    // The deadline of a pause has come: read again.
+    void resume(Clock::time_point now);
+
+    // A multipart upload is coming in (from its head on), and what it carried once complete.
+    bool isUpload() const { return m_upload.has_value(); }
+    const std::optional<ReceivedUpload>& upload() const { return m_received; }
+    // The server counts the uploads in flight: whether this one is counted.
+    bool countedInFlight() const { return m_countedInFlight; }
+    void setCountedInFlight() { m_countedInFlight = true; }
 
     // After Complete: the request, or the answer that refuses a head that cannot be read.
     const std::optional<HttpRequest>& request() const { return m_request; }
@@ -90,6 +107,10 @@ private:
     std::optional<HttpRequest> m_request;
     std::optional<WebAnswer> m_refusal;
     std::uint64_t m_bodyBytes = 0;
+    std::uint64_t m_readRate = 0;
+    std::optional<MultipartReceiver> m_upload;
+    std::optional<ReceivedUpload> m_received;
+    bool m_countedInFlight = false;
     std::string m_out;
     std::size_t m_outSent = 0;
     std::uint64_t m_floodSent = 0;

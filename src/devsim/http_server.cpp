@@ -50,6 +50,7 @@ const char* PhaseWaitName(HttpConnection::Phase phase) {
         return "the client stopped reading";
     case HttpConnection::Phase::Delayed:
     case HttpConnection::Phase::Closing:
+    case HttpConnection::Phase::Paused:
         break; // a delay ends in sending, a closing wait needs no word
     }
     return "";
@@ -165,6 +166,7 @@ void HttpServer::acceptClients(std::size_t listener, Clock::time_point now) {
         }
         const std::uint64_t id = m_nextId++;
         auto connection = std::make_unique<HttpConnection>(std::move(client), listener, now);
+        connection->setReadRate(static_cast<std::uint64_t>(m_devices.device(listener).linkKibPerSecond) * 1024);
         HttpConnection& added = *connection;
         m_connections.emplace(id, std::move(connection));
         m_openConnections = m_connections.size();
@@ -175,7 +177,11 @@ void HttpServer::acceptClients(std::size_t listener, Clock::time_point now) {
 
 void HttpServer::follow(std::uint64_t id, HttpConnection& connection, int operation) {
     epoll_event event{};
-    event.events = connection.wantsToWrite() ? EPOLLOUT : EPOLLIN;
+    // A paused slow link is watched for nothing until its deadline (errors and hang-ups still come).
+    if (connection.wantsToWrite())
+        event.events = EPOLLOUT;
+    else if (connection.wantsToRead())
+        event.events = EPOLLIN;
     event.data.u64 = id;
     if (epoll_ctl(m_epoll.get(), operation, connection.socket(), &event) != 0) {
         DebugLog("http %s: cannot watch a connection: %s", m_listeners[connection.device()].where.c_str(),
@@ -185,6 +191,12 @@ void HttpServer::follow(std::uint64_t id, HttpConnection& connection, int operat
 }
 
 void HttpServer::closeConnection(std::uint64_t id) {
+    const auto found = m_connections.find(id);
+    if (found != m_connections.end() && found->second->countedInFlight()) {
+        --m_uploadsInFlight;
+        DebugLog("http %s: upload over, %d uploads in flight", m_listeners[found->second->device()].where.c_str(),
+                 m_uploadsInFlight);
+    }
     m_connections.erase(id); // closing the socket also takes it out of the epoll set
     m_openConnections = m_connections.size();
 }
@@ -196,8 +208,14 @@ void HttpServer::onConnectionEvent(std::uint64_t id, Clock::time_point now) {
     HttpConnection& connection = *found->second;
     const HttpConnection::Progress progress =
         connection.wantsToWrite() ? connection.onWritable(now) : connection.onReadable(now);
+    if (connection.isUpload() && !connection.countedInFlight())
+        countUpload(connection);
     switch (progress) {
     case HttpConnection::Progress::More:
+        if (connection.phase() == HttpConnection::Phase::Paused) {
+            m_deadlines.emplace(connection.deadline(), id);
+            follow(id, connection, EPOLL_CTL_MOD);
+        }
         break;
     case HttpConnection::Progress::Complete:
         onRequest(id, connection, now);
@@ -246,7 +264,8 @@ void HttpServer::onRequest(std::uint64_t id, HttpConnection& connection, Clock::
         const WebAnswer answer =
             connection.refusal()
                 ? *connection.refusal()
-                : m_web[connection.device()].answer(device, *request, connection.bodyBytes(), m_random, who);
+                : m_web[connection.device()].answer(
+                      device, *request, connection.upload() ? &*connection.upload() : nullptr, m_random, who);
         DebugLog("http %s %s [%s] -> %d %s%s", where, line.c_str(), who.c_str(), answer.status,
                  answer.reason.c_str(), delay.c_str());
         if (answer.reboots)
@@ -256,6 +275,14 @@ void HttpServer::onRequest(std::uint64_t id, HttpConnection& connection, Clock::
     m_deadlines.emplace(connection.deadline(), id);
     if (connection.wantsToWrite())
         follow(id, connection, EPOLL_CTL_MOD);
+}
+
+void HttpServer::countUpload(HttpConnection& connection) {
+    connection.setCountedInFlight();
+    ++m_uploadsInFlight;
+    m_mostUploadsInFlight = std::max(m_mostUploadsInFlight, m_uploadsInFlight);
+    DebugLog("http %s: upload started, %d uploads in flight (at most %d so far)",
+             m_listeners[connection.device()].where.c_str(), m_uploadsInFlight, m_mostUploadsInFlight);
 }
 
 void HttpServer::onFinished(HttpConnection& connection, Clock::time_point now) {
@@ -277,6 +304,12 @@ void HttpServer::expireDeadlines(Clock::time_point now) {
         HttpConnection& connection = *found->second;
         if (connection.deadline() > now) {
             m_deadlines.emplace(connection.deadline(), id); // the connection moved on since
+            continue;
+        }
+        if (connection.phase() == HttpConnection::Phase::Paused) {
+            connection.resume(now);
+            m_deadlines.emplace(connection.deadline(), id);
+            follow(id, connection, EPOLL_CTL_MOD);
             continue;
         }
         if (connection.phase() == HttpConnection::Phase::Delayed) {

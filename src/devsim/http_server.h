@@ -3,7 +3,7 @@
 // The devices' web servers: one listening socket per device, on the device's own address and HTTP port,
 // all served by one event loop thread (epoll, non-blocking sockets), so thousands of devices cost no
 // thread each. What a device answers is its DeviceWeb's; how it answers (silent, slow, closing early,
-// flooding) is the device's switches'.
+// flooding, a slow link) is the device's switches'. The log counts the uploads in flight across devices.
 
 #include "devsim/device_web.h"
 #include "devsim/http_connection.h"
@@ -60,6 +60,8 @@ private:
     void onConnectionEvent(std::uint64_t id, Clock::time_point now);
     void onRequest(std::uint64_t id, HttpConnection& connection, Clock::time_point now);
     void onFinished(HttpConnection& connection, Clock::time_point now);
+    // An upload's head is in: it counts as in flight until its connection closes.
+    void countUpload(HttpConnection& connection);
     void expireDeadlines(Clock::time_point now);
     int waitMs(Clock::time_point now) const;
     void follow(std::uint64_t id, HttpConnection& connection, int operation);
@@ -79,6 +81,8 @@ private:
     std::mt19937_64 m_random;
     bool m_acceptFailureLogged = false; // one line per run of failures, not one per wake-up
     std::atomic<std::size_t> m_openConnections{0};
+    int m_uploadsInFlight = 0;
+    int m_mostUploadsInFlight = 0;
 };
 
 } // namespace zeltra::devsim

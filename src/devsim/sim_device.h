@@ -36,6 +36,12 @@ struct SimDevice {
     bool closeEarly = false;   // reads the request, then closes without answering
     bool noOk = false;         // answers without "OK" anywhere
     bool flood = false;        // answers with an endless body (cut by the simulator at a bound)
+    int linkKibPerSecond = 0;  // a slow link: reads at most this many KiB a second; 0: no limit
+
+    // How the upload paths answer a well-formed upload.
+    bool invalidFile = false;    // "OK" with "Invalid File": the device refuses the file
+    bool upload401 = false;      // 401 Unauthorized on the upload only, then closes
+    bool uploadRedirect = false; // a redirect without "OK", then closes (a device restarting)
 
     // A restarted device stays off discovery until then.
     std::chrono::steady_clock::time_point rebootingUntil{};
