@@ -39,8 +39,8 @@ struct CommandRowView {
 // its dialog lands, and its rule below applies.
 struct CommandAvailability {
     bool networkSetup = false;     // NetworkSetup1, single and batch
-    bool softwareUpgrade = false;  // SoftwareUpgrade1
-    bool configFileUpload = false; // ConfigFileUpload1
+    bool softwareUpgrade = true;   // SoftwareUpgrade1
+    bool configFileUpload = true;  // ConfigFileUpload1
 };
 inline constexpr CommandAvailability kBuiltCommands{};
 

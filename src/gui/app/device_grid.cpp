@@ -513,4 +513,9 @@ void DeviceGrid::repaintCells() {
     m_header->viewport()->update();
 }
 
+void DeviceGrid::clearSelectionList() {
+    m_selection.clearSelectionList();
+    repaintCells();
+}
+
 } // namespace zeltra

@@ -66,6 +66,8 @@ public:
 
     // SelectionList, CommandRow, LastReleaseRow and the rest of the selection state.
     const GridSelection& selection() const { return m_selection; }
+    // Empties SelectionList and repaints the rows it marked.
+    void clearSelectionList();
 
     // The device of a row: the first record whose ip and mac equal the row's IP and MAC cells; none for
     // the title row, rows beyond the grid and rows no record matches.

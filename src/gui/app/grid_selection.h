@@ -65,6 +65,9 @@ public:
 
     CellPaint cellPaint(int row, int col, int sortColumn) const;
 
+    // Empties SelectionList (the upgrade dialog does when it closes or its run ends).
+    void clearSelectionList() { clearList(); }
+
     const std::vector<tRowSelected>& selectionList() const { return m_selectionList; }
     bool isSelected(int row) const;
     const tRowSelected& focusEntry() const { return m_focusEntry; }

@@ -6,6 +6,7 @@
 #include "app/qt_text.h"
 #include "dialogs/info_form.h"
 #include "dialogs/sign_in_form.h"
+#include "dialogs/software_upgrade_form.h"
 #include "discovery/grid_sort.h"
 #include "discovery/project_filter.h"
 #include "i18n/apply_language.h"
@@ -17,6 +18,7 @@
 #include "net/socket.h"
 #include "ui_main_form.h"
 #include "util/debug_log.h"
+#include "util/fixed_text.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -132,6 +134,8 @@ void TMainForm::connectHandlers() {
     connect(m_ui->Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
     connect(m_ui->RestartDevice1, &QAction::triggered, this, &TMainForm::RestartDevice1Click);
     connect(m_ui->FactoryDefault1, &QAction::triggered, this, &TMainForm::FactoryDefault1Click);
+    connect(m_ui->SoftwareUpgrade1, &QAction::triggered, this, &TMainForm::SoftwareUpgrade1Click);
+    connect(m_ui->ConfigFileUpload1, &QAction::triggered, this, &TMainForm::ConfigFileUpload1Click);
 }
 
 void TMainForm::FormCreate() {
@@ -440,6 +444,8 @@ void TMainForm::PopupMenu1Popup() {
     // A search empties the rows and the device list: a command started now would act on nothing.
     m_ui->RestartDevice1->setEnabled(!m_searching);
     m_ui->FactoryDefault1->setEnabled(!m_searching);
+    m_ui->SoftwareUpgrade1->setEnabled(!m_searching);
+    m_ui->ConfigFileUpload1->setEnabled(!m_searching);
 }
 
 void TMainForm::Info1Click() {
@@ -470,6 +476,49 @@ void TMainForm::Browser1Click() {
     const std::optional<std::string> address = BrowseAddress(releaseRow, grid.deviceForRow(m_devices, row));
     if (address && !QDesktopServices::openUrl(QUrl(ToQString(*address))))
         DebugLog("No browser took %s\n", address->c_str());
+}
+
+void TMainForm::SoftwareUpgrade1Click() {
+    openUpgradeDialog(UpgradeMode::Firmware);
+}
+
+void TMainForm::ConfigFileUpload1Click() {
+    openUpgradeDialog(UpgradeMode::Config);
+}
+
+void TMainForm::openUpgradeDialog(UpgradeMode mode) {
+    DeviceGrid& grid = *m_ui->StringGrid1;
+    TSoftwareUpgradeForm form(this, {m_rememberedId, m_rememberedPw, m_rememberMe,
+                                     [&grid] { grid.clearSelectionList(); }});
+    form.setMode(mode);
+    const std::vector<tRowSelected>& selection = grid.selection().selectionList();
+    if (selection.size() >= 2) {
+        // DeviceList order, then SelectionList order; UPnP rows ("NULL" MAC) are no devices to upload to.
+        std::vector<UpgradeTarget> devices;
+        for (const tComUnitInfo& device : m_devices) {
+            for (const tRowSelected& entry : selection) {
+                const std::string mac = grid.cellText(entry.row, kColMac);
+                if (grid.cellText(entry.row, kColIp) == FieldText(device.ip) && mac == FieldText(device.mac) &&
+                    !HasUpnpMark(mac))
+                    devices.push_back({std::string(FieldText(device.ip)), std::string(FieldText(device.trigger_port))});
+            }
+        }
+        const std::size_t count = devices.size();
+        form.setDevices(std::move(devices));
+        const QString text = QStringLiteral("%1 %2").arg(count).arg(Item(ItemStringEntry::CamerasAboutToBeUpgraded));
+        if (ShowMessageBox({this, text, Item(ItemStringEntry::Warning), QMessageBox::Information,
+                            QMessageBox::Ok | QMessageBox::Cancel}) != QMessageBox::Ok) {
+            grid.clearSelectionList();
+            return;
+        }
+    } else {
+        const int row = grid.selection().commandRow();
+        const std::string mac = grid.cellText(row, kColMac);
+        const tComUnitInfo* device = HasUpnpMark(mac) ? nullptr : grid.deviceForRow(m_devices, row);
+        form.setSingleDevice(device ? std::string(FieldText(device->ip)) : std::string(),
+                             device ? std::string(FieldText(device->trigger_port)) : std::string());
+    }
+    form.exec();
 }
 
 std::optional<TMainForm::OperationAccount> TMainForm::signIn() {

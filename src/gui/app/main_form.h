@@ -9,6 +9,7 @@
 #include "discovery/device_list.h"
 #include "discovery/settings_file.h"
 #include "httpops/device_command_run.h"
+#include "httpops/upgrade_driver.h"
 #include "i18n/message_entries.h"
 
 #include <QWidget>
@@ -75,6 +76,11 @@ private:
     void PopupMenu1Popup();
     void Info1Click();
     void Browser1Click();
+
+    // The upgrade dialog in its two modes: the devices of SelectionList, or the command row's.
+    void SoftwareUpgrade1Click();
+    void ConfigFileUpload1Click();
+    void openUpgradeDialog(UpgradeMode mode);
 
     // The device commands: sign-in on the window thread, then a run off it. Each run keeps its own
     // OperationUser and OperationPassword, so overlapping runs never share them.

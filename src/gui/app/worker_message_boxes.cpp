@@ -6,8 +6,6 @@
 
 namespace zeltra::gui {
 
-namespace {
-
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
     switch (icon) {
     case MessageIcon::Information:
@@ -19,6 +17,8 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
     }
     return QMessageBox::NoIcon;
 }
+
+namespace {
 
 void LogUnshown(const DeviceMessage& message) {
     DebugLog("Message box not shown, the window is closing: [%s] %s", message.caption.c_str(),

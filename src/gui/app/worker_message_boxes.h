@@ -8,6 +8,7 @@
 #include "app/window_dispatcher.h"
 #include "httpops/device_message.h"
 
+#include <QMessageBox>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,9 @@
 class QWidget;
 
 namespace zeltra::gui {
+
+// The box icon of a device message.
+QMessageBox::Icon BoxIcon(MessageIcon icon);
 
 class WorkerMessageBoxes final {
 public:

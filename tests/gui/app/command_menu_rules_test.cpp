@@ -115,12 +115,12 @@ TEST(CommandMenuRules, TwoOrMoreSelectedRowsMakeItemThreeTheBatchSetupAndGreyDet
 TEST(CommandMenuRules, ItemsWithoutTheirDialogAreHiddenAndEachComesBackUnderItsRule) {
     const tComUnitInfo camera = Device("lobby", "MegaPixelCamera");
     const tComUnitInfo nvr = Device("alley", "NVR");
-    // This build: no network setup, upgrade or upload dialog yet; restart and factory default stay.
+    // This build: no network setup dialog yet; the upgrade dialog serves cameras only.
     for (const tComUnitInfo* device : {&camera, &nvr}) {
         const CommandMenuState state = PopupMenu1Popup({device, "00:01", "255.0.0.0", 1});
         EXPECT_FALSE(state.networkSetupVisible);
-        EXPECT_FALSE(state.softwareUpgradeVisible);
-        EXPECT_FALSE(state.configFileUploadVisible);
+        EXPECT_EQ(state.softwareUpgradeVisible, device == &camera);
+        EXPECT_EQ(state.configFileUploadVisible, device == &camera);
         EXPECT_TRUE(state.restartDeviceVisible);
         EXPECT_EQ(state.factoryDefaultVisible, device == &camera);
     }

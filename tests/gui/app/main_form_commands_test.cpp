@@ -337,9 +337,10 @@ void MainFormCommandsTest::menuFollowsTheCommandRowsDevice() {
         ClickRow(grid(), row);
         openMenuOn(row);
         const QString where = QStringLiteral("%1%2").arg(c.ip, c.upnp ? " (UPnP)" : "");
-        // Items whose dialogs are not built yet are hidden, whatever the device.
-        for (const char* item : {"NetworkSetup1", "SoftwareUpgrade1", "ConfigFileUpload1"})
-            QVERIFY2(!action(item).isVisible(), qPrintable(where + " " + item));
+        // Network setup has no dialog yet: hidden, whatever the device. The uploads go with factory default.
+        QVERIFY2(!action("NetworkSetup1").isVisible(), qPrintable(where));
+        for (const char* item : {"SoftwareUpgrade1", "ConfigFileUpload1"})
+            QVERIFY2(action(item).isVisible() == c.factoryDefault, qPrintable(where + " " + item));
         QVERIFY2(action("RestartDevice1").isVisible() == c.restart, qPrintable(where));
         QVERIFY2(action("FactoryDefault1").isVisible() == c.factoryDefault, qPrintable(where));
         QVERIFY2(action("Info1").isVisible() && action("Info1").isEnabled(), qPrintable(where));
