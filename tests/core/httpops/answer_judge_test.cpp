@@ -62,6 +62,12 @@ TEST(JudgeAnswer, GeneralRule) {
         {"", "OK ... Invalid File", false, 0, true},
         {kLabelPost, "HTTP/1.1 200 Done\r\n\r\nuploaded", true, 1, false},
         {kLabelPost, "HTTP/1.1 200 Done\r\n\r\nuploaded", false, 0, false},
+        // A refusal is no upload, even when the device hangs up after it; silence or a redirect is one.
+        {kLabelPost, "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n", true, 0, false},
+        {kLabelPost, "HTTP/1.0 503 Service Unavailable\r\n\r\nbusy", true, 0, false},
+        {kLabelPost, "Unauthorized", true, 0, false},
+        {kLabelPost, "", true, 1, false},
+        {kLabelPost, "HTTP/1.1 302 Found\r\nLocation: /index.html\r\n\r\n", true, 1, false},
         {kLabelBeforeUpgrade, "no word", true, 0, false},
         {kLabelBeforeUpgrade, "HTTP/1.1 200 OK", false, 1, false},
         {"", "ok", true, 0, false},
