@@ -11,6 +11,7 @@
 #include "i18n/message_entries.h"
 #include "ui_software_upgrade_form.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTableWidgetItem>
@@ -206,7 +207,8 @@ void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string
         progress.setSingleRun(*run.threads().front());
     progress.exec();
 
-    // Every driver has ended, and the statuses they posted were shown inside the progress dialog's loop.
+    // Every driver has ended; the last statuses may still wait in the queue behind the dialog's closing.
+    QCoreApplication::sendPostedEvents(&m_dispatcher, QEvent::MetaCall);
     for (const DeviceMessage& box : run.gatheredMessages())
         ShowMessageBox(
             {this, ToQString(box.text), ToQString(box.caption), BoxIcon(box.icon), QMessageBox::Ok});

@@ -7,6 +7,7 @@
 #include "devsim_process.h"
 #include "dialogs/info_form.h"
 #include "dialogs/sign_in_form.h"
+#include "dialogs/software_upgrade_form.h"
 #include "grid_clicks.h"
 #include "main_form_fixture.h"
 
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +33,7 @@ using zeltra::DeviceGrid;
 using namespace zeltra::test;
 using zeltra::gui::TFormInfo;
 using zeltra::gui::TSignInForm;
+using zeltra::gui::TSoftwareUpgradeForm;
 
 namespace {
 
@@ -125,8 +128,15 @@ private slots:
     void browseOpensTheDevicePageButNotFromTheTitleRow();
     void detailShowsTheCommandRowsRecord();
     void closingDuringACommandWaitsForItsWorkers();
+    void upgradeOfSeveralDevicesFillsEveryStatusAndWarnsOnce();
+    void upgradeWhereEveryDeviceFailsShowsNoRebootNotice();
+    void cancelledUpgradeConfirmationClearsTheSelectionAndOpensNothing();
 
 private:
+    // Selects the two cameras and runs Software Upgrade on them from the menu with the file the file
+    // dialog is answered with; returns each device's status, by IP.
+    QMap<QString, QString> upgradeBothCameras(const QString& password);
+    int rebootNotices() const;
     template <class T> T& child(const char* name) const { return m_fixture->child<T>(name); }
     DeviceGrid& grid() const { return child<DeviceGrid>("StringGrid1"); }
     QAction& action(const char* name) const { return child<QAction>(name); }
@@ -430,6 +440,90 @@ void MainFormCommandsTest::closingDuringACommandWaitsForItsWorkers() {
     QVERIFY(child<QPushButton>("Button1").isEnabled());
     QCOMPARE(grid().gridRowCount(), 2);
     QCOMPARE(grid().cellText(1, zeltra::kColFirmware), "");
+}
+
+QMap<QString, QString> MainFormCommandsTest::upgradeBothCameras(const QString& password) {
+    search();
+    const QString image = m_data.filePath(QStringLiteral("uImage"));
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray("firmware\0\r\n", 11)) != 11)
+        qFatal("cannot write %s", qPrintable(image));
+    file.close();
+    QString filter;
+    TSoftwareUpgradeForm::SetFileChooser([&](QWidget*, const QString& offered) {
+        filter = offered;
+        return image;
+    });
+    const auto restoreChooser = qScopeGuard([] { TSoftwareUpgradeForm::SetFileChooser({}); });
+
+    ClickRow(grid(), rowOf(kLobby));
+    ctrlClick(rowOf(kGuarded));
+    openMenuOn(rowOf(kGuarded));
+    QMap<QString, QString> statuses;
+    SignInAnswer signIn([&](TSignInForm& form) {
+        form.findChild<QLineEdit*>("PWEdit")->setText(password);
+        form.LoginBtnClick();
+    });
+    QString fileLabel;
+    ModalAnswer<TSoftwareUpgradeForm> dialog([&](TSoftwareUpgradeForm& form) {
+        form.Button1Click();
+        fileLabel = form.findChild<QLabel*>("FileEditLabel")->text();
+        form.UpgradeBtnClick();
+        const QTableWidget& list = *form.findChild<QTableWidget*>("ValueListEditor1");
+        for (int row = 0; row < list.rowCount(); ++row)
+            statuses.insert(list.item(row, 0)->text(), list.item(row, 1)->text());
+        form.accept();
+    });
+    action("SoftwareUpgrade1").trigger();
+    closeMenu();
+    if (!dialog.seen() || !signIn.seen())
+        qFatal("the upgrade dialog or its sign-in never opened");
+    if (!filter.contains(QStringLiteral("All files (*)")) || fileLabel != QStringLiteral("uImage"))
+        qFatal("the file dialog offered no way to every file, or its answer was not taken");
+    return statuses;
+}
+
+int MainFormCommandsTest::rebootNotices() const {
+    int notices = 0;
+    for (const auto& box : m_fixture->boxes())
+        notices += box.text.startsWith(QStringLiteral("Camera(s) will require 5~10 mins to reboot if upgrade"));
+    return notices;
+}
+
+void MainFormCommandsTest::upgradeOfSeveralDevicesFillsEveryStatusAndWarnsOnce() {
+    const QMap<QString, QString> statuses = upgradeBothCameras(QStringLiteral("8642"));
+    // The guarded camera refuses the default account: its before-upgrade check fails.
+    QCOMPARE(statuses, (QMap<QString, QString>{{kLobby, "Upload finished!"}, {kGuarded, "Login failed!"}}));
+    QCOMPARE(rebootNotices(), 1);
+    QVERIFY(devsimAnswered(kLobby, "/cgi-bin/admin/firmwareupgrade.cgi?filename=uImage"));
+    QVERIFY(m_devsim->log().contains("upload received: file \"uImage\", 11 bytes"));
+    QVERIFY(grid().selection().selectionList().empty());
+}
+
+void MainFormCommandsTest::upgradeWhereEveryDeviceFailsShowsNoRebootNotice() {
+    const QMap<QString, QString> statuses = upgradeBothCameras(QStringLiteral("wrong"));
+    QCOMPARE(statuses, (QMap<QString, QString>{{kLobby, "Login failed!"}, {kGuarded, "Login failed!"}}));
+    QCOMPARE(rebootNotices(), 0);
+}
+
+void MainFormCommandsTest::cancelledUpgradeConfirmationClearsTheSelectionAndOpensNothing() {
+    search();
+    ClickRow(grid(), rowOf(kLobby));
+    ctrlClick(rowOf(kGuarded));
+    QCOMPARE(grid().selection().selectionList().size(), std::size_t{2});
+    QString confirmation;
+    zeltra::gui::SetMessageBoxInterceptor([&](const zeltra::gui::MessageBoxRequest& request) {
+        confirmation = request.text;
+        return QMessageBox::Cancel;
+    });
+    ModalAnswer<TSoftwareUpgradeForm> dialog([](TSoftwareUpgradeForm& form) { form.reject(); });
+    openMenuOn(rowOf(kGuarded));
+    action("ConfigFileUpload1").trigger();
+    closeMenu();
+    QTest::qWait(100);
+    QVERIFY(confirmation.startsWith(QStringLiteral("2 Cameras are about to be upgraded.")));
+    QVERIFY(!dialog.seen());
+    QVERIFY(grid().selection().selectionList().empty());
 }
 
 QTEST_MAIN(MainFormCommandsTest)
