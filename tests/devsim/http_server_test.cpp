@@ -3,6 +3,7 @@
 
 #include "devsim/device_generator.h"
 #include "devsim/http_server.h"
+#include "httpops/multipart_body.h"
 #include "util/base64.h"
 #include "util/fixed_text.h"
 #include "util/md5.h"
@@ -48,6 +49,14 @@ std::string Post(const std::string& target, const std::string& body, const std::
     return "POST " + target +
            " HTTP/1.1\r\nHost: 127.0.0.2\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\nCache-Control: no-cache\r\n" + authorization + "\r\n" + body;
+}
+
+// The program's upload: its multipart body around the file, with the boundary in Content-Type.
+std::string Upload(const std::string& target, const std::string& file, const std::string& authorization) {
+    const std::string body = BuildMultipartBody(UploadForm::Api, "fw.bin", file);
+    return "POST " + target + " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" +
+           std::string(kMultipartBoundary) + "\r\nHost: 127.0.0.2\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n" + authorization + "\r\n" + body;
 }
 
 struct Reply {
@@ -148,7 +157,7 @@ protected:
 
 struct CgiPath {
     const char* target;
-    bool post;
+    bool post; // an upload path, or doupgrade.cgi without a body
 };
 const CgiPath kCgiPaths[] = {
     {"/cgi-bin/admin/getplatform.cgi", false},
@@ -174,7 +183,10 @@ TEST_F(HttpServerTest, BasicCredentialsGuardEveryCgiPath) {
 
     for (const CgiPath& path : kCgiPaths) {
         const auto with = [&](const std::string& authorization) {
-            return path.post ? Post(path.target, "", authorization) : Get(path.target, authorization);
+            if (!path.post)
+                return Get(path.target, authorization);
+            const bool start = std::string_view(path.target) == "/cgi-bin/doupgrade.cgi";
+            return start ? Post(path.target, "", authorization) : Upload(path.target, "fw", authorization);
         };
         SCOPED_TRACE(path.target);
         for (const std::string& refused : {std::string(), Basic("Admin", "8642"), Basic("admin", "secret"),
@@ -243,9 +255,10 @@ TEST_F(HttpServerTest, AnswersCarryTheTextsTheProgramJudges) {
         {Get("/cgi-bin/admin/factorydefault.cgi", admin), "OK\r\nrestoring the factory settings\r\n"},
         {Get("/cgi-bin/admin/beforeupgrade.cgi", admin), "OK\r\nready to upgrade\r\n"},
         {Get("/cgi-bin/begintoupgrade.cgi", admin), "OK\r\nready to upgrade\r\n"},
-        {Post("/cgi-bin/upload.cgi", std::string(5000, 'x'), admin), "OK\r\nreceived 5000 bytes\r\n"},
-        {Post("/cgi-bin/admin/firmwareupgrade.cgi?filename=Camera Firmware", std::string(70000, '\0'), admin),
-         "OK\r\nreceived 70000 bytes\r\n"},
+        {Upload("/cgi-bin/upload.cgi", std::string(5000, 'x'), admin),
+         "OK\r\nreceived 5000 bytes, md5 " + Md5Hex(std::string(5000, 'x')) + "\r\n"},
+        {Upload("/cgi-bin/admin/firmwareupgrade.cgi?filename=Camera Firmware", std::string(70000, '\0'), admin),
+         "OK\r\nreceived 70000 bytes, md5 " + Md5Hex(std::string(70000, '\0')) + "\r\n"},
         {Post("/cgi-bin/doupgrade.cgi", "", admin), "OK\r\nupgrading\r\n"},
     };
     for (const auto& command : commands) {
@@ -254,6 +267,9 @@ TEST_F(HttpServerTest, AnswersCarryTheTextsTheProgramJudges) {
         EXPECT_EQ(Body(reply), command.body) << command.request.substr(0, command.request.find('\r'));
         EXPECT_TRUE(reply.closed);
     }
+    // An upload path takes only a multipart body.
+    const Reply plain = exchange(1, Post("/cgi-bin/upload.cgi", "raw bytes", admin));
+    EXPECT_EQ(plain.bytes.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << plain.bytes;
 }
 
 TEST_F(HttpServerTest, DigestRebootChecksTheClientsHashes) {
