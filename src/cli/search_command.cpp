@@ -5,6 +5,7 @@
 #include "device_targets.h"
 #include "discovery/grid_sort.h"
 #include "discovery/project_filter.h"
+#include "discovery/relay_page.h"
 #include "discovery/relay_tcp.h"
 #include "discovery/search_run.h"
 #include "i18n/message_entries.h"
@@ -47,14 +48,17 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
             return fail("--local: '" + *local + "' is not an IPv4 address");
         settings.plan.localAddress = *local;
     }
+    const std::optional<std::string> protocol = options.value("protocol");
     if (const auto relay = options.value("relay")) {
-        if (!IsUserHostAddress(*relay))
-            return fail("--relay: '" + *relay + "' is not an IPv4 address");
+        // The relay's web page may sit on a port of its own; the discovery ways take a plain address.
+        if (protocol == "httpcmd" ? !IsRelayPageAddress(*relay) : !IsUserHostAddress(*relay))
+            return fail("--relay: '" + *relay + "' is not an IPv4 address" +
+                        (protocol == "httpcmd" ? " (with an optional :port)" : ""));
         settings.plan.relayAddress = *relay;
         // A relay is asked over TCP unless told otherwise, as the window's protocol box starts on "TCP".
         settings.plan.way = SearchWay::TcpRelay;
     }
-    if (const auto protocol = options.value("protocol")) {
+    if (protocol) {
         if (settings.plan.relayAddress.empty())
             return fail("--protocol applies to a relay search: give --relay ADDR too");
         if (*protocol == "udp")
@@ -62,7 +66,7 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
         else if (*protocol == "tcp")
             settings.plan.way = SearchWay::TcpRelay;
         else if (*protocol == "httpcmd")
-            return fail("--protocol httpcmd: the relay web page search is not available in this version");
+            settings.plan.way = SearchWay::RelayPage;
         else
             return fail("--protocol: '" + *protocol + "' is not one of udp, tcp, httpcmd");
     }
@@ -143,11 +147,24 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << "zeltra-cli search: cannot open the discovery socket on " << plan.localAddress << ':'
             << kLocalPort << " (run with --verbose for the reason)\n";
     }
-    if (result.status == SearchStatus::RelayUnreachable) {
+    if (result.status == SearchStatus::RelayUnreachable && plan.way == SearchWay::TcpRelay) {
         err << "zeltra-cli search: cannot connect to the relay device " << plan.relayAddress << ':'
             << kRelayTcpPort;
         if (result.relayError != 0)
             err << ": " << SocketErrorText(result.relayError);
+        err << '\n';
+    }
+    if (result.status == SearchStatus::RelayUnreachable && plan.way == SearchWay::RelayPage) {
+        err << "zeltra-cli search: cannot read the relay device's page at " << plan.relayAddress;
+        if (result.relayError != 0)
+            err << ": " << SocketErrorText(result.relayError);
+        err << '\n';
+    }
+    if (result.status == SearchStatus::RelayPageRefused) {
+        err << "zeltra-cli search: the relay device " << plan.relayAddress << " did not give its page: "
+            << HttpGetStatusText(result.pageStatus);
+        if (result.pageHttpStatus != 0)
+            err << " " << result.pageHttpStatus;
         err << '\n';
     }
     if (result.relayListTruncated)

@@ -6,6 +6,7 @@
 #include "devsim/discovery_server.h"
 #include "devsim/http_server.h"
 #include "devsim/relay_list_server.h"
+#include "devsim/relay_page_server.h"
 #include "devsim/sim_device_set.h"
 #include "net/socket.h"
 #include "util/debug_log.h"
@@ -138,6 +139,9 @@ int main(int argc, char** argv) {
     if (options.relayTcp)
         servers.push_back(std::make_unique<RelayListServer>(
             devices, RelayListServerConfig{options.bindAddress, options.relayPort}));
+    if (options.relayPage)
+        servers.push_back(std::make_unique<RelayPageServer>(
+            devices, RelayPageServerConfig{options.bindAddress, options.relayPagePort, options.relayPageCrlf}));
     if (options.http) {
         RaiseDescriptorLimit();
         servers.push_back(std::make_unique<HttpServer>(

@@ -126,6 +126,14 @@ ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments) {
                 o.replyBroadcast = true;
             } else if (name == "--relay-port") {
                 o.relayPort = IntegerOption(name, reader.value(), 1, 65535);
+            } else if (name == "--relay-page") {
+                reader.noValue();
+                o.relayPage = true;
+            } else if (name == "--relay-page-port") {
+                o.relayPagePort = IntegerOption(name, reader.value(), 1, 65535);
+            } else if (name == "--relay-page-crlf") {
+                reader.noValue();
+                o.relayPageCrlf = true;
             } else if (name == "--http") {
                 reader.noValue();
                 o.http = true;
@@ -178,6 +186,9 @@ std::string DevsimUsage() {
                "                       another subnet than the searcher do\n"
                "  --relay-tcp          also serve the relay device list over TCP\n"
                "  --relay-port N       TCP port of the relay device list (default 6666)\n"
+               "  --relay-page         also serve the relay device's web page /device.get?DeviceType=X\n"
+               "  --relay-page-port N  TCP port of that page (default 80)\n"
+               "  --relay-page-crlf    end the page's lines in CR LF (default LF)\n"
                "  --http               serve every device's web interface on its own address and HTTP\n"
                "                       port (\"ip\" and \"trigger_port\"; the addresses must be local)\n"
                "  --http-slow-ms N     delay every web answer by N ms; a device's own \"slow_ms\" wins\n"

@@ -19,6 +19,9 @@ struct DevsimOptions {
     bool relayTcp = false;       // --relay-tcp
     bool replyBroadcast = false; // --reply-broadcast
     int relayPort = 6666;        // --relay-port N
+    bool relayPage = false;      // --relay-page
+    int relayPagePort = 80;      // --relay-page-port N
+    bool relayPageCrlf = false;  // --relay-page-crlf
     bool http = false;           // --http
     int httpSlowMs = 0;          // --http-slow-ms N
     int rebootSeconds = 0;       // --reboot-seconds N

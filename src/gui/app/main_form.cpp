@@ -9,6 +9,7 @@
 #include "dialogs/software_upgrade_form.h"
 #include "discovery/grid_sort.h"
 #include "discovery/project_filter.h"
+#include "discovery/relay_page.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_resources.h"
 #include "i18n/language_switch.h"
@@ -51,6 +52,7 @@ QString Item(ItemStringEntry entry) {
 void TagProtocolItems(QComboBox& box) {
     box.setItemData(box.findText(QStringLiteral("TCP")), static_cast<int>(SearchWay::TcpRelay));
     box.setItemData(box.findText(QStringLiteral("UDP")), static_cast<int>(SearchWay::UdpRelay));
+    box.setItemData(box.findText(QStringLiteral("HttpCmd")), static_cast<int>(SearchWay::RelayPage));
 }
 
 // The way the protocol box names: that of the item showing its text; for a typed text no item shows,
@@ -368,9 +370,11 @@ std::optional<SearchPlan> TMainForm::planSearch(const std::string& filter) {
     plan.way = relay ? ProtocolBoxWay(*m_ui->ComboBox2) : SearchWay::Broadcast;
     if (relay)
         plan.relayAddress = ToBytes(m_ui->ComboBox1->currentText());
-    // The relay box is typed by hand: only a plain address may name the relay device.
-    if ((plan.way == SearchWay::UdpRelay || plan.way == SearchWay::TcpRelay) &&
-        !IsUserHostAddress(plan.relayAddress)) {
+    // The relay box is typed by hand: only a plain address may name the relay device (with a port for
+    // its web page).
+    const bool relayAddressValid = plan.way == SearchWay::RelayPage ? IsRelayPageAddress(plan.relayAddress)
+                                                                     : IsUserHostAddress(plan.relayAddress);
+    if (relay && !relayAddressValid) {
         const QString text =
             QStringLiteral("%1 %2 - [%3]")
                 .arg(Item(ItemStringEntry::Invalid), Item(ItemStringEntry::IpAddress), m_ui->ComboBox1->currentText());
