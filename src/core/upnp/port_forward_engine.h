@@ -17,6 +17,10 @@
 
 namespace zeltra {
 
+// The finder ends by its own limits (SSDP wait, descriptions' budget) well within this; a listing waits
+// no longer for it.
+constexpr std::chrono::milliseconds kUpnpSearchWaitLimit{30000};
+
 class CPortForwardEngine final {
 public:
     using Finder = std::function<std::vector<UpnpDeviceDescription>()>;

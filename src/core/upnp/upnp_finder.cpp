@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -21,12 +22,19 @@ std::vector<UpnpDeviceDescription> FetchDescriptions(const std::vector<std::stri
     // One slot per LOCATION, each written by one fetcher only: the order stays that of the answers.
     std::vector<std::optional<UpnpDeviceDescription>> slots(locations.size());
     std::atomic<std::size_t> next{0};
+    using Clock = std::chrono::steady_clock;
+    const auto budgetEnd = Clock::now() + std::chrono::milliseconds(options.descriptionsBudgetMs);
     const auto fetcher = [&] {
-        HttpGetLimits limits;
-        limits.connectMs = std::min(kDescriptionConnectMs, options.descriptionAnswerMs);
-        limits.answerMs = options.descriptionAnswerMs;
-        limits.maxBodyBytes = kDescriptionMaxBytes;
         for (std::size_t i = next++; i < locations.size(); i = next++) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(budgetEnd - Clock::now()).count();
+            if (left <= 0) {
+                DebugLog("UPnP: no time left for the description at [%s]\n", locations[i].c_str());
+                continue;
+            }
+            HttpGetLimits limits;
+            limits.answerMs = static_cast<int>(std::min<long long>(options.descriptionAnswerMs, left));
+            limits.connectMs = std::min(kDescriptionConnectMs, limits.answerMs);
+            limits.maxBodyBytes = kDescriptionMaxBytes;
             const std::optional<HttpUrl> url = ParseHttpUrl(locations[i]);
             if (!url) {
                 DebugLog("UPnP: LOCATION [%s] is no device address\n", locations[i].c_str());

@@ -17,11 +17,15 @@ namespace zeltra {
 constexpr int kDescriptionConnectMs = 2000;
 constexpr int kDescriptionAnswerMs = 3000;
 constexpr std::size_t kDescriptionMaxBytes = 256 * 1024;
-constexpr std::size_t kDescriptionFetchers = 16;
+constexpr std::size_t kDescriptionFetchers = 32;
+// All descriptions of one search are read within this: a fetch starts only before it has passed and
+// ends by it, so many slow devices cannot hold the search.
+constexpr int kDescriptionsBudgetMs = 8000;
 
 struct UpnpFinderOptions {
     SsdpSearchOptions ssdp;
     int descriptionAnswerMs = kDescriptionAnswerMs;
+    int descriptionsBudgetMs = kDescriptionsBudgetMs;
 };
 
 // Whether a description is of a make the program lists: its manufacturer holds "AXIS" or "Vivotek"
