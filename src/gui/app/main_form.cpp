@@ -7,6 +7,7 @@
 #include "dialogs/info_form.h"
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
+#include "dialogs/upnp_detail_form.h"
 #include "discovery/grid_sort.h"
 #include "discovery/project_filter.h"
 #include "discovery/relay_page.h"
@@ -18,6 +19,7 @@
 #include "net/ipv4.h"
 #include "net/socket.h"
 #include "ui_main_form.h"
+#include "upnp/upnp_finder.h"
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
 
@@ -73,7 +75,9 @@ SearchWay ProtocolBoxWay(const QComboBox& box) {
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>()) {
+TMainForm::TMainForm(QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>()),
+      m_upnpFinder([](const std::string& localAddress) { return FindUpnpDevices(localAddress); }) {
     m_ui->setupUi(this);
     TagProtocolItems(*m_ui->ComboBox2);
     m_ui->Memo1->setMaximumBlockCount(kLogLines);
@@ -278,7 +282,14 @@ void TMainForm::ComboBox1Exit() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    // A pending UPnP search will refuse the close here; UPnP discovery is not part of this version.
+    // A UPnP search, or its listing, still to come would write into a window that is gone.
+    if (m_upnpEngine.pending()) {
+        ShowMessageBox({this, ToQString(Text(MessageEntry::SearchingUpnpWait)), Item(ItemStringEntry::Warning),
+                        QMessageBox::Warning, QMessageBox::Ok});
+        event->ignore();
+        SetCfg();
+        return;
+    }
     SetCfg();
     QWidget::closeEvent(event);
 }
@@ -343,6 +354,13 @@ void TMainForm::Button1Click() {
     const std::optional<SearchPlan> plan = planSearch(ToBytes(m_ui->Proj->currentText()));
     if (!plan)
         return;
+
+    // The UPnP search runs beside this one and its rows come after this one's.
+    m_upnpThisSearch = m_ui->CheckBox1->isChecked() && ProjectFilter(plan->filter).takesUpnpDevices();
+    if (m_upnpThisSearch)
+        m_upnpEngine.StartSearch([finder = m_upnpFinder, local = ToBytes(m_ui->ComboBox3->currentText())] {
+            return finder(local);
+        });
 
     m_devices.clear();
     m_ui->StringGrid1->beginSearch();
@@ -411,15 +429,54 @@ void TMainForm::searchFinished(SearchResult& result, const SearchPlan& plan) {
 }
 
 void TMainForm::showSearchResult(const std::string& filter) {
-    m_searching = false;
     const int devices = m_ui->StringGrid1->finishSearch();
+    m_searchDeviceRows = devices;
     m_ui->Label1->setText(ToQString(DeviceCountText(m_ui->StringGrid1->gridRowCount(), devices == 0)));
-    // UPnP discovery, when it comes, keeps the buttons for its thread unless the filter shuts its rows
-    // out; then "Get FW Ver." is offered whatever this search found.
+    if (m_upnpThisSearch) {
+        // The buttons wait for the UPnP rows.
+        m_upnpListRunner.start([this] { upnpListingStarted(); },
+                               [this, filter](UpnpListing& listing, std::vector<UpnpDeviceDescription>& kept) {
+                                   listUpnpDevices(listing, kept, filter);
+                               });
+        return;
+    }
+    m_searching = false;
+    // Without the UPnP box ticked a filter that takes UPnP devices offers "Get FW Ver." only after
+    // devices were found; any other filter offers it whatever this search found.
     m_ui->Button1->setEnabled(true);
     m_ui->Button1->setText(Item(ItemStringEntry::ProgramName));
     m_ui->Button2->setEnabled(devices > 0 || !ProjectFilter(filter).takesUpnpDevices());
     m_ui->Button3->setEnabled(true);
+}
+
+void TMainForm::upnpListingStarted() {
+    m_ui->Button1->setText(Item(ItemStringEntry::SearchingUpnp));
+    m_ui->Button1->setEnabled(false);
+    m_ui->Button3->setEnabled(false);
+}
+
+void TMainForm::listUpnpDevices(UpnpListing& listing, std::vector<UpnpDeviceDescription>& kept,
+                                const std::string& filter) {
+    DeviceGrid& grid = *m_ui->StringGrid1;
+    m_upnpDescriptions = std::move(kept);
+    // With the UPNP filter the UPnP devices are the only rows; with ALL they replace the empty row of a
+    // search that found nothing.
+    if (!ProjectFilter(filter).namesAllProjects() || m_searchDeviceRows == 0)
+        grid.setGridRowCount(1);
+    for (std::size_t i = 0; i < listing.records.size(); ++i) {
+        m_devices.append(listing.records[i]);
+        grid.appendRow(listing.rows[i]);
+    }
+    const bool none = grid.gridRowCount() < 2;
+    if (none)
+        grid.setGridRowCount(2);
+    m_ui->Label1->setText(ToQString(DeviceCountText(grid.gridRowCount(), none)));
+    m_ui->Button2->setEnabled(!none);
+    m_ui->Button1->setEnabled(true);
+    m_ui->Button1->setText(Item(ItemStringEntry::ProgramName));
+    m_ui->Button3->setEnabled(true);
+    m_searching = false;
+    m_upnpEngine.closeCompletion();
 }
 
 void TMainForm::appendLogLine(std::string_view line) {
@@ -461,7 +518,14 @@ void TMainForm::Info1Click() {
     if (device == nullptr)
         return;
     if (HasUpnpMark(grid.cellText(row, kColMac))) {
-        DebugLog("UPnP details are not shown by this version\n");
+        // Every kept description whose presentation address names the device, one after the other.
+        for (const UpnpDeviceDescription& description : m_upnpDescriptions) {
+            if (description.text(UpnpText::PresentationURL).find(FieldText(device->ip)) == std::string::npos)
+                continue;
+            TForm1 detail(this);
+            detail.showDescription(description);
+            detail.exec();
+        }
         return;
     }
     DebugLog("%s\n", grid.cellText(row, kColIp).c_str());
