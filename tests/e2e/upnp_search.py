@@ -39,7 +39,7 @@ class UpnpSearch(e2e.E2eTestCase):
     def test_upnp_rows_follow_the_broadcast_rows(self):
         before = self.searches_seen()
         records = self.listed(e2e.search("--upnp"))
-        self.assertEqual(self.searches_seen(), before + 1)
+        self.assertEqual(self.searches_seen(), before + 2)  # the search goes out twice
         broadcast = [r for r in records if r["mac"] != "NULL"]
         upnp = [r for r in records if r["mac"] == "NULL"]
         self.assertEqual(len(broadcast), BROADCAST_DEVICES)

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kDatagramBytes = 2048;
 constexpr std::size_t kMaxLocationBytes = 1024;
+constexpr int kSsdpRepeatMs = 200;
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -84,12 +85,26 @@ SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSea
     using Clock = std::chrono::steady_clock;
     const auto deadline =
         Clock::now() + std::chrono::seconds(options.mxSeconds) + std::chrono::milliseconds(options.marginMs);
+    // UDP may lose the search: it goes out once more shortly after, as SSDP clients do.
+    const Clock::time_point repeatAt = Clock::now() + std::chrono::milliseconds(kSsdpRepeatMs);
+    bool repeated = false;
     std::unordered_set<std::string> seen;
     char datagram[kDatagramBytes];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || WaitReadable(socket.get(), static_cast<int>(left)) != 1)
+        const Clock::time_point until = repeated ? deadline : std::min(repeatAt, deadline);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        const int ready = left <= 0 ? 0 : WaitReadable(socket.get(), static_cast<int>(left));
+        if (ready < 0)
             break;
+        if (ready == 0) {
+            if (repeated || Clock::now() >= deadline)
+                break;
+            if (Clock::now() >= repeatAt) {
+                SendDatagram(socket.get(), request.data(), request.size(), group);
+                repeated = true;
+            }
+            continue;
+        }
         const long count = ReceiveDatagram(socket.get(), datagram, sizeof datagram, nullptr);
         if (count <= 0)
             continue;

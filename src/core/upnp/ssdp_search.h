@@ -1,8 +1,8 @@
 #pragma once
 
-// The SSDP search for root devices: one M-SEARCH for "upnp:rootdevice" multicast from a chosen local
-// address to 239.255.255.250:1900, the answers collected for the MX wait and a margin, their LOCATIONs
-// kept once each in the order they first came.
+// The SSDP search for root devices: an M-SEARCH for "upnp:rootdevice" multicast from a chosen local
+// address to 239.255.255.250:1900 (twice, 200 ms apart, against a lost datagram), the answers collected
+// for the MX wait and a margin, their LOCATIONs kept once each in the order they first came.
 
 #include <cstddef>
 #include <cstdint>
