@@ -3,6 +3,7 @@
 #include "device_command.h"
 #include "search_command.h"
 #include "upgrade_command.h"
+#include "upnp_info_command.h"
 
 #include "net/socket.h"
 
@@ -27,6 +28,7 @@ constexpr const char* kUsage =
     "  restart           restart devices\n"
     "  factory-default   reset devices to their factory settings\n"
     "  api               send one HTTP API command to devices\n"
+    "  upnp-info         the UPnP description texts of AXIS and Vivotek devices\n"
     "run 'zeltra-cli COMMAND --help' for the options of a command\n";
 
 // A command over thousands of devices holds a socket for each at once: lift the open-file limit from
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
         return zeltra::cli::RunUpgradeCommand(args[0], commandArgs, std::cout, std::cerr, StderrIsTerminal());
     if (args[0] == "api")
         return zeltra::cli::RunApiCommand(commandArgs, std::cout, std::cerr);
+    if (args[0] == "upnp-info")
+        return zeltra::cli::RunUpnpInfoCommand(commandArgs, std::cout, std::cerr);
     std::cerr << "zeltra-cli: unknown command '" << args[0] << "'\n" << kUsage;
     return 2;
 }
