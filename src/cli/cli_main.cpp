@@ -1,6 +1,7 @@
 // zeltra-cli: the scripting front end over the same core services as the desktop program.
 
 #include "device_command.h"
+#include "network_command.h"
 #include "search_command.h"
 #include "upgrade_command.h"
 
@@ -27,6 +28,8 @@ constexpr const char* kUsage =
     "  restart           restart devices\n"
     "  factory-default   reset devices to their factory settings\n"
     "  api               send one HTTP API command to devices\n"
+    "  set-network       set one device's address, netmask, gateway and DNS, or switch it to DHCP\n"
+    "  batch-network     give several devices a static address range, or switch them to DHCP\n"
     "run 'zeltra-cli COMMAND --help' for the options of a command\n";
 
 // A command over thousands of devices holds a socket for each at once: lift the open-file limit from
@@ -76,6 +79,10 @@ int main(int argc, char** argv) {
         return zeltra::cli::RunUpgradeCommand(args[0], commandArgs, std::cout, std::cerr, StderrIsTerminal());
     if (args[0] == "api")
         return zeltra::cli::RunApiCommand(commandArgs, std::cout, std::cerr);
+    if (args[0] == "set-network")
+        return zeltra::cli::RunSetNetworkCommand(commandArgs, std::cout, std::cerr);
+    if (args[0] == "batch-network")
+        return zeltra::cli::RunBatchNetworkCommand(commandArgs, std::cout, std::cerr);
     std::cerr << "zeltra-cli: unknown command '" << args[0] << "'\n" << kUsage;
     return 2;
 }

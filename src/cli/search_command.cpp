@@ -23,6 +23,56 @@ const char* const kSearchUsage =
     "                         [--delay short|middle|long] [--filter TEXT] [--upnp]\n"
     "                         [--format table|json|csv] [--verbose]\n";
 
+std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPlan& plan) {
+    if (const auto local = options.value("local")) {
+        if (!IsUserHostAddress(*local))
+            return std::string("--local: '" + *local + "' is not an IPv4 address");
+        plan.localAddress = *local;
+    }
+    if (const auto relay = options.value("relay")) {
+        if (!IsUserHostAddress(*relay))
+            return std::string("--relay: '" + *relay + "' is not an IPv4 address");
+        plan.relayAddress = *relay;
+        // A relay is asked over TCP unless told otherwise, as the window's protocol box starts on "TCP".
+        plan.way = SearchWay::TcpRelay;
+    }
+    if (const auto protocol = options.value("protocol")) {
+        if (plan.relayAddress.empty())
+            return std::string("--protocol applies to a relay search: give --relay ADDR too");
+        if (*protocol == "udp")
+            plan.way = SearchWay::UdpRelay;
+        else if (*protocol == "tcp")
+            plan.way = SearchWay::TcpRelay;
+        else if (*protocol == "httpcmd")
+            return std::string("--protocol httpcmd: the relay web page search is not available in this version");
+        else
+            return std::string("--protocol: '" + *protocol + "' is not one of udp, tcp, httpcmd");
+    }
+    if (const auto delay = options.value("delay")) {
+        if (*delay == "short")
+            plan.delay = DelayTime::Short;
+        else if (*delay == "middle")
+            plan.delay = DelayTime::Middle;
+        else if (*delay == "long")
+            plan.delay = DelayTime::Long;
+        else
+            return std::string("--delay: '" + *delay + "' is not one of short, middle, long");
+    }
+    if (const auto filter = options.value("filter"))
+        plan.filter = *filter;
+    return std::nullopt;
+}
+
+SearchResult RunPlannedSearch(SearchPlan& plan) {
+    if (BindsLocalAddress(plan.way) && plan.localAddress.empty()) {
+        AdapterAddressTable table;
+        GetAdapterAddresses(table);
+        DebugLog("AddrCount(%d)\n", table.count);
+        plan.localAddress = DefaultLocalAddress(table).value_or("");
+    }
+    return RunSearch(plan);
+}
+
 namespace {
 
 struct SearchSettings {
@@ -42,42 +92,8 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
     if (options.flag("upnp"))
         return fail("--upnp: UPnP search is not available in this version");
 
-    if (const auto local = options.value("local")) {
-        if (!IsUserHostAddress(*local))
-            return fail("--local: '" + *local + "' is not an IPv4 address");
-        settings.plan.localAddress = *local;
-    }
-    if (const auto relay = options.value("relay")) {
-        if (!IsUserHostAddress(*relay))
-            return fail("--relay: '" + *relay + "' is not an IPv4 address");
-        settings.plan.relayAddress = *relay;
-        // A relay is asked over TCP unless told otherwise, as the window's protocol box starts on "TCP".
-        settings.plan.way = SearchWay::TcpRelay;
-    }
-    if (const auto protocol = options.value("protocol")) {
-        if (settings.plan.relayAddress.empty())
-            return fail("--protocol applies to a relay search: give --relay ADDR too");
-        if (*protocol == "udp")
-            settings.plan.way = SearchWay::UdpRelay;
-        else if (*protocol == "tcp")
-            settings.plan.way = SearchWay::TcpRelay;
-        else if (*protocol == "httpcmd")
-            return fail("--protocol httpcmd: the relay web page search is not available in this version");
-        else
-            return fail("--protocol: '" + *protocol + "' is not one of udp, tcp, httpcmd");
-    }
-    if (const auto delay = options.value("delay")) {
-        if (*delay == "short")
-            settings.plan.delay = DelayTime::Short;
-        else if (*delay == "middle")
-            settings.plan.delay = DelayTime::Middle;
-        else if (*delay == "long")
-            settings.plan.delay = DelayTime::Long;
-        else
-            return fail("--delay: '" + *delay + "' is not one of short, middle, long");
-    }
-    if (const auto filter = options.value("filter"))
-        settings.plan.filter = *filter;
+    if (const auto problem = ReadSearchOptions(options, settings.plan))
+        return fail(*problem);
     if (const auto format = options.value("format")) {
         if (*format == "table")
             settings.format = OutputFormat::Table;
@@ -126,13 +142,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 2;
 
     SearchPlan& plan = settings->plan;
-    if (BindsLocalAddress(plan.way) && plan.localAddress.empty()) {
-        AdapterAddressTable table;
-        GetAdapterAddresses(table);
-        DebugLog("AddrCount(%d)\n", table.count);
-        plan.localAddress = DefaultLocalAddress(table).value_or("");
-    }
-    SearchResult result = RunSearch(plan);
+    SearchResult result = RunPlannedSearch(plan);
 
     if (result.status == SearchStatus::NoAdapter) {
         err << "zeltra-cli search: " << kNoAdapterText << '\n';
