@@ -2,6 +2,7 @@
 
 #include "app/command_menu_rules.h"
 #include "app/message_box_service.h"
+#include "app/network_setup_command.h"
 #include "app/proj_change.h"
 #include "app/qt_text.h"
 #include "dialogs/info_form.h"
@@ -136,6 +137,9 @@ void TMainForm::connectHandlers() {
     connect(m_ui->FactoryDefault1, &QAction::triggered, this, &TMainForm::FactoryDefault1Click);
     connect(m_ui->SoftwareUpgrade1, &QAction::triggered, this, &TMainForm::SoftwareUpgrade1Click);
     connect(m_ui->ConfigFileUpload1, &QAction::triggered, this, &TMainForm::ConfigFileUpload1Click);
+    connect(m_ui->NetworkSetup1, &QAction::triggered, this, [this] {
+        NetworkSetup1Click(this, *m_ui->StringGrid1, {m_devices, networkRoute(), m_rememberMe, m_rememberedId, m_rememberedPw});
+    });
 }
 
 void TMainForm::FormCreate() {
@@ -476,6 +480,14 @@ void TMainForm::Browser1Click() {
     const std::optional<std::string> address = BrowseAddress(releaseRow, grid.deviceForRow(m_devices, row));
     if (address && !QDesktopServices::openUrl(QUrl(ToQString(*address))))
         DebugLog("No browser took %s\n", address->c_str());
+}
+
+SetNetworkRoute TMainForm::networkRoute() const {
+    SetNetworkRoute route;
+    route.localAddress = ToBytes(m_ui->ComboBox3->currentText());
+    if (m_ui->RadioButton2->isChecked())
+        route.relayAddress = ToBytes(m_ui->ComboBox1->currentText());
+    return route;
 }
 
 void TMainForm::SoftwareUpgrade1Click() {
