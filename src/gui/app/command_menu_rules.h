@@ -41,7 +41,7 @@ struct CommandAvailability {
     bool networkSetup = true;      // NetworkSetup1 with fewer than two rows selected
     bool softwareUpgrade = true;   // SoftwareUpgrade1
     bool configFileUpload = true;  // ConfigFileUpload1
-    bool batchNetworkSetup = false; // NetworkSetup1 with two or more rows selected
+    bool batchNetworkSetup = true; // NetworkSetup1 with two or more rows selected
 };
 inline constexpr CommandAvailability kBuiltCommands{};
 

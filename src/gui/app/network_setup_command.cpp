@@ -2,14 +2,33 @@
 
 #include "app/command_menu_rules.h"
 #include "app/device_grid.h"
+#include "dialogs/group_ip_setup_form.h"
 #include "discovery/grid_sort.h"
 #include "util/debug_log.h"
 
 namespace zeltra::gui {
 
+namespace {
+
+// The batch branch: the rows in SelectionList order, each the first device of DeviceList with the
+// row's address and MAC. A selected row without a device gets no row: there is nothing to send it.
+void OpenBatchDialog(QWidget* owner, const DeviceGrid& grid, const NetFormOwner& link) {
+    std::vector<BatchRow> rows;
+    for (const tRowSelected& entry : grid.selection().selectionList())
+        if (const tComUnitInfo* device = grid.deviceForRow(link.devices, entry.row))
+            rows.push_back(BatchRowFor(*device));
+    TGroupIpSetupForm form(owner, {link.devices, link.route});
+    form.setRows(std::move(rows));
+    form.exec();
+}
+
+} // namespace
+
 void NetworkSetup1Click(QWidget* owner, const DeviceGrid& grid, NetFormOwner link) {
-    if (grid.selection().selectionList().size() >= 2)
-        return; // the batch dialog is not part of this build; its item stays hidden
+    if (grid.selection().selectionList().size() >= 2) {
+        OpenBatchDialog(owner, grid, link);
+        return;
+    }
     const int row = grid.selection().commandRow();
     if (!CommandRowInGrid(row, grid.gridRowCount()))
         return;

@@ -1,6 +1,7 @@
 // The batch dialog's rules: the range Assign hands out, the column checks and the checks of "OK".
 
 #include "netsetup/batch_allocation.h"
+#include "netsetup/batch_grid.h"
 
 #include "util/fixed_text.h"
 
@@ -174,6 +175,30 @@ TEST(IpTextLess, NumericOrder) {
     for (const char* ip : {"10.0.0.10", "10.0.0.9", "9.255.255.255", "junk"})
         devices.append(Device(ip, ip));
     EXPECT_EQ(TakenAddresses(devices), (std::vector<std::string>{"junk", "9.255.255.255", "10.0.0.9", "10.0.0.10"}));
+}
+
+TEST(SortBatchRows, AddressColumnsNumericallyOthersByText) {
+    std::vector<BatchRow> rows;
+    for (const char* ip : {"10.0.0.10", "10.0.0.9", "10.0.0.100"})
+        rows.push_back(BatchRowFor(Device(ip, ip)));
+    rows[0].device.model[0] = 'b';
+    rows[1].device.model[0] = 'C';
+    rows[2].device.model[0] = 'a';
+    auto column = [&rows](int c) {
+        std::vector<std::string> cells;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            cells.push_back(BatchCell(rows[i], i, c));
+        return cells;
+    };
+    SortBatchRows(rows, kBatchIp, false);
+    EXPECT_EQ(column(kBatchIp), (std::vector<std::string>{"10.0.0.9", "10.0.0.10", "10.0.0.100"}));
+    EXPECT_EQ(column(kBatchNo), (std::vector<std::string>{"1", "2", "3"}));
+    SortBatchRows(rows, kBatchIp, true);
+    EXPECT_EQ(column(kBatchIp), (std::vector<std::string>{"10.0.0.100", "10.0.0.10", "10.0.0.9"}));
+    SortBatchRows(rows, kBatchModel, false);
+    EXPECT_EQ(column(kBatchIp), (std::vector<std::string>{"10.0.0.100", "10.0.0.10", "10.0.0.9"}));
+    EXPECT_EQ(BatchCell(rows[0], 0, kBatchMac), "10.0.0.100");
+    EXPECT_EQ(BatchCell(rows[0], 0, kBatchIdpw), "0");
 }
 
 } // namespace

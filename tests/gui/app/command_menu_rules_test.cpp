@@ -115,12 +115,11 @@ TEST(CommandMenuRules, TwoOrMoreSelectedRowsMakeItemThreeTheBatchSetupAndGreyDet
 TEST(CommandMenuRules, ItemsWithoutTheirDialogAreHiddenAndEachComesBackUnderItsRule) {
     const tComUnitInfo camera = Device("lobby", "MegaPixelCamera");
     const tComUnitInfo nvr = Device("alley", "NVR");
-    // This build: the single-device network setup but no batch dialog yet; the upgrade dialog serves
-    // cameras only.
+    // This build: both network setup dialogs; the upgrade dialog serves cameras only.
     for (const tComUnitInfo* device : {&camera, &nvr}) {
         const CommandMenuState state = PopupMenu1Popup({device, "00:01", "255.0.0.0", 1});
         EXPECT_TRUE(state.networkSetupVisible);
-        EXPECT_FALSE(PopupMenu1Popup({device, "00:01", "255.0.0.0", 2}).networkSetupVisible);
+        EXPECT_TRUE(PopupMenu1Popup({device, "00:01", "255.0.0.0", 2}).networkSetupVisible);
         EXPECT_EQ(state.softwareUpgradeVisible, device == &camera);
         EXPECT_EQ(state.configFileUploadVisible, device == &camera);
         EXPECT_TRUE(state.restartDeviceVisible);
