@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 

@@ -2,8 +2,6 @@
 
 #include "cli_options.h"
 #include "device_targets.h"
-#include "search_command.h"
-
 #include "discovery/grid_sort.h"
 #include "i18n/message_entries.h"
 #include "net/adapters.h"
@@ -12,6 +10,7 @@
 #include "netsetup/batch_run.h"
 #include "netsetup/net_form_apply.h"
 #include "netsetup/set_network_send.h"
+#include "search_command.h"
 #include "util/debug_log.h"
 #include "util/display_text.h"
 #include "util/fixed_text.h"
@@ -48,7 +47,8 @@ std::set<std::string> WithSearchOptions(std::set<std::string> valued) {
 
 bool SameMac(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -84,7 +84,8 @@ std::optional<Searched> SearchFirst(const CliOptions& options, const char* comma
         LogToStream(err);
     searched.result = RunPlannedSearch(plan);
     if (searched.result.status != SearchStatus::Done) {
-        err << "zeltra-cli " << command << ": the search failed (run 'zeltra-cli search' with the same options)\n";
+        err << "zeltra-cli " << command
+            << ": the search failed (run 'zeltra-cli search' with the same options)\n";
         exitCode = 1;
         return std::nullopt;
     }
@@ -148,8 +149,9 @@ std::optional<std::string> CheckTypedFields(const CliOptions& options, const Net
 } // namespace
 
 int RunSetNetworkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CliOptions options(WithSearchOptions({"mac", "mode", "ip", "netmask", "gateway", "dns", "user", "password"}),
-                       {"verbose", "help"});
+    CliOptions options(
+        WithSearchOptions({"mac", "mode", "ip", "netmask", "gateway", "dns", "user", "password"}),
+        {"verbose", "help"});
     if (!options.parse(args)) {
         err << "zeltra-cli set-network: " << options.error() << '\n' << kSetNetworkUsage;
         return 2;
@@ -169,7 +171,8 @@ int RunSetNetworkCommand(const std::vector<std::string>& args, std::ostream& out
     const std::string mac = *options.value("mac");
     const tComUnitInfo* device = FindByMac(searched->result, mac);
     if (device == nullptr) {
-        err << "zeltra-cli set-network: no searched device has the MAC " << DisplayText(mac) << "; nothing sent\n";
+        err << "zeltra-cli set-network: no searched device has the MAC " << DisplayText(mac)
+            << "; nothing sent\n";
         EndCommand();
         return 1;
     }
@@ -200,8 +203,9 @@ int RunSetNetworkCommand(const std::vector<std::string>& args, std::ostream& out
 }
 
 int RunBatchNetworkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CliOptions options(WithSearchOptions({"mac", "start-ip", "gateway", "netmask", "dns", "user", "password"}),
-                       {"dhcp", "verbose", "help"});
+    CliOptions options(
+        WithSearchOptions({"mac", "start-ip", "gateway", "netmask", "dns", "user", "password"}),
+        {"dhcp", "verbose", "help"});
     if (!options.parse(args)) {
         err << "zeltra-cli batch-network: " << options.error() << '\n' << kBatchNetworkUsage;
         return 2;
@@ -269,13 +273,12 @@ int RunBatchNetworkCommand(const std::vector<std::string>& args, std::ostream& o
         SetRowCredentials(rows, credentials.user, credentials.password);
     }
     bool allSucceeded = true;
-    RunBatchSetNetwork(rows, dhcp ? "dhcp" : "static", searched->route,
-                       [&](std::size_t row, SetNetworkOutcome outcome) {
-                           allSucceeded = allSucceeded && outcome == SetNetworkOutcome::Sent;
-                           out << DisplayText(FieldText(rows[row].device.ip)) << '\t' << BatchRowStatus(outcome)
-                               << '\n'
-                               << std::flush;
-                       });
+    RunBatchSetNetwork(
+        rows, dhcp ? "dhcp" : "static", searched->route, [&](std::size_t row, SetNetworkOutcome outcome) {
+            allSucceeded = allSucceeded && outcome == SetNetworkOutcome::Sent;
+            out << DisplayText(FieldText(rows[row].device.ip)) << '\t' << BatchRowStatus(outcome) << '\n'
+                << std::flush;
+        });
     EndCommand();
     return allSucceeded ? 0 : 1;
 }

@@ -142,9 +142,8 @@ std::optional<Octets> ReadStartValue(const std::array<std::string, 4>& boxes) {
     Octets octets{};
     for (std::size_t k = 0; k < 4; ++k) {
         const std::string& box = boxes[k];
-        if (box.empty() || box.size() > 3 || !std::all_of(box.begin(), box.end(), [](char ch) {
-                return ch >= '0' && ch <= '9';
-            }))
+        if (box.empty() || box.size() > 3 ||
+            !std::all_of(box.begin(), box.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
             return std::nullopt;
         octets[k] = std::stoi(box);
         if (octets[k] > 255)
@@ -154,15 +153,19 @@ std::optional<Octets> ReadStartValue(const std::array<std::string, 4>& boxes) {
 }
 
 std::optional<std::string> Assign(std::vector<BatchRow>& rows, AssignColumn column,
-                                  const std::array<std::string, 4>& boxes, const std::vector<std::string>& taken) {
+                                  const std::array<std::string, 4>& boxes,
+                                  const std::vector<std::string>& taken) {
     const std::optional<Octets> start = ReadStartValue(boxes);
     switch (column) {
-    case AssignColumn::Ip: AssignIp(rows, start, taken); return std::nullopt;
+    case AssignColumn::Ip:
+        AssignIp(rows, start, taken);
+        return std::nullopt;
     case AssignColumn::Gateway:
         return start ? AssignGateway(rows, *start) : std::optional(Text(MessageEntry::InvalidGateway));
     case AssignColumn::Netmask:
         return start ? AssignNetmask(rows, *start) : std::optional(Text(MessageEntry::InvalidNetmask));
-    case AssignColumn::Dns: return start ? AssignDns(rows, *start) : std::optional(Text(MessageEntry::InvalidDns));
+    case AssignColumn::Dns:
+        return start ? AssignDns(rows, *start) : std::optional(Text(MessageEntry::InvalidDns));
     }
     return std::nullopt;
 }
@@ -202,9 +205,8 @@ std::optional<std::string> CheckBatchRows(const std::vector<BatchRow>& rows, con
 }
 
 int CountCredentialedRows(const std::vector<BatchRow>& rows) {
-    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const BatchRow& row) {
-        return row.idpw == "1";
-    }));
+    return static_cast<int>(
+        std::count_if(rows.begin(), rows.end(), [](const BatchRow& row) { return row.idpw == "1"; }));
 }
 
 void SetRowCredentials(std::vector<BatchRow>& rows, std::string_view user, std::string_view password) {
@@ -235,10 +237,14 @@ tComUnitInfo BatchRowCommand(const BatchRow& row, std::string_view keyword) {
 
 std::string BatchRowStatus(SetNetworkOutcome outcome) {
     switch (outcome) {
-    case SetNetworkOutcome::SendFailed: return Text(ItemStringEntry::AllocationFailed);
-    case SetNetworkOutcome::CredentialsRefused: return Text(MessageEntry::UsernameOrPasswordError);
-    case SetNetworkOutcome::CommandRefused: return Text(ItemStringEntry::CommandError);
-    case SetNetworkOutcome::Sent: break;
+    case SetNetworkOutcome::SendFailed:
+        return Text(ItemStringEntry::AllocationFailed);
+    case SetNetworkOutcome::CredentialsRefused:
+        return Text(MessageEntry::UsernameOrPasswordError);
+    case SetNetworkOutcome::CommandRefused:
+        return Text(ItemStringEntry::CommandError);
+    case SetNetworkOutcome::Sent:
+        break;
     }
     return Text(ItemStringEntry::AllocatedSuccessfully);
 }

@@ -21,7 +21,7 @@ namespace zeltra {
 // One row of the dialog's grid. The visible columns: No. (the position), Model, IP (device.ip), the
 // allocation column, Gateway, Netmask, DNS; the hidden ones carry the device's fields.
 struct BatchRow {
-    tComUnitInfo device{}; // as discovered
+    tComUnitInfo device{};  // as discovered
     std::string allocation; // the new address, later the row's status text
     std::string gateway;
     std::string netmask;
@@ -48,7 +48,8 @@ std::optional<Octets> ReadStartValue(const std::array<std::string, 4>& boxes);
 // counts), and every network or broadcast address under the row's netmask. A row left without a
 // candidate keeps its text.
 std::optional<std::string> Assign(std::vector<BatchRow>& rows, AssignColumn column,
-                                  const std::array<std::string, 4>& boxes, const std::vector<std::string>& taken);
+                                  const std::array<std::string, 4>& boxes,
+                                  const std::vector<std::string>& taken);
 
 // The address the rows are judged by, chosen once from row 1: the allocation column when it holds a
 // valid address, else the current one.

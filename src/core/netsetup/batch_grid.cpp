@@ -25,22 +25,38 @@ bool IsAddressColumn(int column) {
 std::string BatchCell(const BatchRow& row, std::size_t position, int column) {
     const tComUnitInfo& d = row.device;
     switch (column) {
-    case kBatchNo: return std::to_string(position + 1);
-    case kBatchModel: return std::string(FieldText(d.model));
-    case kBatchIp: return std::string(FieldText(d.ip));
-    case kBatchAllocation: return row.allocation;
-    case kBatchGateway: return row.gateway;
-    case kBatchNetmask: return row.netmask;
-    case kBatchDns: return row.dns;
-    case kBatchProj: return std::string(FieldText(d.proj));
-    case kBatchName: return std::string(FieldText(d.name));
-    case kBatchPort: return std::string(FieldText(d.trigger_port));
-    case kBatchDiscoveredNetmask: return std::string(FieldText(d.netmask));
-    case kBatchMac: return std::string(FieldText(d.mac));
-    case kBatchDev: return std::string(FieldText(d.dev));
-    case kBatchVendor: return std::string(FieldText(d.vendor));
-    case kBatchIdpw: return row.idpw;
-    default: return {};
+    case kBatchNo:
+        return std::to_string(position + 1);
+    case kBatchModel:
+        return std::string(FieldText(d.model));
+    case kBatchIp:
+        return std::string(FieldText(d.ip));
+    case kBatchAllocation:
+        return row.allocation;
+    case kBatchGateway:
+        return row.gateway;
+    case kBatchNetmask:
+        return row.netmask;
+    case kBatchDns:
+        return row.dns;
+    case kBatchProj:
+        return std::string(FieldText(d.proj));
+    case kBatchName:
+        return std::string(FieldText(d.name));
+    case kBatchPort:
+        return std::string(FieldText(d.trigger_port));
+    case kBatchDiscoveredNetmask:
+        return std::string(FieldText(d.netmask));
+    case kBatchMac:
+        return std::string(FieldText(d.mac));
+    case kBatchDev:
+        return std::string(FieldText(d.dev));
+    case kBatchVendor:
+        return std::string(FieldText(d.vendor));
+    case kBatchIdpw:
+        return row.idpw;
+    default:
+        return {};
     }
 }
 

@@ -22,10 +22,14 @@ std::string WithoutCommas(std::string_view text) {
 
 std::string_view AddressModeKeyword(AddressMode mode) {
     switch (mode) {
-    case AddressMode::Static: return "static";
-    case AddressMode::Dhcp: return "dhcp";
-    case AddressMode::Eznet: return "eznet";
-    case AddressMode::None: break;
+    case AddressMode::Static:
+        return "static";
+    case AddressMode::Dhcp:
+        return "dhcp";
+    case AddressMode::Eznet:
+        return "eznet";
+    case AddressMode::None:
+        break;
     }
     return {};
 }

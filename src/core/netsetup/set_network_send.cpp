@@ -22,8 +22,8 @@ bool Contains(std::string_view text, std::string_view part) {
 
 } // namespace
 
-SetNetworkOutcome JudgeSetNetworkReply(std::string_view reply, std::string_view originalIp, std::string_view mac,
-                                       SetNetworkOutcome current) {
+SetNetworkOutcome JudgeSetNetworkReply(std::string_view reply, std::string_view originalIp,
+                                       std::string_view mac, SetNetworkOutcome current) {
     const bool aboutDevice = Contains(reply, originalIp) && Contains(reply, mac);
     if (!aboutDevice)
         return current;
@@ -47,10 +47,10 @@ SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view o
     }
     ScopedSocket socket(raw);
     const char* destination = route.relayAddress.empty() ? nullptr : route.relayAddress.c_str();
-    SetNetworkOutcome outcome = DM_SendUDP(kDevicePort, socket.get(), packet->c_str(), destination,
-                                           chosen ? &*chosen : nullptr) == 0
-                                    ? SetNetworkOutcome::Sent
-                                    : SetNetworkOutcome::SendFailed;
+    SetNetworkOutcome outcome =
+        DM_SendUDP(kDevicePort, socket.get(), packet->c_str(), destination, chosen ? &*chosen : nullptr) == 0
+            ? SetNetworkOutcome::Sent
+            : SetNetworkOutcome::SendFailed;
     if (!collectReplies)
         return outcome;
     SocketChannel channel(socket.get(), chosen);
@@ -68,12 +68,15 @@ SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view o
 
 std::string SetNetworkReportText(SetNetworkOutcome outcome) {
     switch (outcome) {
-    case SetNetworkOutcome::SendFailed: return Text(MessageEntry::ControlPackageSendFailed);
+    case SetNetworkOutcome::SendFailed:
+        return Text(MessageEntry::ControlPackageSendFailed);
     case SetNetworkOutcome::CredentialsRefused:
-        return Text(MessageEntry::UsernameOrPasswordError) + "\n" + Text(MessageEntry::CheckUsernameAndPassword);
+        return Text(MessageEntry::UsernameOrPasswordError) + "\n" +
+               Text(MessageEntry::CheckUsernameAndPassword);
     case SetNetworkOutcome::CommandRefused:
         return Text(MessageEntry::ControlPackageError) + "\n" + Text(MessageEntry::CheckSetting);
-    case SetNetworkOutcome::Sent: break;
+    case SetNetworkOutcome::Sent:
+        break;
     }
     return Text(MessageEntry::ControlPackageSent) + "\n" + Text(MessageEntry::SearchAgainAfterOneMinute);
 }

@@ -27,8 +27,8 @@ struct SetNetworkRoute {
 
 // Judges one decoded reply: an error text about this device (its address before the change and its MAC
 // both named in the reply) replaces the outcome; anything else leaves it as it is.
-SetNetworkOutcome JudgeSetNetworkReply(std::string_view reply, std::string_view originalIp, std::string_view mac,
-                                       SetNetworkOutcome current);
+SetNetworkOutcome JudgeSetNetworkReply(std::string_view reply, std::string_view originalIp,
+                                       std::string_view mac, SetNetworkOutcome current);
 
 // Sends the command; with collectReplies, waits for the device's error replies.
 SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view originalIp,

@@ -46,7 +46,8 @@ TGroupIpSetupForm::TGroupIpSetupForm(QWidget* owner, GroupIpSetupOwner link)
     QTableWidget& grid = *m_ui->StringGrid1;
     for (int column = kVisibleColumns; column < kBatchColumns; ++column)
         grid.setColumnHidden(column, true);
-    connect(grid.horizontalHeader(), &QHeaderView::sectionClicked, this, &TGroupIpSetupForm::StringGrid1MouseUp);
+    connect(grid.horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TGroupIpSetupForm::StringGrid1MouseUp);
     connect(m_ui->StaticRadio, &QRadioButton::clicked, this, &TGroupIpSetupForm::StaticRadioClick);
     connect(m_ui->DHCPRadio, &QRadioButton::clicked, this, &TGroupIpSetupForm::DHCPRadioClick);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TGroupIpSetupForm::Button1Click);
@@ -115,7 +116,8 @@ void TGroupIpSetupForm::showRows() {
 void TGroupIpSetupForm::showRow(std::size_t index) {
     for (int column = 0; column < kBatchColumns; ++column) {
         // The credentials a row carries after a sign-in are the dialog's to send, not to show.
-        const std::string cell = column == kBatchIdpw ? std::string() : BatchCell(m_rows[index], index, column);
+        const std::string cell =
+            column == kBatchIdpw ? std::string() : BatchCell(m_rows[index], index, column);
         m_ui->StringGrid1->setItem(static_cast<int>(index), column, new QTableWidgetItem(ToQString(cell)));
     }
 }
@@ -156,8 +158,8 @@ void TGroupIpSetupForm::Button1Click() {
     const std::array<std::string, 4> boxes{ToBytes(m_ui->Edit1->text()), ToBytes(m_ui->Edit2->text()),
                                            ToBytes(m_ui->Edit3->text()), ToBytes(m_ui->Edit4->text())};
     // The column box by position, so a translated item list still selects its branch.
-    static constexpr AssignColumn kColumns[] = {AssignColumn::Ip, AssignColumn::Gateway, AssignColumn::Netmask,
-                                                AssignColumn::Dns};
+    static constexpr AssignColumn kColumns[] = {AssignColumn::Ip, AssignColumn::Gateway,
+                                                AssignColumn::Netmask, AssignColumn::Dns};
     const int index = m_ui->ComboBox2->currentIndex();
     if (index < 0 || index >= 4)
         return;
@@ -213,8 +215,9 @@ void TGroupIpSetupForm::DHCPRadioClick() {
     m_ui->Button1->setEnabled(false);
     m_ui->OKBtn->setEnabled(true);
     clearAllocations();
-    const QString question = QStringLiteral("%1\n\n%2").arg(ToQString(Text(MessageEntry::DhcpAllocatesEveryDevice)),
-                                                            ToQString(Text(MessageEntry::ClickOkToContinue)));
+    const QString question = QStringLiteral("%1\n\n%2")
+                                 .arg(ToQString(Text(MessageEntry::DhcpAllocatesEveryDevice)),
+                                      ToQString(Text(MessageEntry::ClickOkToContinue)));
     if (ShowMessageBox({this, question, QStringLiteral("Notice!"), QMessageBox::Information,
                         QMessageBox::Ok | QMessageBox::Cancel}) != QMessageBox::Ok)
         return;
@@ -238,19 +241,19 @@ void TGroupIpSetupForm::startRun(const char* keyword) {
     setRunning(true);
     m_ui->CancelBtn->setEnabled(false);
     m_ui->AutoAssignIp->setEnabled(false);
-    m_runner = std::thread([this, rows = m_rows, keyword = std::string(keyword), route = m_owner.route,
-                            stop = m_stop] {
-        RunBatchSetNetwork(
-            rows, keyword, route,
-            [this](std::size_t row, SetNetworkOutcome outcome) {
-                m_dispatcher.post([this, row, status = BatchRowStatus(outcome)] {
-                    m_rows[row].allocation = status;
-                    showRow(row);
-                });
-            },
-            stop.get());
-        m_dispatcher.post([this] { runFinished(); });
-    });
+    m_runner = std::thread(
+        [this, rows = m_rows, keyword = std::string(keyword), route = m_owner.route, stop = m_stop] {
+            RunBatchSetNetwork(
+                rows, keyword, route,
+                [this](std::size_t row, SetNetworkOutcome outcome) {
+                    m_dispatcher.post([this, row, status = BatchRowStatus(outcome)] {
+                        m_rows[row].allocation = status;
+                        showRow(row);
+                    });
+                },
+                stop.get());
+            m_dispatcher.post([this] { runFinished(); });
+        });
 }
 
 void TGroupIpSetupForm::runFinished() {
@@ -270,7 +273,8 @@ void TGroupIpSetupForm::restoreApiButton() {
 void TGroupIpSetupForm::Button2Click() {
     m_ui->Button2->setEnabled(false);
     m_ui->OKBtn->setEnabled(false);
-    static constexpr NumberStep kSteps[] = {NumberStep::NoChange, NumberStep::Increment, NumberStep::Decrement};
+    static constexpr NumberStep kSteps[] = {NumberStep::NoChange, NumberStep::Increment,
+                                            NumberStep::Decrement};
     const int stepIndex = m_ui->ComboBox1->currentIndex();
     const std::string command = ToBytes(m_ui->Edit5->text());
     const ApiCommandPlan plan =

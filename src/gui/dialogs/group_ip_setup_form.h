@@ -52,7 +52,7 @@ public:
     void DHCPRadioClick();
     void Button1Click(); // Assign
     void OKBtnClick();
-    void Button2Click(); // Send API Cmd
+    void Button2Click();                 // Send API Cmd
     void StringGrid1MouseUp(int column); // a click on a column title
 
     bool running() const { return m_runner.joinable() || m_apiJob.joinable(); }

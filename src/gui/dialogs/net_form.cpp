@@ -49,9 +49,9 @@ TNetForm::TNetForm(QWidget* owner, NetFormOwner link)
     for (QLineEdit* address :
          {m_ui->LabeledEditIP, m_ui->LabeledEditGateway, m_ui->LabeledEditNetmask, m_ui->LabeledEditDNS})
         address->installEventFilter(this);
-    for (QLineEdit* edit : {m_ui->LabeledEditModel, m_ui->LabeledEditProj, m_ui->LabeledEditName, m_ui->LabeledEditMac,
-                            m_ui->LabeledEditIP, m_ui->LabeledEditGateway, m_ui->LabeledEditNetmask,
-                            m_ui->LabeledEditDNS})
+    for (QLineEdit* edit :
+         {m_ui->LabeledEditModel, m_ui->LabeledEditProj, m_ui->LabeledEditName, m_ui->LabeledEditMac,
+          m_ui->LabeledEditIP, m_ui->LabeledEditGateway, m_ui->LabeledEditNetmask, m_ui->LabeledEditDNS})
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { filterField(edit); });
     for (QRadioButton* mode : {m_ui->RadioButtonDhcp, m_ui->RadioButtonStatic, m_ui->RadioButtonEznet})
         connect(mode, &QRadioButton::toggled, this, &TNetForm::ClickToChangeNetworkType);
@@ -125,11 +125,11 @@ bool TNetForm::eventFilter(QObject* watched, QEvent* event) {
 void TNetForm::IpEditExit(QLineEdit* field) {
     if (m_checkingField || sending() || !isVisible())
         return;
-    const auto* label = qobject_cast<const QLabel*>(
-        field == m_ui->LabeledEditIP        ? m_ui->LabeledEditIPEditLabel
-        : field == m_ui->LabeledEditGateway ? m_ui->LabeledEditGatewayEditLabel
-        : field == m_ui->LabeledEditNetmask ? m_ui->LabeledEditNetmaskEditLabel
-                                            : m_ui->LabeledEditDNSEditLabel);
+    const auto* label =
+        qobject_cast<const QLabel*>(field == m_ui->LabeledEditIP        ? m_ui->LabeledEditIPEditLabel
+                                    : field == m_ui->LabeledEditGateway ? m_ui->LabeledEditGatewayEditLabel
+                                    : field == m_ui->LabeledEditNetmask ? m_ui->LabeledEditNetmaskEditLabel
+                                                                        : m_ui->LabeledEditDNSEditLabel);
     const std::string ip = FieldOf(m_ui->LabeledEditIP);
     const std::string netmask = FieldOf(m_ui->LabeledEditNetmask);
     const GatewayContext device{ip, netmask};
@@ -151,8 +151,8 @@ NetFormFields TNetForm::fields() const {
         mode = AddressMode::Dhcp;
     else if (m_ui->RadioButtonEznet->isChecked())
         mode = AddressMode::Eznet;
-    return {FieldOf(m_ui->LabeledEditIP), FieldOf(m_ui->LabeledEditGateway), FieldOf(m_ui->LabeledEditNetmask),
-            FieldOf(m_ui->LabeledEditDNS), mode};
+    return {FieldOf(m_ui->LabeledEditIP), FieldOf(m_ui->LabeledEditGateway),
+            FieldOf(m_ui->LabeledEditNetmask), FieldOf(m_ui->LabeledEditDNS), mode};
 }
 
 tComUnitInfo TNetForm::deviceFromFields() const {
@@ -175,7 +175,8 @@ void TNetForm::BtnApplyClick() {
     if (sending())
         return;
     const NetFormFields form = fields();
-    if (const auto refusal = CheckNetFormFields(form, ToBytes(m_ui->LabeledEditIPEditLabel->text().trimmed()))) {
+    if (const auto refusal =
+            CheckNetFormFields(form, ToBytes(m_ui->LabeledEditIPEditLabel->text().trimmed()))) {
         showBox(refusal->text, refusal->caption);
         return;
     }
@@ -202,8 +203,9 @@ void TNetForm::BtnApplyClick() {
 }
 
 void TNetForm::startSend(const tComUnitInfo& command, bool collectReplies) {
-    for (QWidget* control : {static_cast<QWidget*>(m_ui->ButtonApply), static_cast<QWidget*>(m_ui->ButtonClose),
-                             static_cast<QWidget*>(m_ui->GroupBox1)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_ui->ButtonApply), static_cast<QWidget*>(m_ui->ButtonClose),
+          static_cast<QWidget*>(m_ui->GroupBox1)})
         control->setEnabled(false);
     m_sender = std::thread([this, command, collectReplies, originalIp = m_OrigIp, route = m_owner.route] {
         const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, route, collectReplies);

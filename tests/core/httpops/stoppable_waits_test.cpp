@@ -3,7 +3,6 @@
 #include "httpops/stoppable_waits.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace zeltra {

@@ -5,9 +5,8 @@
 #include "netsetup/dotted_quad.h"
 #include "netsetup/edit_filter.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 
@@ -44,10 +43,10 @@ TEST(IsValidNetmask, ContiguousOnesFromTheTop) {
         Octets mask;
         bool valid;
     } cases[] = {
-        {{255, 0, 0, 0}, true},       {{255, 255, 0, 0}, true},     {{255, 255, 255, 0}, true},
-        {{255, 255, 255, 255}, true}, {{255, 255, 255, 252}, true}, {{255, 128, 0, 0}, true},
-        {{254, 0, 0, 0}, false},      {{255, 127, 0, 0}, false},    {{255, 255, 0, 255}, false},
-        {{255, 255, 255, 250}, false}, {{255, 0, 255, 0}, false},   {{0, 0, 0, 0}, false},
+        {{255, 0, 0, 0}, true},        {{255, 255, 0, 0}, true},     {{255, 255, 255, 0}, true},
+        {{255, 255, 255, 255}, true},  {{255, 255, 255, 252}, true}, {{255, 128, 0, 0}, true},
+        {{254, 0, 0, 0}, false},       {{255, 127, 0, 0}, false},    {{255, 255, 0, 255}, false},
+        {{255, 255, 255, 250}, false}, {{255, 0, 255, 0}, false},    {{0, 0, 0, 0}, false},
         {{255, 255, 192, 128}, false},
     };
     for (const auto& c : cases)
@@ -61,11 +60,11 @@ TEST(IsSubnetEdgeAddress, NetworkAndBroadcastUnderTheMask) {
         const char* mask;
         bool edge;
     } cases[] = {
-        {"192.168.0.255", "255.255.255.0", true},   {"192.168.0.0", "255.255.255.0", true},
-        {"192.168.0.254", "255.255.255.0", false},  {"192.168.0.255", "255.255.0.0", false},
-        {"192.168.255.255", "255.255.0.0", true},   {"10.0.0.3", "255.255.255.252", true},
-        {"10.0.0.2", "255.255.255.252", false},     {"10.0.0.1", "255.255.255.254", false},
-        {"10.0.0.1", "255.255.255.255", false},     {"bad", "255.255.255.0", false},
+        {"192.168.0.255", "255.255.255.0", true},  {"192.168.0.0", "255.255.255.0", true},
+        {"192.168.0.254", "255.255.255.0", false}, {"192.168.0.255", "255.255.0.0", false},
+        {"192.168.255.255", "255.255.0.0", true},  {"10.0.0.3", "255.255.255.252", true},
+        {"10.0.0.2", "255.255.255.252", false},    {"10.0.0.1", "255.255.255.254", false},
+        {"10.0.0.1", "255.255.255.255", false},    {"bad", "255.255.255.0", false},
         {"192.168.0.255", "bad.mask", false},
     };
     for (const auto& c : cases)

@@ -2,11 +2,9 @@
 
 #include "netsetup/batch_allocation.h"
 #include "netsetup/batch_grid.h"
-
 #include "util/fixed_text.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,19 +50,47 @@ TEST(AssignIp, RangesAsATable) {
         std::size_t rows;
         std::vector<std::string> expected;
     } cases[] = {
-        {"wraps past 255 to .1 of the next third octet under /16", {"192", "168", "0", "254"}, "255.255.0.0",
-         {}, 3, {"192.168.0.254", "192.168.0.255", "192.168.1.1"}},
-        {"skips the broadcast and network address under /24", {"192", "168", "0", "254"}, "255.255.255.0",
-         {}, 3, {"192.168.0.254", "192.168.1.1", "192.168.1.2"}},
-        {"skips taken ones, also as the end of a longer taken line", {"10", "0", "0", "4"}, "255.0.0.0",
-         {"10.0.0.4", "110.0.0.5"}, 2, {"10.0.0.6", "10.0.0.7"}},
-        {"empty start: row 1's first three octets and .1", {"", "", "", ""}, "255.255.255.0",
-         {"192.168.7.1"}, 2, {"192.168.7.2", "192.168.7.3"}},
-        {"a start octet above 255 counts as no start", {"10", "0", "0", "256"}, "255.255.255.0", {}, 1,
+        {"wraps past 255 to .1 of the next third octet under /16",
+         {"192", "168", "0", "254"},
+         "255.255.0.0",
+         {},
+         3,
+         {"192.168.0.254", "192.168.0.255", "192.168.1.1"}},
+        {"skips the broadcast and network address under /24",
+         {"192", "168", "0", "254"},
+         "255.255.255.0",
+         {},
+         3,
+         {"192.168.0.254", "192.168.1.1", "192.168.1.2"}},
+        {"skips taken ones, also as the end of a longer taken line",
+         {"10", "0", "0", "4"},
+         "255.0.0.0",
+         {"10.0.0.4", "110.0.0.5"},
+         2,
+         {"10.0.0.6", "10.0.0.7"}},
+        {"empty start: row 1's first three octets and .1",
+         {"", "", "", ""},
+         "255.255.255.0",
+         {"192.168.7.1"},
+         2,
+         {"192.168.7.2", "192.168.7.3"}},
+        {"a start octet above 255 counts as no start",
+         {"10", "0", "0", "256"},
+         "255.255.255.0",
+         {},
+         1,
          {"192.168.7.1"}},
-        {"a start of .0 under /24 is the network: skipped", {"10", "1", "2", "0"}, "255.255.255.0", {}, 1,
+        {"a start of .0 under /24 is the network: skipped",
+         {"10", "1", "2", "0"},
+         "255.255.255.0",
+         {},
+         1,
          {"10.1.2.1"}},
-        {"candidates run out at the end of the third octet", {"10", "1", "255", "254"}, "255.0.0.0", {}, 3,
+        {"candidates run out at the end of the third octet",
+         {"10", "1", "255", "254"},
+         "255.0.0.0",
+         {},
+         3,
          {"10.1.255.254", "10.1.255.255", ""}},
     };
     for (const auto& c : cases) {
@@ -78,7 +104,8 @@ TEST(AssignIp, TheRowsOwnAddressesAreTaken) {
     DeviceList devices;
     devices.append(Device("192.168.7.1", "a"));
     devices.append(Device("192.168.7.2", "b"));
-    std::vector<BatchRow> rows{BatchRowFor(Device("192.168.7.1", "a")), BatchRowFor(Device("192.168.7.2", "b"))};
+    std::vector<BatchRow> rows{BatchRowFor(Device("192.168.7.1", "a")),
+                               BatchRowFor(Device("192.168.7.2", "b"))};
     Assign(rows, AssignColumn::Ip, {"", "", "", ""}, TakenAddresses(devices));
     EXPECT_EQ(Allocations(rows), (std::vector<std::string>{"192.168.7.3", "192.168.7.4"}));
 }
@@ -92,22 +119,55 @@ TEST(AssignColumns, RefusalsWriteNothing) {
         std::string BatchRow::*field;
         const char* written;
     } cases[] = {
-        {"gateway in every row's subnet", AssignColumn::Gateway, {"192", "168", "7", "254"}, std::nullopt,
-         &BatchRow::gateway, "192.168.7.254"},
-        {"gateway outside", AssignColumn::Gateway, {"10", "0", "0", "1"},
-         "Invalid Gateway. \n[192.168.7.100 - 10.0.0.1 - 255.255.255.0]", &BatchRow::gateway, "192.168.7.1"},
-        {"gateway without a start", AssignColumn::Gateway, {"", "0", "0", "1"}, "Invalid Gateway.",
-         &BatchRow::gateway, "192.168.7.1"},
-        {"netmask of a good shape", AssignColumn::Netmask, {"255", "255", "0", "0"}, std::nullopt,
-         &BatchRow::netmask, "255.255.0.0"},
-        {"netmask of a bad shape", AssignColumn::Netmask, {"255", "0", "255", "0"},
-         "Invalid Netmask. \n[192.168.7.100 - 192.168.7.1 - 255.0.255.0]", &BatchRow::netmask, "255.255.255.0"},
-        {"netmask above 255", AssignColumn::Netmask, {"255", "255", "256", "0"}, "Invalid Netmask.",
-         &BatchRow::netmask, "255.255.255.0"},
+        {"gateway in every row's subnet",
+         AssignColumn::Gateway,
+         {"192", "168", "7", "254"},
+         std::nullopt,
+         &BatchRow::gateway,
+         "192.168.7.254"},
+        {"gateway outside",
+         AssignColumn::Gateway,
+         {"10", "0", "0", "1"},
+         "Invalid Gateway. \n[192.168.7.100 - 10.0.0.1 - 255.255.255.0]",
+         &BatchRow::gateway,
+         "192.168.7.1"},
+        {"gateway without a start",
+         AssignColumn::Gateway,
+         {"", "0", "0", "1"},
+         "Invalid Gateway.",
+         &BatchRow::gateway,
+         "192.168.7.1"},
+        {"netmask of a good shape",
+         AssignColumn::Netmask,
+         {"255", "255", "0", "0"},
+         std::nullopt,
+         &BatchRow::netmask,
+         "255.255.0.0"},
+        {"netmask of a bad shape",
+         AssignColumn::Netmask,
+         {"255", "0", "255", "0"},
+         "Invalid Netmask. \n[192.168.7.100 - 192.168.7.1 - 255.0.255.0]",
+         &BatchRow::netmask,
+         "255.255.255.0"},
+        {"netmask above 255",
+         AssignColumn::Netmask,
+         {"255", "255", "256", "0"},
+         "Invalid Netmask.",
+         &BatchRow::netmask,
+         "255.255.255.0"},
         {"dns", AssignColumn::Dns, {"1", "1", "1", "1"}, std::nullopt, &BatchRow::dns, "1.1.1.1"},
-        {"dns all ones", AssignColumn::Dns, {"255", "255", "255", "255"}, "Invalid DNS. \n[255.255.255.255]",
-         &BatchRow::dns, "8.8.8.8"},
-        {"dns with a letter", AssignColumn::Dns, {"8", "8", "8", "x"}, "Invalid DNS.", &BatchRow::dns, "8.8.8.8"},
+        {"dns all ones",
+         AssignColumn::Dns,
+         {"255", "255", "255", "255"},
+         "Invalid DNS. \n[255.255.255.255]",
+         &BatchRow::dns,
+         "8.8.8.8"},
+        {"dns with a letter",
+         AssignColumn::Dns,
+         {"8", "8", "8", "x"},
+         "Invalid DNS.",
+         &BatchRow::dns,
+         "8.8.8.8"},
     };
     for (const auto& c : cases) {
         std::vector<BatchRow> rows;
@@ -125,7 +185,8 @@ TEST(BatchChecks, SubnetsBlanksAndConflicts) {
     devices.append(Device("192.168.0.11", "b"));
     devices.append(Device("192.168.0.12", "other"));
 
-    std::vector<BatchRow> rows{BatchRowFor(Device("192.168.0.10", "a")), BatchRowFor(Device("192.168.0.11", "b"))};
+    std::vector<BatchRow> rows{BatchRowFor(Device("192.168.0.10", "a")),
+                               BatchRowFor(Device("192.168.0.11", "b"))};
     EXPECT_EQ(CheckBatchSubnets(rows), std::nullopt);
     EXPECT_EQ(CheckBatchRows(rows, devices), std::nullopt) << "empty allocations keep the own address";
 
@@ -140,10 +201,12 @@ TEST(BatchChecks, SubnetsBlanksAndConflicts) {
     EXPECT_EQ(CheckBatchSubnets(rows), std::nullopt) << "a host address under /16";
 
     rows[1].gateway = "10.0.0.1";
-    EXPECT_EQ(CheckBatchSubnets(rows), "Invalid Batch Network Setup \n[192.168.0.255 - 10.0.0.1 - 255.255.0.0]");
+    EXPECT_EQ(CheckBatchSubnets(rows),
+              "Invalid Batch Network Setup \n[192.168.0.255 - 10.0.0.1 - 255.255.0.0]");
 
     rows[1].dns.clear();
-    EXPECT_EQ(CheckBatchRows(rows, devices), "Please check to see if there are still blanks need to be filled.");
+    EXPECT_EQ(CheckBatchRows(rows, devices),
+              "Please check to see if there are still blanks need to be filled.");
 }
 
 TEST(BatchCommand, AddressCredentialsAndStatus) {
@@ -174,7 +237,8 @@ TEST(IpTextLess, NumericOrder) {
     DeviceList devices;
     for (const char* ip : {"10.0.0.10", "10.0.0.9", "9.255.255.255", "junk"})
         devices.append(Device(ip, ip));
-    EXPECT_EQ(TakenAddresses(devices), (std::vector<std::string>{"junk", "9.255.255.255", "10.0.0.9", "10.0.0.10"}));
+    EXPECT_EQ(TakenAddresses(devices),
+              (std::vector<std::string>{"junk", "9.255.255.255", "10.0.0.9", "10.0.0.10"}));
 }
 
 TEST(SortBatchRows, AddressColumnsNumericallyOthersByText) {

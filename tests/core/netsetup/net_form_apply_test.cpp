@@ -3,11 +3,9 @@
 
 #include "netsetup/net_form_apply.h"
 #include "netsetup/set_network_send.h"
-
 #include "util/fixed_text.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 
@@ -88,12 +86,12 @@ TEST(JudgeSetNetworkReply, OnlyErrorsAboutTheDevice) {
     } cases[] = {
         {"Brevane,ErrorIDPW,10.0.0.5,00:11", kSent, SetNetworkOutcome::CredentialsRefused},
         {"Brevane,ErrorCmd,10.0.0.5,00:11", kSent, SetNetworkOutcome::CommandRefused},
-        {"Brevane,ErrorIDPW,10.0.0.6,00:11", kSent, kSent},             // another address
-        {"Brevane,ErrorIDPW,10.0.0.5,00:12", kSent, kSent},             // another MAC
+        {"Brevane,ErrorIDPW,10.0.0.6,00:11", kSent, kSent}, // another address
+        {"Brevane,ErrorIDPW,10.0.0.5,00:12", kSent, kSent}, // another MAC
         {"Brevane,01,Cam,P,N,10.0.0.9,80,255.0.0.0,,,00:11,,static,0", SetNetworkOutcome::CommandRefused,
-         SetNetworkOutcome::CommandRefused},                             // a record changes nothing
+         SetNetworkOutcome::CommandRefused}, // a record changes nothing
         {"Brevane,ErrorCmd,10.0.0.5,00:11", SetNetworkOutcome::CredentialsRefused,
-         SetNetworkOutcome::CommandRefused},                             // a later reply replaces
+         SetNetworkOutcome::CommandRefused}, // a later reply replaces
         {"", kSent, kSent},
     };
     for (const auto& c : cases)

@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -122,8 +121,8 @@ void GroupIpSetupFormTest::initTestCase() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(kSite);
     file.close();
-    m_devsim = std::make_unique<DevsimProcess>(QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", site},
-                                               170);
+    m_devsim = std::make_unique<DevsimProcess>(
+        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", site}, 170);
 }
 
 void GroupIpSetupFormTest::init() {
@@ -144,7 +143,8 @@ TGroupIpSetupForm& GroupIpSetupFormTest::open(std::vector<tComUnitInfo> devices,
     std::vector<BatchRow> rows;
     for (const tComUnitInfo& device : devices)
         rows.push_back(BatchRowFor(m_devices.append(device)));
-    m_form = std::make_unique<TGroupIpSetupForm>(nullptr, gui::GroupIpSetupOwner{m_devices, std::move(route)});
+    m_form =
+        std::make_unique<TGroupIpSetupForm>(nullptr, gui::GroupIpSetupOwner{m_devices, std::move(route)});
     m_form->setRows(std::move(rows));
     m_form->show();
     return *m_form;
@@ -166,12 +166,15 @@ bool GroupIpSetupFormTest::allStatusesShown() {
 
 void GroupIpSetupFormTest::assignFillsTheRangeAndRefusesBadValues() {
     m_devices.append(Device("10.77.4.11", "02:00:00:00:00:11")); // taken, not selected
-    TGroupIpSetupForm& form = open({Device("10.77.3.1", "a"), Device("10.77.3.2", "b"), Device("10.77.3.3", "c")});
-    QVERIFY(child<QPlainTextEdit>("Memo1").toPlainText().startsWith("10.77.3.1\n10.77.3.2\n10.77.3.3\n10.77.4.11"));
+    TGroupIpSetupForm& form =
+        open({Device("10.77.3.1", "a"), Device("10.77.3.2", "b"), Device("10.77.3.3", "c")});
+    QVERIFY(child<QPlainTextEdit>("Memo1").toPlainText().startsWith(
+        "10.77.3.1\n10.77.3.2\n10.77.3.3\n10.77.4.11"));
     QVERIFY(!child<QPushButton>("OKBtn").isEnabled());
     setStart("10", "77", "4", "10");
     form.Button1Click();
-    QCOMPARE((QStringList{cell(0, 3), cell(1, 3), cell(2, 3)}), (QStringList{"10.77.4.10", "10.77.4.12", "10.77.4.13"}));
+    QCOMPARE((QStringList{cell(0, 3), cell(1, 3), cell(2, 3)}),
+             (QStringList{"10.77.4.10", "10.77.4.12", "10.77.4.13"}));
     QVERIFY(child<QPushButton>("OKBtn").isEnabled());
 
     child<QComboBox>("ComboBox2").setCurrentIndex(1); // Gateway: the boxes are cleared
@@ -206,7 +209,8 @@ void GroupIpSetupFormTest::okRefusesForeignSubnetsAndBlanks() {
     form.Button1Click();
     form.OKBtnClick();
     QCOMPARE(m_boxes.size(), 2u);
-    QCOMPARE(m_boxes[0].text, QString("Invalid Batch Network Setup \n[10.78.0.1 - 10.77.0.254 - 255.255.0.0]"));
+    QCOMPARE(m_boxes[0].text,
+             QString("Invalid Batch Network Setup \n[10.78.0.1 - 10.77.0.254 - 255.255.0.0]"));
     QCOMPARE(m_boxes[1].text, QString("Please check to see if there are still blanks need to be filled."));
     QVERIFY(!form.running());
     QVERIFY(form.isVisible());
@@ -237,10 +241,12 @@ void GroupIpSetupFormTest::staticRunFillsEveryStatusWhileTheWindowRuns() {
     for (const char* button : {"OKBtn", "Button1", "Button2", "CancelBtn"})
         QVERIFY2(!child<QPushButton>(button).isEnabled(), button);
     QTRY_VERIFY_WITH_TIMEOUT(!form.running(), kRunTimeoutMs);
-    QCOMPARE((QStringList{cell(0, 3), cell(1, 3)}), (QStringList{"Successfully allocated.", "Successfully allocated."}));
+    QCOMPARE((QStringList{cell(0, 3), cell(1, 3)}),
+             (QStringList{"Successfully allocated.", "Successfully allocated."}));
     QVERIFY2(ticks > 20, "the runs blocked the window thread");
     QCOMPARE(m_boxes.size(), 1u);
-    QCOMPARE(m_boxes[0].text, QString("Control package sent.\nPlease try to re-search the device after one minute."));
+    QCOMPARE(m_boxes[0].text,
+             QString("Control package sent.\nPlease try to re-search the device after one minute."));
     QVERIFY(child<QPushButton>("OKBtn").isEnabled());
     QVERIFY(m_devsim->log().contains("set-network 02:5A:45:30:00:08: now static 10.77.3.106"));
 }
@@ -248,10 +254,10 @@ void GroupIpSetupFormTest::staticRunFillsEveryStatusWhileTheWindowRuns() {
 void GroupIpSetupFormTest::dhcpRunSignsInOnceForTheRowsThatWantIt() {
     if (!m_devsim)
         QSKIP("sends broadcast: run this suite through scripts/netns-run");
-    TGroupIpSetupForm& form = open({Device("10.77.3.6", "02:5A:45:30:00:06", "1"),
-                                    Device("10.77.3.7", "02:5A:45:30:00:07", "1"),
-                                    Device("10.77.3.9", "02:5A:45:30:00:09")},
-                                   route());
+    TGroupIpSetupForm& form =
+        open({Device("10.77.3.6", "02:5A:45:30:00:06", "1"), Device("10.77.3.7", "02:5A:45:30:00:07", "1"),
+              Device("10.77.3.9", "02:5A:45:30:00:09")},
+             route());
     int signIns = 0;
     SignInAnswer answer([&signIns](TSignInForm& dialog) {
         ++signIns;
@@ -265,9 +271,11 @@ void GroupIpSetupFormTest::dhcpRunSignsInOnceForTheRowsThatWantIt() {
                              kRunTimeoutMs);
     QCOMPARE(signIns, 1);
     QCOMPARE(m_boxes.front().caption, QString("Notice!"));
-    QCOMPARE((QStringList{cell(0, 3), cell(1, 3), cell(2, 3)}),
-             (QStringList{"Successfully allocated.", "Username or password Error.", "Successfully allocated."}));
-    QCOMPARE(child<QTableWidget>("StringGrid1").horizontalHeaderItem(3)->text(), QString("DHCP Allocation Status"));
+    QCOMPARE(
+        (QStringList{cell(0, 3), cell(1, 3), cell(2, 3)}),
+        (QStringList{"Successfully allocated.", "Username or password Error.", "Successfully allocated."}));
+    QCOMPARE(child<QTableWidget>("StringGrid1").horizontalHeaderItem(3)->text(),
+             QString("DHCP Allocation Status"));
     QVERIFY(!child<QPushButton>("Button1").isEnabled());
     QVERIFY(!child<QRadioButton>("StaticRadio").isEnabled());
 }
@@ -296,10 +304,10 @@ void GroupIpSetupFormTest::closingMidRunStopsAfterTheCurrentRow() {
 void GroupIpSetupFormTest::apiCommandNumbersCountUp() {
     if (!m_devsim)
         QSKIP("needs the simulated web servers: run this suite through scripts/netns-run");
-    TGroupIpSetupForm& form = open(
-        {Device("10.77.3.1", "02:5A:45:30:00:01"), Device("10.77.3.2", "02:5A:45:30:00:02"),
-         Device("10.77.3.3", "02:5A:45:30:00:03")},
-        route());
+    TGroupIpSetupForm& form =
+        open({Device("10.77.3.1", "02:5A:45:30:00:01"), Device("10.77.3.2", "02:5A:45:30:00:02"),
+              Device("10.77.3.3", "02:5A:45:30:00:03")},
+             route());
     child<QLineEdit>("Edit5").setText("cgi-bin/set?id=%d");
     child<QLineEdit>("Edit6").setText("5");
     child<QComboBox>("ComboBox1").setCurrentIndex(1); // Increment

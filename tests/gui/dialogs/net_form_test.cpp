@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -135,16 +134,36 @@ void NetFormTest::applyRefusesWithItsBoxes_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("no mode") << "10.77.3.1" << "10.77.0.254" << "255.255.0.0" << "" << "Please specify the network type first."
+    QTest::newRow("no mode") << "10.77.3.1"
+                             << "10.77.0.254"
+                             << "255.255.0.0"
+                             << ""
+                             << "Please specify the network type first."
                              << "Warning";
-    QTest::newRow("netmask short, DHCP still checks") << "10.77.3.1" << "10.77.0.254" << "255.255.0" << "RadioButtonDhcp"
-                                                      << "Invalid Netmask." << "Notice";
-    QTest::newRow("netmask shape") << "10.77.3.1" << "10.77.0.254" << "255.0.255.0" << "RadioButtonStatic"
-                                   << "Invalid Netmask." << "Notice";
-    QTest::newRow("fourth octets apart") << "10.77.3.1" << "10.77.3.200" << "255.255.255.128" << "RadioButtonStatic"
-                                         << "Invalid Netmask." << "Notice";
-    QTest::newRow("broadcast address") << "10.77.255.255" << "10.77.0.254" << "255.255.0.0" << "RadioButtonStatic"
-                                       << "Invalid IP Address - [10.77.255.255]" << "Warning";
+    QTest::newRow("netmask short, DHCP still checks") << "10.77.3.1"
+                                                      << "10.77.0.254"
+                                                      << "255.255.0"
+                                                      << "RadioButtonDhcp"
+                                                      << "Invalid Netmask."
+                                                      << "Notice";
+    QTest::newRow("netmask shape") << "10.77.3.1"
+                                   << "10.77.0.254"
+                                   << "255.0.255.0"
+                                   << "RadioButtonStatic"
+                                   << "Invalid Netmask."
+                                   << "Notice";
+    QTest::newRow("fourth octets apart") << "10.77.3.1"
+                                         << "10.77.3.200"
+                                         << "255.255.255.128"
+                                         << "RadioButtonStatic"
+                                         << "Invalid Netmask."
+                                         << "Notice";
+    QTest::newRow("broadcast address") << "10.77.255.255"
+                                       << "10.77.0.254"
+                                       << "255.255.0.0"
+                                       << "RadioButtonStatic"
+                                       << "Invalid IP Address - [10.77.255.255]"
+                                       << "Warning";
 }
 
 void NetFormTest::applyRefusesWithItsBoxes() {
