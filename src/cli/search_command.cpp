@@ -44,7 +44,8 @@ std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPl
         else if (*protocol == "tcp")
             plan.way = SearchWay::TcpRelay;
         else if (*protocol == "httpcmd")
-            return std::string("--protocol httpcmd: the relay web page search is not available in this version");
+            return std::string(
+                "--protocol httpcmd: the relay web page search is not available in this version");
         else
             return std::string("--protocol: '" + *protocol + "' is not one of udp, tcp, httpcmd");
     }

@@ -138,7 +138,8 @@ void TMainForm::connectHandlers() {
     connect(m_ui->SoftwareUpgrade1, &QAction::triggered, this, &TMainForm::SoftwareUpgrade1Click);
     connect(m_ui->ConfigFileUpload1, &QAction::triggered, this, &TMainForm::ConfigFileUpload1Click);
     connect(m_ui->NetworkSetup1, &QAction::triggered, this, [this] {
-        NetworkSetup1Click(this, *m_ui->StringGrid1, {m_devices, networkRoute(), m_rememberMe, m_rememberedId, m_rememberedPw});
+        NetworkSetup1Click(this, *m_ui->StringGrid1,
+                           {m_devices, networkRoute(), m_rememberMe, m_rememberedId, m_rememberedPw});
     });
 }
 

@@ -83,7 +83,8 @@ private:
     void ConfigFileUpload1Click();
     void openUpgradeDialog(UpgradeMode mode);
 
-    // Where the network setup commands go: the local address, and the relay device while "IP Relay" is chosen.
+    // Where the network setup commands go: the local address, and the relay device while "IP Relay" is
+    // chosen.
     SetNetworkRoute networkRoute() const;
 
     // The device commands: sign-in on the window thread, then a run off it. Each run keeps its own

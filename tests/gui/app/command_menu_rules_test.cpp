@@ -142,7 +142,8 @@ TEST(CommandMenuRules, ItemsWithoutTheirDialogAreHiddenAndEachComesBackUnderItsR
         {{true, true, true, true}, &nvr, 1, true, false, false},
     };
     for (const Case& c : cases) {
-        const CommandMenuState state = PopupMenu1Popup({c.device, "00:01", "255.0.0.0", c.selectedRows}, c.available);
+        const CommandMenuState state =
+            PopupMenu1Popup({c.device, "00:01", "255.0.0.0", c.selectedRows}, c.available);
         EXPECT_EQ(state.networkSetupVisible, c.networkSetup);
         EXPECT_EQ(state.softwareUpgradeVisible, c.upgrade);
         EXPECT_EQ(state.configFileUploadVisible, c.upload);

@@ -347,7 +347,8 @@ void MainFormCommandsTest::menuFollowsTheCommandRowsDevice() {
         ClickRow(grid(), row);
         openMenuOn(row);
         const QString where = QStringLiteral("%1%2").arg(c.ip, c.upnp ? " (UPnP)" : "");
-        // Network setup is shown for every device, greyed for a UPnP row. The uploads go with factory default.
+        // Network setup is shown for every device, greyed for a UPnP row. The uploads go with factory
+        // default.
         QVERIFY2(action("NetworkSetup1").isVisible(), qPrintable(where));
         QVERIFY2(action("NetworkSetup1").isEnabled() == !c.upnp, qPrintable(where));
         for (const char* item : {"SoftwareUpgrade1", "ConfigFileUpload1"})
