@@ -161,6 +161,10 @@ int RunSetNetworkCommand(const std::vector<std::string>& args, std::ostream& out
         err << "zeltra-cli set-network: --mode static|dhcp is required\n" << kSetNetworkUsage;
         return 2;
     }
+    if (options.values("mac").size() > 1) {
+        err << "zeltra-cli set-network: one --mac only (batch-network takes several)\n" << kSetNetworkUsage;
+        return 2;
+    }
     int exitCode = 0;
     const std::optional<Searched> searched =
         SearchFirst(options, "set-network", kSetNetworkUsage, out, err, exitCode);

@@ -94,6 +94,9 @@ class NetworkSetup(e2e.E2eTestCase):
                 self.assertEqual(result.returncode, 2, result.describe())
                 self.assertIn(message, result.stderr)
                 self.assertEqual(result.stdout, "")
+        two = run("set-network", "--mac", CHECKS, "--mac", PLAIN, "--mode", "dhcp")
+        self.assertEqual(two.returncode, 2, two.describe())
+        self.assertIn("one --mac only", two.stderr)
         unknown = run("set-network", "--mac", "02:00:00:00:00:99", "--mode", "dhcp")
         self.assertEqual(unknown.returncode, 1, unknown.describe())
         self.assertIn("no searched device has the MAC", unknown.stderr)
@@ -124,6 +127,7 @@ class NetworkSetup(e2e.E2eTestCase):
             (["--start-ip", "10.77.4.10", "--gateway", "10.1.0.1"], 2, "Invalid Gateway."),
             (["--start-ip", "10.77.4"], 2, "Invalid IP - [10.77.4]"),
             (["--dhcp", "--start-ip", "10.77.4.10"], 2, "either --dhcp or --start-ip"),
+            (["--start-ip", "10.77.4.10", "--netmask", "255.255.0.255"], 2, "Invalid Netmask."),
             (["--start-ip", "10.77.4.10", "--mac", "02:00:00:00:00:99"], 1, "no searched device has the MAC"),
         ]
         for extra, code, message in cases:

@@ -38,6 +38,8 @@ constexpr const char* kSite = R"({"devices": [
   {"ip": "10.77.3.1", "model": "MP-2130", "proj": "MegaPixelCamera", "mac": "02:5A:45:30:00:01", "idpw": "0"},
   {"ip": "10.77.3.2", "model": "MP-2130", "proj": "MegaPixelCamera", "mac": "02:5A:45:30:00:02", "idpw": "0"},
   {"ip": "10.77.3.3", "model": "MP-2130", "proj": "MegaPixelCamera", "mac": "02:5A:45:30:00:03", "idpw": "0"},
+  {"ip": "10.77.3.4", "model": "MP-2130", "proj": "MegaPixelCamera", "mac": "02:5A:45:30:00:04", "idpw": "0",
+   "slow_ms": 20000},
   {"ip": "10.77.3.5", "model": "MP-2130", "proj": "MegaPixelCamera", "mac": "02:5A:45:30:00:05", "idpw": "0"},
   {"ip": "10.77.3.6", "model": "MP-2130", "proj": "MegaPixelCamera", "mac": "02:5A:45:30:00:06", "idpw": "1"},
   {"ip": "10.77.3.7", "model": "MP-2130", "proj": "MegaPixelCamera", "mac": "02:5A:45:30:00:07", "idpw": "1",
@@ -96,6 +98,7 @@ private slots:
     void dhcpRunSignsInOnceForTheRowsThatWantIt();
     void closingMidRunStopsAfterTheCurrentRow();
     void apiCommandNumbersCountUp();
+    void closingEndsTheRunningApiRequests();
 
 private:
     TGroupIpSetupForm& open(std::vector<tComUnitInfo> devices, SetNetworkRoute route = {});
@@ -328,6 +331,22 @@ void GroupIpSetupFormTest::apiCommandNumbersCountUp() {
     form.Button2Click();
     QCOMPARE(m_boxes.back().text, QString("Here supports only one %d."));
     QVERIFY(child<QPushButton>("Button2").isEnabled());
+}
+
+void GroupIpSetupFormTest::closingEndsTheRunningApiRequests() {
+    if (!m_devsim)
+        QSKIP("needs the simulated web servers: run this suite through scripts/netns-run");
+    // This device answers after 20 s; its request would hold the job that long.
+    TGroupIpSetupForm& form = open({Device("10.77.3.4", "02:5A:45:30:00:04")}, route());
+    child<QLineEdit>("Edit5").setText("cgi-bin/slow");
+    SignInAnswer answer([](TSignInForm& dialog) { dialog.LoginBtnClick(); });
+    form.Button2Click();
+    QVERIFY(form.running());
+    QTest::qWait(500); // the request is on its way
+    const auto start = std::chrono::steady_clock::now();
+    m_form.reset();
+    QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::seconds(2));
+    QCoreApplication::processEvents(); // nothing queued may reach the destroyed dialog
 }
 
 QTEST_MAIN(GroupIpSetupFormTest)
