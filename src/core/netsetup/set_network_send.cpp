@@ -35,7 +35,8 @@ SetNetworkOutcome JudgeSetNetworkReply(std::string_view reply, std::string_view 
 }
 
 SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view originalIp,
-                                 const SetNetworkRoute& route, bool collectReplies) {
+                                 const SetNetworkRoute& route, bool collectReplies,
+                                 std::vector<std::string>* records) {
     const std::optional<std::string> packet = BuildWirePacket(kFlagSetNetwork, &command);
     if (!packet)
         return SetNetworkOutcome::SendFailed;
@@ -55,12 +56,19 @@ SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view o
         return outcome;
     SocketChannel channel(socket.get(), chosen);
     const std::string_view mac = FieldText(command.mac);
+    std::size_t kept = 0;
     const int count = ReceiveCommandReplies(channel, [&](const std::uint8_t* decoded, std::size_t length) {
         // The first text of the datagram; a device sends one.
         const char* text = reinterpret_cast<const char*>(decoded);
         const std::string_view reply(text, strnlen(text, length));
         DebugLog("recv msg - [%s]", DisplayText(reply).c_str());
         outcome = JudgeSetNetworkReply(reply, originalIp, mac, outcome);
+        tComUnitInfo parsed{};
+        if (records != nullptr && kept < kMaxReplyRecords &&
+            DM_ParsePacket(std::string(reply).c_str(), &parsed) == kFlagDeviceInfo) {
+            records->emplace_back(reply);
+            ++kept;
+        }
     });
     DebugLog("set-network replies: %d", count);
     return outcome;

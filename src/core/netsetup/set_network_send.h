@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeltra {
 
@@ -30,9 +31,15 @@ struct SetNetworkRoute {
 SetNetworkOutcome JudgeSetNetworkReply(std::string_view reply, std::string_view originalIp,
                                        std::string_view mac, SetNetworkOutcome current);
 
-// Sends the command; with collectReplies, waits for the device's error replies.
+// A device answers a command it took with its new record; the window lists those. At most this many
+// records of one command are kept.
+constexpr std::size_t kMaxReplyRecords = 64;
+
+// Sends the command; with collectReplies, waits for the device's error replies. With records, the
+// device records (flag 01 texts) among the replies are appended there, up to kMaxReplyRecords.
 SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view originalIp,
-                                 const SetNetworkRoute& route, bool collectReplies);
+                                 const SetNetworkRoute& route, bool collectReplies,
+                                 std::vector<std::string>* records = nullptr);
 
 // The two report lines of an outcome, joined by a line feed, in the language shown now.
 std::string SetNetworkReportText(SetNetworkOutcome outcome);

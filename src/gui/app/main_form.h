@@ -86,6 +86,8 @@ private:
     // Where the network setup commands go: the local address, and the relay device while "IP Relay" is
     // chosen.
     SetNetworkRoute networkRoute() const;
+    // The records devices answered a network setup command with join the list and the grid.
+    void listReplyRecords(const std::vector<std::string>& records);
 
     // The device commands: sign-in on the window thread, then a run off it. Each run keeps its own
     // OperationUser and OperationPassword, so overlapping runs never share them.

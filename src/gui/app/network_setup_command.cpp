@@ -12,7 +12,8 @@ namespace {
 
 // The batch branch: the rows in SelectionList order, each the first device of DeviceList with the
 // row's address and MAC. A selected row without a device gets no row: there is nothing to send it.
-void OpenBatchDialog(QWidget* owner, const DeviceGrid& grid, const NetFormOwner& link) {
+void OpenBatchDialog(QWidget* owner, const DeviceGrid& grid, const NetFormOwner& link,
+                     const ReplyRecordsSink& listRecords) {
     std::vector<BatchRow> rows;
     for (const tRowSelected& entry : grid.selection().selectionList())
         if (const tComUnitInfo* device = grid.deviceForRow(link.devices, entry.row))
@@ -20,13 +21,15 @@ void OpenBatchDialog(QWidget* owner, const DeviceGrid& grid, const NetFormOwner&
     TGroupIpSetupForm form(owner, {link.devices, link.route});
     form.setRows(std::move(rows));
     form.exec();
+    listRecords(form.replyRecords());
 }
 
 } // namespace
 
-void NetworkSetup1Click(QWidget* owner, const DeviceGrid& grid, NetFormOwner link) {
+void NetworkSetup1Click(QWidget* owner, const DeviceGrid& grid, NetFormOwner link,
+                        const ReplyRecordsSink& listRecords) {
     if (grid.selection().selectionList().size() >= 2) {
-        OpenBatchDialog(owner, grid, link);
+        OpenBatchDialog(owner, grid, link, listRecords);
         return;
     }
     const int row = grid.selection().commandRow();
@@ -39,6 +42,7 @@ void NetworkSetup1Click(QWidget* owner, const DeviceGrid& grid, NetFormOwner lin
     TNetForm form(owner, std::move(link));
     form.showDevice(*device);
     form.exec();
+    listRecords(form.replyRecords());
 }
 
 } // namespace zeltra::gui

@@ -5,6 +5,10 @@
 
 #include "dialogs/net_form.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 class QWidget;
 
 namespace zeltra {
@@ -13,6 +17,10 @@ class DeviceGrid;
 
 namespace zeltra::gui {
 
-void NetworkSetup1Click(QWidget* owner, const DeviceGrid& grid, NetFormOwner link);
+// Gets the device records the devices answered the commands with, once the dialog has closed.
+using ReplyRecordsSink = std::function<void(const std::vector<std::string>& records)>;
+
+void NetworkSetup1Click(QWidget* owner, const DeviceGrid& grid, NetFormOwner link,
+                        const ReplyRecordsSink& listRecords);
 
 } // namespace zeltra::gui

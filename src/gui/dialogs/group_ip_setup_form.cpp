@@ -243,6 +243,7 @@ void TGroupIpSetupForm::startRun(const char* keyword) {
     m_ui->AutoAssignIp->setEnabled(false);
     m_runner = std::thread(
         [this, rows = m_rows, keyword = std::string(keyword), route = m_owner.route, stop = m_stop] {
+            std::vector<std::string> records;
             RunBatchSetNetwork(
                 rows, keyword, route,
                 [this](std::size_t row, SetNetworkOutcome outcome) {
@@ -251,13 +252,16 @@ void TGroupIpSetupForm::startRun(const char* keyword) {
                         showRow(row);
                     });
                 },
-                stop.get());
-            m_dispatcher.post([this] { runFinished(); });
+                stop.get(), &records);
+            m_dispatcher.post(
+                [this, records = std::move(records)]() mutable { runFinished(std::move(records)); });
         });
 }
 
-void TGroupIpSetupForm::runFinished() {
+void TGroupIpSetupForm::runFinished(std::vector<std::string> records) {
     m_runner.join();
+    m_replyRecords.insert(m_replyRecords.end(), std::make_move_iterator(records.begin()),
+                          std::make_move_iterator(records.end()));
     setRunning(false);
     m_ui->Button1->setEnabled(m_ui->StaticRadio->isChecked()); // DHCP mode keeps Assign off
     box(Text(MessageEntry::ControlPackageSent) + "\n" + Text(MessageEntry::SearchAgainAfterOneMinute),

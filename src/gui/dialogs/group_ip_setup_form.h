@@ -56,6 +56,8 @@ public:
     void StringGrid1MouseUp(int column); // a click on a column title
 
     bool running() const { return m_runner.joinable() || m_apiJob.joinable(); }
+    // The device records the devices answered the runs with, for the device list.
+    const std::vector<std::string>& replyRecords() const { return m_replyRecords; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,7 +70,7 @@ private:
     void clearAllocations();
     bool signIn(const char* defaultUser);
     void startRun(const char* keyword);
-    void runFinished();
+    void runFinished(std::vector<std::string> records);
     void apiJobFinished(bool factoryDefault);
     void restoreApiButton();
     void setRunning(bool running);
@@ -85,6 +87,7 @@ private:
     std::string m_UserId;
     std::string m_Password;
     bool m_KeepSignedIn = false;
+    std::vector<std::string> m_replyRecords;
     // Last: the threads are stopped and joined in the destructor before the dispatcher, which drops
     // whatever they still queued.
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);

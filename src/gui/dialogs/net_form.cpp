@@ -208,13 +208,17 @@ void TNetForm::startSend(const tComUnitInfo& command, bool collectReplies) {
           static_cast<QWidget*>(m_ui->GroupBox1)})
         control->setEnabled(false);
     m_sender = std::thread([this, command, collectReplies, originalIp = m_OrigIp, route = m_owner.route] {
-        const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, route, collectReplies);
-        m_dispatcher.post([this, outcome] { sendFinished(outcome); });
+        std::vector<std::string> records;
+        const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, route, collectReplies, &records);
+        m_dispatcher.post([this, outcome, records = std::move(records)]() mutable {
+            sendFinished(outcome, std::move(records));
+        });
     });
 }
 
-void TNetForm::sendFinished(SetNetworkOutcome outcome) {
+void TNetForm::sendFinished(SetNetworkOutcome outcome, std::vector<std::string> records) {
     m_sender.join();
+    m_replyRecords = std::move(records);
     showBox(SetNetworkReportText(outcome), ItemStringEntry::Notice);
     accept();
 }

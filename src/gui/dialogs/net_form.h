@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class QLineEdit;
 
@@ -52,6 +53,8 @@ public:
     void BtnApplyClick();
 
     bool sending() const { return m_sender.joinable(); }
+    // The device records the device answered the command with, for the device list.
+    const std::vector<std::string>& replyRecords() const { return m_replyRecords; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,7 +64,7 @@ private:
     tComUnitInfo deviceFromFields() const;
     void filterField(QLineEdit* field);
     void startSend(const tComUnitInfo& command, bool collectReplies);
-    void sendFinished(SetNetworkOutcome outcome);
+    void sendFinished(SetNetworkOutcome outcome, std::vector<std::string> records);
     void showBox(const std::string& text, ItemStringEntry caption);
 
     std::unique_ptr<Ui::TNetForm> m_ui;
@@ -72,6 +75,7 @@ private:
     std::string m_UserId;
     std::string m_Password;
     bool m_checkingField = false;
+    std::vector<std::string> m_replyRecords;
     // Last: the sender is joined in the destructor before the dispatcher, which drops its late report.
     WindowDispatcher m_dispatcher;
     std::thread m_sender;

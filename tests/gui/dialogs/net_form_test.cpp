@@ -257,13 +257,14 @@ void NetFormTest::sendsAndReportsWhileTheWindowRuns() {
         const char* password;
         const char* newIp;
         QString report;
+        bool recordKept; // the device's new record, from the replies the credentialed path waits for
     } const cases[] = {
         {Device("10.77.3.2", "02:5A:45:30:00:02", "1", "Locked"), "wrong", "10.77.3.102",
-         "Username or password Error.\nPlease check username & password."},
+         "Username or password Error.\nPlease check username & password.", false},
         {Device("10.77.3.2", "02:5A:45:30:00:02", "1", "Locked"), "8642", "10.77.3.102",
-         "Control package sent.\nPlease try to re-search the device after one minute."},
+         "Control package sent.\nPlease try to re-search the device after one minute.", true},
         {Device("10.77.3.1", "02:5A:45:30:00:01", "0"), nullptr, "10.77.3.101",
-         "Control package sent.\nPlease try to re-search the device after one minute."},
+         "Control package sent.\nPlease try to re-search the device after one minute.", false},
     };
     for (const Case& c : cases) {
         m_boxes.clear();
@@ -286,6 +287,9 @@ void NetFormTest::sendsAndReportsWhileTheWindowRuns() {
         QCOMPARE(m_boxes[0].text, c.report);
         QCOMPARE(m_boxes[0].caption, QString("Notice"));
         QVERIFY(!form.isVisible()); // closed after the report
+        QCOMPARE(form.replyRecords().size(), c.recordKept ? 1u : 0u);
+        if (c.recordKept)
+            QVERIFY(QString::fromStdString(form.replyRecords()[0]).contains(",01,MP-2130,MegaPixelCamera,Locked,10.77.3.102,"));
         if (c.password != nullptr)
             QVERIFY2(ticks > 0, "the reply window blocked the window thread");
         m_form.reset();
