@@ -187,12 +187,14 @@ bool TGroupIpSetupForm::signIn(const char* defaultUser) {
 }
 
 void TGroupIpSetupForm::OKBtnClick() {
-    if (const auto refusal = CheckBatchSubnets(m_rows)) {
-        box(*refusal);
-        return;
-    }
+    // After a run OK only closes: Cancel is off by then, and the rows' old addresses need not fit the
+    // new gateway any more.
     if (!m_ui->StaticRadio->isChecked() || m_Applied) {
         accept();
+        return;
+    }
+    if (const auto refusal = CheckBatchSubnets(m_rows)) {
+        box(*refusal);
         return;
     }
     if (const auto refusal = CheckBatchRows(m_rows, m_owner.devices)) {
@@ -317,6 +319,7 @@ void TGroupIpSetupForm::Button2Click() {
 void TGroupIpSetupForm::apiJobFinished(bool factoryDefault) {
     m_apiJob.join();
     setRunning(false);
+    m_ui->Button1->setEnabled(m_ui->StaticRadio->isChecked()); // DHCP mode keeps Assign off
     m_ui->OKBtn->setEnabled(false); // Assign gives it back
     if (factoryDefault)
         box(Text(MessageEntry::FactoryDefaultRebootWait));

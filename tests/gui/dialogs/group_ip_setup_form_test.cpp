@@ -233,7 +233,11 @@ void GroupIpSetupFormTest::staticRunFillsEveryStatusWhileTheWindowRuns() {
         QSKIP("sends broadcast: run this suite through scripts/netns-run");
     TGroupIpSetupForm& form =
         open({Device("10.77.3.5", "02:5A:45:30:00:05"), Device("10.77.3.8", "02:5A:45:30:00:08")}, route());
-    setStart("10", "77", "3", "105");
+    // A move to another subnet, gateway and all.
+    setStart("10", "78", "0", "10");
+    form.Button1Click();
+    child<QComboBox>("ComboBox2").setCurrentIndex(1);
+    setStart("10", "78", "0", "1");
     form.Button1Click();
     int ticks = 0;
     QTimer window;
@@ -251,7 +255,10 @@ void GroupIpSetupFormTest::staticRunFillsEveryStatusWhileTheWindowRuns() {
     QCOMPARE(m_boxes[0].text,
              QString("Control package sent.\nPlease try to re-search the device after one minute."));
     QVERIFY(child<QPushButton>("OKBtn").isEnabled());
-    QVERIFY(m_devsim->log().contains("set-network 02:5A:45:30:00:08: now static 10.77.3.106"));
+    QVERIFY(m_devsim->log().contains("set-network 02:5A:45:30:00:08: now static 10.78.0.11"));
+    form.OKBtnClick(); // closes, though the old addresses no longer fit the new gateway
+    QVERIFY(!form.isVisible());
+    QCOMPARE(m_boxes.size(), 1u);
 }
 
 void GroupIpSetupFormTest::dhcpRunSignsInOnceForTheRowsThatWantIt() {
