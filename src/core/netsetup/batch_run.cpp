@@ -13,7 +13,8 @@ std::size_t RunBatchSetNetwork(const std::vector<BatchRow>& rows, std::string_vi
             break;
         const tComUnitInfo command = BatchRowCommand(row, keyword);
         // Every row waits for replies, whether or not its device wants credentials.
-        const SetNetworkOutcome outcome = SendSetNetwork(command, FieldText(row.device.ip), route, true, records);
+        const SetNetworkOutcome outcome =
+            SendSetNetwork(command, FieldText(row.device.ip), route, true, records);
         onRow(sent++, outcome);
     }
     return sent;

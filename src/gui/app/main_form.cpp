@@ -495,9 +495,9 @@ SetNetworkRoute TMainForm::networkRoute() const {
 
 void TMainForm::listReplyRecords(const std::vector<std::string>& records) {
     // As a search does: a device whose address and MAC are listed already is not listed again.
-    DeviceCollector collector(m_devices, ToBytes(m_ui->Proj->currentText()), [this](const tComUnitInfo& record) {
-        m_ui->StringGrid1->appendRow(GridRowFor(record));
-    });
+    DeviceCollector collector(
+        m_devices, ToBytes(m_ui->Proj->currentText()),
+        [this](const tComUnitInfo& record) { m_ui->StringGrid1->appendRow(GridRowFor(record)); });
     for (const std::string& record : records)
         collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(record.c_str()), record.size() + 1);
 }

@@ -320,7 +320,7 @@ void TGroupIpSetupForm::apiJobFinished(bool factoryDefault) {
     m_apiJob.join();
     setRunning(false);
     m_ui->Button1->setEnabled(m_ui->StaticRadio->isChecked()); // DHCP mode keeps Assign off
-    m_ui->OKBtn->setEnabled(false); // Assign gives it back
+    m_ui->OKBtn->setEnabled(false);                            // Assign gives it back
     if (factoryDefault)
         box(Text(MessageEntry::FactoryDefaultRebootWait));
     restoreApiButton();

@@ -209,7 +209,8 @@ void TNetForm::startSend(const tComUnitInfo& command, bool collectReplies) {
         control->setEnabled(false);
     m_sender = std::thread([this, command, collectReplies, originalIp = m_OrigIp, route = m_owner.route] {
         std::vector<std::string> records;
-        const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, route, collectReplies, &records);
+        const SetNetworkOutcome outcome =
+            SendSetNetwork(command, originalIp, route, collectReplies, &records);
         m_dispatcher.post([this, outcome, records = std::move(records)]() mutable {
             sendFinished(outcome, std::move(records));
         });

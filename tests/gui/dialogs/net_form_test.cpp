@@ -289,7 +289,8 @@ void NetFormTest::sendsAndReportsWhileTheWindowRuns() {
         QVERIFY(!form.isVisible()); // closed after the report
         QCOMPARE(form.replyRecords().size(), c.recordKept ? 1u : 0u);
         if (c.recordKept)
-            QVERIFY(QString::fromStdString(form.replyRecords()[0]).contains(",01,MP-2130,MegaPixelCamera,Locked,10.77.3.102,"));
+            QVERIFY(QString::fromStdString(form.replyRecords()[0])
+                        .contains(",01,MP-2130,MegaPixelCamera,Locked,10.77.3.102,"));
         if (c.password != nullptr)
             QVERIFY2(ticks > 0, "the reply window blocked the window thread");
         m_form.reset();
