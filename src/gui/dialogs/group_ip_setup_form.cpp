@@ -299,6 +299,10 @@ void TGroupIpSetupForm::Button2Click() {
     }
     m_ui->Button2->setText(Item(ItemStringEntry::SendingCommand));
     setRunning(true);
+    // No allocation run starts while the job writes its statuses into the same column.
+    m_modesBeforeApi = {m_ui->DHCPRadio->isEnabled(), m_ui->StaticRadio->isEnabled()};
+    m_ui->DHCPRadio->setEnabled(false);
+    m_ui->StaticRadio->setEnabled(false);
     std::vector<ApiTarget> targets;
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         targets.push_back({static_cast<int>(i), std::string(FieldText(m_rows[i].device.ip)),
@@ -319,6 +323,8 @@ void TGroupIpSetupForm::Button2Click() {
 void TGroupIpSetupForm::apiJobFinished(bool factoryDefault) {
     m_apiJob.join();
     setRunning(false);
+    m_ui->DHCPRadio->setEnabled(m_modesBeforeApi.first);
+    m_ui->StaticRadio->setEnabled(m_modesBeforeApi.second);
     m_ui->Button1->setEnabled(m_ui->StaticRadio->isChecked()); // DHCP mode keeps Assign off
     m_ui->OKBtn->setEnabled(false);                            // Assign gives it back
     if (factoryDefault)

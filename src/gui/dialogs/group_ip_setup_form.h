@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -88,6 +89,7 @@ private:
     std::string m_Password;
     bool m_KeepSignedIn = false;
     std::vector<std::string> m_replyRecords;
+    std::pair<bool, bool> m_modesBeforeApi{true, true}; // DHCPRadio, StaticRadio
     // Last: the threads are stopped and joined in the destructor before the dispatcher, which drops
     // whatever they still queued.
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);

@@ -324,12 +324,14 @@ void GroupIpSetupFormTest::apiCommandNumbersCountUp() {
     SignInAnswer answer([](TSignInForm& dialog) { dialog.LoginBtnClick(); });
     form.Button2Click();
     QCOMPARE(child<QPushButton>("Button2").text(), QString("Sending Cmd..."));
+    QVERIFY(!child<QRadioButton>("DHCPRadio").isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!form.running(), kRunTimeoutMs);
     QCOMPARE((QStringList{cell(0, 3), cell(1, 3), cell(2, 3)}),
              (QStringList{"Send API Cmd OK", "Send API Cmd OK", "Send API Cmd OK"}));
     QCOMPARE(child<QPushButton>("Button2").text(), QString("Send API Cmd"));
     QVERIFY(child<QPushButton>("Button2").isEnabled());
     QVERIFY(!child<QPushButton>("OKBtn").isEnabled());
+    QVERIFY(child<QRadioButton>("DHCPRadio").isEnabled());
     const QByteArray log = m_devsim->log();
     for (const char* request : {"GET /cgi-bin/set?id=5", "GET /cgi-bin/set?id=6", "GET /cgi-bin/set?id=7"})
         QVERIFY2(log.contains(request), request);
