@@ -3,6 +3,8 @@ add_library(zeltra_options INTERFACE)
 target_compile_features(zeltra_options INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
 target_compile_options(zeltra_options INTERFACE -Wall -Wextra -Wshadow)
+# GCC's -Wconversion leaves signedness alone; clang's would add -Wsign-conversion across the whole tree.
+target_compile_options(zeltra_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wconversion>)
 
 # The test builds turn both on: a warning fails the build, and the standard library checks its bounds.
 option(ZELTRA_WERROR "Treat compiler warnings as errors" OFF)
