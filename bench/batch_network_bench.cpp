@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     for (const BatchRow& row : form.rows())
         allocated += row.allocation == Text(ItemStringEntry::AllocatedSuccessfully) ? 1 : 0;
     std::printf("rows %zu  allocated %zu  wall %.2f s  floor %.2f s  longest window stall %lld ms\n", count,
-                allocated, clock.elapsed() / 1000.0, count * 0.5, static_cast<long long>(longestStallMs));
+                allocated, static_cast<double>(clock.elapsed()) / 1000.0, static_cast<double>(count) * 0.5,
+                static_cast<long long>(longestStallMs));
     return allocated == count ? 0 : 1;
 }
