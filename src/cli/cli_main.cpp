@@ -1,6 +1,7 @@
 // zeltra-cli: the scripting front end over the same core services as the desktop program.
 
 #include "device_command.h"
+#include "network_command.h"
 #include "search_command.h"
 #include "upgrade_command.h"
 #include "upnp_info_command.h"
@@ -29,6 +30,8 @@ constexpr const char* kUsage =
     "  factory-default   reset devices to their factory settings\n"
     "  api               send one HTTP API command to devices\n"
     "  upnp-info         the UPnP description texts of AXIS and Vivotek devices\n"
+    "  set-network       set one device's address, netmask, gateway and DNS, or switch it to DHCP\n"
+    "  batch-network     give several devices a static address range, or switch them to DHCP\n"
     "run 'zeltra-cli COMMAND --help' for the options of a command\n";
 
 // A command over thousands of devices holds a socket for each at once: lift the open-file limit from
@@ -80,6 +83,10 @@ int main(int argc, char** argv) {
         return zeltra::cli::RunApiCommand(commandArgs, std::cout, std::cerr);
     if (args[0] == "upnp-info")
         return zeltra::cli::RunUpnpInfoCommand(commandArgs, std::cout, std::cerr);
+    if (args[0] == "set-network")
+        return zeltra::cli::RunSetNetworkCommand(commandArgs, std::cout, std::cerr);
+    if (args[0] == "batch-network")
+        return zeltra::cli::RunBatchNetworkCommand(commandArgs, std::cout, std::cerr);
     std::cerr << "zeltra-cli: unknown command '" << args[0] << "'\n" << kUsage;
     return 2;
 }

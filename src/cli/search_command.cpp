@@ -27,15 +27,49 @@ const char* const kSearchUsage =
     "                         [--delay short|middle|long] [--filter TEXT] [--upnp]\n"
     "                         [--format table|json|csv] [--verbose]\n";
 
-namespace {
+std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPlan& plan) {
+    if (const auto local = options.value("local")) {
+        if (!IsUserHostAddress(*local))
+            return std::string("--local: '" + *local + "' is not an IPv4 address");
+        plan.localAddress = *local;
+    }
+    const std::optional<std::string> protocol = options.value("protocol");
+    if (const auto relay = options.value("relay")) {
+        // The relay's web page may sit on a port of its own; the discovery ways take a plain address.
+        if (protocol == "httpcmd" ? !IsRelayPageAddress(*relay) : !IsUserHostAddress(*relay))
+            return std::string("--relay: '" + *relay + "' is not an IPv4 address" +
+                               (protocol == "httpcmd" ? " (with an optional :port)" : ""));
+        plan.relayAddress = *relay;
+        // A relay is asked over TCP unless told otherwise, as the window's protocol box starts on "TCP".
+        plan.way = SearchWay::TcpRelay;
+    }
+    if (protocol) {
+        if (plan.relayAddress.empty())
+            return std::string("--protocol applies to a relay search: give --relay ADDR too");
+        if (*protocol == "udp")
+            plan.way = SearchWay::UdpRelay;
+        else if (*protocol == "tcp")
+            plan.way = SearchWay::TcpRelay;
+        else if (*protocol == "httpcmd")
+            plan.way = SearchWay::RelayPage;
+        else
+            return std::string("--protocol: '" + *protocol + "' is not one of udp, tcp, httpcmd");
+    }
+    if (const auto delay = options.value("delay")) {
+        if (*delay == "short")
+            plan.delay = DelayTime::Short;
+        else if (*delay == "middle")
+            plan.delay = DelayTime::Middle;
+        else if (*delay == "long")
+            plan.delay = DelayTime::Long;
+        else
+            return std::string("--delay: '" + *delay + "' is not one of short, middle, long");
+    }
+    if (const auto filter = options.value("filter"))
+        plan.filter = *filter;
+    return std::nullopt;
+}
 
-struct SearchSettings {
-    SearchPlan plan; // without a local address when --local is not given
-    OutputFormat format = OutputFormat::Table;
-    bool upnp = false; // --upnp: also the UPnP devices, when the filter takes them
-};
-
-// The address the UDP ways and the UPnP search go out from: --local, else the default adapter's.
 std::string SearchingAddress(const SearchPlan& plan) {
     if (!plan.localAddress.empty())
         return plan.localAddress;
@@ -44,6 +78,20 @@ std::string SearchingAddress(const SearchPlan& plan) {
     DebugLog("AddrCount(%d)\n", table.count);
     return DefaultLocalAddress(table).value_or("");
 }
+
+SearchResult RunPlannedSearch(SearchPlan& plan) {
+    if (BindsLocalAddress(plan.way))
+        plan.localAddress = SearchingAddress(plan);
+    return RunSearch(plan);
+}
+
+namespace {
+
+struct SearchSettings {
+    SearchPlan plan; // without a local address when --local is not given
+    OutputFormat format = OutputFormat::Table;
+    bool upnp = false; // --upnp: also the UPnP devices, when the filter takes them
+};
 
 // Reads and checks the options; on failure returns nothing and has written a message naming the problem.
 std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostream& err) {
@@ -56,45 +104,8 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
         return fail("unexpected argument '" + options.positional().front() + "'");
     settings.upnp = options.flag("upnp");
 
-    if (const auto local = options.value("local")) {
-        if (!IsUserHostAddress(*local))
-            return fail("--local: '" + *local + "' is not an IPv4 address");
-        settings.plan.localAddress = *local;
-    }
-    const std::optional<std::string> protocol = options.value("protocol");
-    if (const auto relay = options.value("relay")) {
-        // The relay's web page may sit on a port of its own; the discovery ways take a plain address.
-        if (protocol == "httpcmd" ? !IsRelayPageAddress(*relay) : !IsUserHostAddress(*relay))
-            return fail("--relay: '" + *relay + "' is not an IPv4 address" +
-                        (protocol == "httpcmd" ? " (with an optional :port)" : ""));
-        settings.plan.relayAddress = *relay;
-        // A relay is asked over TCP unless told otherwise, as the window's protocol box starts on "TCP".
-        settings.plan.way = SearchWay::TcpRelay;
-    }
-    if (protocol) {
-        if (settings.plan.relayAddress.empty())
-            return fail("--protocol applies to a relay search: give --relay ADDR too");
-        if (*protocol == "udp")
-            settings.plan.way = SearchWay::UdpRelay;
-        else if (*protocol == "tcp")
-            settings.plan.way = SearchWay::TcpRelay;
-        else if (*protocol == "httpcmd")
-            settings.plan.way = SearchWay::RelayPage;
-        else
-            return fail("--protocol: '" + *protocol + "' is not one of udp, tcp, httpcmd");
-    }
-    if (const auto delay = options.value("delay")) {
-        if (*delay == "short")
-            settings.plan.delay = DelayTime::Short;
-        else if (*delay == "middle")
-            settings.plan.delay = DelayTime::Middle;
-        else if (*delay == "long")
-            settings.plan.delay = DelayTime::Long;
-        else
-            return fail("--delay: '" + *delay + "' is not one of short, middle, long");
-    }
-    if (const auto filter = options.value("filter"))
-        settings.plan.filter = *filter;
+    if (const auto problem = ReadSearchOptions(options, settings.plan))
+        return fail(*problem);
     if (const auto format = options.value("format")) {
         if (*format == "table")
             settings.format = OutputFormat::Table;

@@ -233,7 +233,8 @@ std::string DevsimUsage() {
            "(answers without \"OK\"), \"flood\" (an endless answer, cut after " +
            std::to_string(kFloodBodyBytes >> 20) +
            " MiB), and a \"password\"\n"
-           "other than the program's for refused credentials.\n"
+           "other than the program's for refused credentials. For set-network commands: \"idpw\": \"1\"\n"
+           "(checks the credentials' digest), \"error_cmd\": true (answers every one with ErrorCmd).\n"
            "\n"
            "Prints \"zeltra-devsim ready\" when all its sockets are bound.\n"
            "Exit status: 0 done, 1 a socket could not be bound, 2 bad command line or device file.\n";

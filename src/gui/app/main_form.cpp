@@ -2,6 +2,7 @@
 
 #include "app/command_menu_rules.h"
 #include "app/message_box_service.h"
+#include "app/network_setup_command.h"
 #include "app/proj_change.h"
 #include "app/qt_text.h"
 #include "dialogs/info_form.h"
@@ -142,6 +143,11 @@ void TMainForm::connectHandlers() {
     connect(m_ui->FactoryDefault1, &QAction::triggered, this, &TMainForm::FactoryDefault1Click);
     connect(m_ui->SoftwareUpgrade1, &QAction::triggered, this, &TMainForm::SoftwareUpgrade1Click);
     connect(m_ui->ConfigFileUpload1, &QAction::triggered, this, &TMainForm::ConfigFileUpload1Click);
+    connect(m_ui->NetworkSetup1, &QAction::triggered, this, [this] {
+        NetworkSetup1Click(this, *m_ui->StringGrid1,
+                           {m_devices, networkRoute(), m_rememberMe, m_rememberedId, m_rememberedPw},
+                           [this](const std::vector<std::string>& records) { listReplyRecords(records); });
+    });
 }
 
 void TMainForm::FormCreate() {
@@ -497,7 +503,8 @@ void TMainForm::PopupMenu1Popup() {
     m_ui->Browser1->setEnabled(state.browseEnabled);
     m_ui->NetworkSetup1->setText(ToQString(state.networkSetupCaption));
     m_ui->NetworkSetup1->setVisible(state.networkSetupVisible);
-    m_ui->NetworkSetup1->setEnabled(state.networkSetupEnabled);
+    // The network setup dialogs read the device list, which a search replaces.
+    m_ui->NetworkSetup1->setEnabled(state.networkSetupEnabled && !m_searching);
     m_ui->SoftwareUpgrade1->setVisible(state.softwareUpgradeVisible);
     m_ui->ConfigFileUpload1->setVisible(state.configFileUploadVisible);
     m_ui->RestartDevice1->setVisible(state.restartDeviceVisible);
@@ -544,6 +551,23 @@ void TMainForm::Browser1Click() {
     const std::optional<std::string> address = BrowseAddress(releaseRow, grid.deviceForRow(m_devices, row));
     if (address && !QDesktopServices::openUrl(QUrl(ToQString(*address))))
         DebugLog("No browser took %s\n", address->c_str());
+}
+
+SetNetworkRoute TMainForm::networkRoute() const {
+    SetNetworkRoute route;
+    route.localAddress = ToBytes(m_ui->ComboBox3->currentText());
+    if (m_ui->RadioButton2->isChecked())
+        route.relayAddress = ToBytes(m_ui->ComboBox1->currentText());
+    return route;
+}
+
+void TMainForm::listReplyRecords(const std::vector<std::string>& records) {
+    // As a search does: a device whose address and MAC are listed already is not listed again.
+    DeviceCollector collector(
+        m_devices, ToBytes(m_ui->Proj->currentText()),
+        [this](const tComUnitInfo& record) { m_ui->StringGrid1->appendRow(GridRowFor(record)); });
+    for (const std::string& record : records)
+        collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(record.c_str()), record.size() + 1);
 }
 
 void TMainForm::SoftwareUpgrade1Click() {

@@ -12,6 +12,7 @@
 #include "httpops/device_command_run.h"
 #include "httpops/upgrade_driver.h"
 #include "i18n/message_entries.h"
+#include "netsetup/set_network_send.h"
 #include "upnp/port_forward_engine.h"
 
 #include <QWidget>
@@ -90,6 +91,12 @@ private:
     void SoftwareUpgrade1Click();
     void ConfigFileUpload1Click();
     void openUpgradeDialog(UpgradeMode mode);
+
+    // Where the network setup commands go: the local address, and the relay device while "IP Relay" is
+    // chosen.
+    SetNetworkRoute networkRoute() const;
+    // The records devices answered a network setup command with join the list and the grid.
+    void listReplyRecords(const std::vector<std::string>& records);
 
     // The device commands: sign-in on the window thread, then a run off it. Each run keeps its own
     // OperationUser and OperationPassword, so overlapping runs never share them.

@@ -347,8 +347,10 @@ void MainFormCommandsTest::menuFollowsTheCommandRowsDevice() {
         ClickRow(grid(), row);
         openMenuOn(row);
         const QString where = QStringLiteral("%1%2").arg(c.ip, c.upnp ? " (UPnP)" : "");
-        // Network setup has no dialog yet: hidden, whatever the device. The uploads go with factory default.
-        QVERIFY2(!action("NetworkSetup1").isVisible(), qPrintable(where));
+        // Network setup is shown for every device, greyed for a UPnP row. The uploads go with factory
+        // default.
+        QVERIFY2(action("NetworkSetup1").isVisible(), qPrintable(where));
+        QVERIFY2(action("NetworkSetup1").isEnabled() == !c.upnp, qPrintable(where));
         for (const char* item : {"SoftwareUpgrade1", "ConfigFileUpload1"})
             QVERIFY2(action(item).isVisible() == c.factoryDefault, qPrintable(where + " " + item));
         QVERIFY2(action("RestartDevice1").isVisible() == c.restart, qPrintable(where));
