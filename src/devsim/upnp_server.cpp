@@ -86,17 +86,9 @@ int UpnpServer::open(std::string& error) {
         error = "cannot answer SSDP on " + m_config.address + ": " + error;
         return -1;
     }
-    ServerSocket made = MakeServerSocket(SOCK_STREAM, m_config.address, m_config.httpPort, error);
-    if (!made.socket.valid())
+    m_http = MakeListeningSocket(m_config.address, m_config.httpPort, 128, error);
+    if (!m_http.valid())
         return -1;
-    const int reuse = 1;
-    setsockopt(made.socket.get(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    if (bind(made.socket.get(), reinterpret_cast<const sockaddr*>(&made.local), sizeof made.local) != 0 ||
-        listen(made.socket.get(), 128) != 0) {
-        error = "cannot listen on " + made.where + ": " + LastSocketErrorText();
-        return -1;
-    }
-    m_http = std::move(made.socket);
     return 0;
 }
 

@@ -3,6 +3,8 @@
 // stop when the dialog goes, and send numbered API commands.
 
 #include "../app/devsim_process.h"
+#include "modal_answer.h"
+#include "sample_device.h"
 #include "app/message_box_service.h"
 #include "dialogs/group_ip_setup_form.h"
 #include "dialogs/sign_in_form.h"
@@ -48,38 +50,7 @@ constexpr const char* kSite = R"({"devices": [
   {"ip": "10.77.3.9", "model": "MP-2130", "proj": "MegaPixelCamera", "mac": "02:5A:45:30:00:09", "idpw": "0"}
 ]})";
 
-tComUnitInfo Device(const char* ip, const char* mac, const char* idpw = "0") {
-    tComUnitInfo d{};
-    CopyText(d.model, "MP-2130");
-    CopyText(d.proj, "MegaPixelCamera");
-    CopyText(d.ip, ip);
-    CopyText(d.netmask, "255.255.0.0");
-    CopyText(d.gateway, "10.77.0.254");
-    CopyText(d.dns, "10.77.0.253");
-    CopyText(d.mac, mac);
-    CopyText(d.idpw, idpw);
-    CopyText(d.vendor, "Brevane");
-    CopyText(d.trigger_port, "80");
-    return d;
-}
-
-// Answers the sign-in dialog the dialog opens, from inside its modal loop.
-class SignInAnswer final {
-public:
-    explicit SignInAnswer(std::function<void(TSignInForm&)> answer) : m_answer(std::move(answer)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<TSignInForm*>(QApplication::activeModalWidget())) {
-                m_timer.stop();
-                m_answer(*dialog);
-            }
-        });
-        m_timer.start(10);
-    }
-
-private:
-    std::function<void(TSignInForm&)> m_answer;
-    QTimer m_timer;
-};
+using SignInAnswer = ModalAnswer<TSignInForm>;
 
 } // namespace
 
@@ -119,13 +90,8 @@ void GroupIpSetupFormTest::initTestCase() {
     QVERIFY(gui::LoadLanguagePacksFromResources());
     if (DeviceNamespace().isEmpty())
         return; // the runs skip themselves
-    const QString site = m_data.filePath("site.json");
-    QFile file(site);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(kSite);
-    file.close();
     m_devsim = std::make_unique<DevsimProcess>(
-        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", site}, 170);
+        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", WriteSiteFile(m_data, kSite)}, 170);
 }
 
 void GroupIpSetupFormTest::init() {
@@ -168,9 +134,9 @@ bool GroupIpSetupFormTest::allStatusesShown() {
 }
 
 void GroupIpSetupFormTest::assignFillsTheRangeAndRefusesBadValues() {
-    m_devices.append(Device("10.77.4.11", "02:00:00:00:00:11")); // taken, not selected
+    m_devices.append(SampleCamera("10.77.4.11", "02:00:00:00:00:11")); // taken, not selected
     TGroupIpSetupForm& form =
-        open({Device("10.77.3.1", "a"), Device("10.77.3.2", "b"), Device("10.77.3.3", "c")});
+        open({SampleCamera("10.77.3.1", "a"), SampleCamera("10.77.3.2", "b"), SampleCamera("10.77.3.3", "c")});
     QVERIFY(child<QPlainTextEdit>("Memo1").toPlainText().startsWith(
         "10.77.3.1\n10.77.3.2\n10.77.3.3\n10.77.4.11"));
     QVERIFY(!child<QPushButton>("OKBtn").isEnabled());
@@ -202,9 +168,9 @@ void GroupIpSetupFormTest::assignFillsTheRangeAndRefusesBadValues() {
 }
 
 void GroupIpSetupFormTest::okRefusesForeignSubnetsAndBlanks() {
-    tComUnitInfo noDns = Device("10.77.3.1", "a");
+    tComUnitInfo noDns = SampleCamera("10.77.3.1", "a");
     CopyText(noDns.dns, "");
-    TGroupIpSetupForm& form = open({noDns, Device("10.77.3.2", "b")});
+    TGroupIpSetupForm& form = open({noDns, SampleCamera("10.77.3.2", "b")});
     setStart("10", "78", "0", "1"); // outside the rows' gateway subnet
     form.Button1Click();
     form.OKBtnClick();
@@ -220,7 +186,7 @@ void GroupIpSetupFormTest::okRefusesForeignSubnetsAndBlanks() {
 }
 
 void GroupIpSetupFormTest::theDotKeyMovesToTheNextOctet() {
-    open({Device("10.77.3.1", "a"), Device("10.77.3.2", "b")});
+    open({SampleCamera("10.77.3.1", "a"), SampleCamera("10.77.3.2", "b")});
     QLineEdit& first = child<QLineEdit>("Edit1");
     first.setFocus();
     QTest::keyClicks(&first, "1x2.");
@@ -232,7 +198,7 @@ void GroupIpSetupFormTest::staticRunFillsEveryStatusWhileTheWindowRuns() {
     if (!m_devsim)
         QSKIP("sends broadcast: run this suite through scripts/netns-run");
     TGroupIpSetupForm& form =
-        open({Device("10.77.3.5", "02:5A:45:30:00:05"), Device("10.77.3.8", "02:5A:45:30:00:08")}, route());
+        open({SampleCamera("10.77.3.5", "02:5A:45:30:00:05"), SampleCamera("10.77.3.8", "02:5A:45:30:00:08")}, route());
     // A move to another subnet, gateway and all.
     setStart("10", "78", "0", "10");
     form.Button1Click();
@@ -265,8 +231,8 @@ void GroupIpSetupFormTest::dhcpRunSignsInOnceForTheRowsThatWantIt() {
     if (!m_devsim)
         QSKIP("sends broadcast: run this suite through scripts/netns-run");
     TGroupIpSetupForm& form =
-        open({Device("10.77.3.6", "02:5A:45:30:00:06", "1"), Device("10.77.3.7", "02:5A:45:30:00:07", "1"),
-              Device("10.77.3.9", "02:5A:45:30:00:09")},
+        open({SampleCamera("10.77.3.6", "02:5A:45:30:00:06", "1"), SampleCamera("10.77.3.7", "02:5A:45:30:00:07", "1"),
+              SampleCamera("10.77.3.9", "02:5A:45:30:00:09")},
              route());
     int signIns = 0;
     SignInAnswer answer([&signIns](TSignInForm& dialog) {
@@ -297,7 +263,7 @@ void GroupIpSetupFormTest::closingMidRunStopsAfterTheCurrentRow() {
     for (int i = 0; i < 6; ++i) { // addresses no simulated device has: every row waits its reply window
         const std::string ip = "10.77.9." + std::to_string(i + 1);
         const std::string mac = "02:00:00:00:09:0" + std::to_string(i);
-        devices.push_back(Device(ip.c_str(), mac.c_str()));
+        devices.push_back(SampleCamera(ip.c_str(), mac.c_str()));
     }
     TGroupIpSetupForm& form = open(devices, route());
     form.OKBtnClick();
@@ -315,8 +281,8 @@ void GroupIpSetupFormTest::apiCommandNumbersCountUp() {
     if (!m_devsim)
         QSKIP("needs the simulated web servers: run this suite through scripts/netns-run");
     TGroupIpSetupForm& form =
-        open({Device("10.77.3.1", "02:5A:45:30:00:01"), Device("10.77.3.2", "02:5A:45:30:00:02"),
-              Device("10.77.3.3", "02:5A:45:30:00:03")},
+        open({SampleCamera("10.77.3.1", "02:5A:45:30:00:01"), SampleCamera("10.77.3.2", "02:5A:45:30:00:02"),
+              SampleCamera("10.77.3.3", "02:5A:45:30:00:03")},
              route());
     child<QLineEdit>("Edit5").setText("cgi-bin/set?id=%d");
     child<QLineEdit>("Edit6").setText("5");
@@ -346,7 +312,7 @@ void GroupIpSetupFormTest::closingEndsTheRunningApiRequests() {
     if (!m_devsim)
         QSKIP("needs the simulated web servers: run this suite through scripts/netns-run");
     // This device answers after 20 s; its request would hold the job that long.
-    TGroupIpSetupForm& form = open({Device("10.77.3.4", "02:5A:45:30:00:04")}, route());
+    TGroupIpSetupForm& form = open({SampleCamera("10.77.3.4", "02:5A:45:30:00:04")}, route());
     child<QLineEdit>("Edit5").setText("cgi-bin/slow");
     SignInAnswer answer([](TSignInForm& dialog) { dialog.LoginBtnClick(); });
     form.Button2Click();

@@ -3,6 +3,8 @@
 // keeps running.
 
 #include "../app/devsim_process.h"
+#include "modal_answer.h"
+#include "sample_device.h"
 #include "app/message_box_service.h"
 #include "dialogs/net_form.h"
 #include "dialogs/sign_in_form.h"
@@ -39,43 +41,7 @@ constexpr const char* kSite = R"({"devices": [
    "gateway": "10.77.0.254", "dns": "10.77.0.253", "mac": "02:5A:45:30:00:02", "idpw": "1"}
 ]})";
 
-tComUnitInfo Device(const char* ip, const char* mac, const char* idpw, const char* name = "Plain") {
-    tComUnitInfo d{};
-    CopyText(d.model, "MP-2130");
-    CopyText(d.proj, "MegaPixelCamera");
-    CopyText(d.name, name);
-    CopyText(d.ip, ip);
-    CopyText(d.netmask, "255.255.0.0");
-    CopyText(d.gateway, "10.77.0.254");
-    CopyText(d.dns, "10.77.0.253");
-    CopyText(d.mac, mac);
-    CopyText(d.idpw, idpw);
-    CopyText(d.vendor, "Brevane");
-    CopyText(d.trigger_port, "80");
-    return d;
-}
-
-// Answers the sign-in dialog Apply opens, from inside its modal loop.
-class SignInAnswer final {
-public:
-    explicit SignInAnswer(std::function<void(TSignInForm&)> answer) : m_answer(std::move(answer)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<TSignInForm*>(QApplication::activeModalWidget());
-            if (dialog == nullptr)
-                return;
-            m_timer.stop();
-            m_seen = true;
-            m_answer(*dialog);
-        });
-        m_timer.start(10);
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(TSignInForm&)> m_answer;
-    QTimer m_timer;
-    bool m_seen = false;
-};
+using SignInAnswer = ModalAnswer<TSignInForm>;
 
 } // namespace
 
@@ -173,7 +139,7 @@ void NetFormTest::applyRefusesWithItsBoxes() {
     QFETCH(QString, mode);
     QFETCH(QString, text);
     QFETCH(QString, caption);
-    TNetForm& form = open(Device("10.77.3.1", "02:5A:45:30:00:01", "0"));
+    TNetForm& form = open(SampleCamera("10.77.3.1", "02:5A:45:30:00:01", "0"));
     edit("LabeledEditIP").setText(ip);
     edit("LabeledEditGateway").setText(gateway);
     edit("LabeledEditNetmask").setText(netmask);
@@ -188,8 +154,8 @@ void NetFormTest::applyRefusesWithItsBoxes() {
 }
 
 void NetFormTest::anotherDevicesAddressIsAConflictTheOwnIsNot() {
-    m_devices.append(Device("10.77.3.9", "02:5A:45:30:00:09", "0"));
-    TNetForm& form = open(Device("10.77.3.1", "02:5A:45:30:00:01", "0"));
+    m_devices.append(SampleCamera("10.77.3.9", "02:5A:45:30:00:09", "0"));
+    TNetForm& form = open(SampleCamera("10.77.3.1", "02:5A:45:30:00:01", "0"));
     choose("RadioButtonStatic");
     edit("LabeledEditIP").setText("10.77.3.9");
     form.BtnApplyClick();
@@ -200,7 +166,7 @@ void NetFormTest::anotherDevicesAddressIsAConflictTheOwnIsNot() {
 }
 
 void NetFormTest::fieldsAreFilteredAsTheyChange() {
-    open(Device("10.77.3.1", "02:5A:45:30:00:01", "0", "Front,door"));
+    open(SampleCamera("10.77.3.1", "02:5A:45:30:00:01", "0", "Front,door"));
     QCOMPARE(edit("LabeledEditName").text(), QString("Frontdoor"));
     choose("RadioButtonStatic");
     QLineEdit& ip = edit("LabeledEditIP");
@@ -216,7 +182,7 @@ void NetFormTest::fieldsAreFilteredAsTheyChange() {
 }
 
 void NetFormTest::leavingAFieldWarns() {
-    TNetForm& form = open(Device("192.168.1.10", "02:5A:45:30:00:01", "0"));
+    TNetForm& form = open(SampleCamera("192.168.1.10", "02:5A:45:30:00:01", "0"));
     edit("LabeledEditNetmask").setText("255.255.255.0");
     edit("LabeledEditGateway").setText("192.168.2.1");
     form.IpEditExit(&edit("LabeledEditGateway"));
@@ -230,7 +196,7 @@ void NetFormTest::leavingAFieldWarns() {
 }
 
 void NetFormTest::aCancelledSignInSendsNothing() {
-    TNetForm& form = open(Device("10.77.3.2", "02:5A:45:30:00:02", "1"));
+    TNetForm& form = open(SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1"));
     choose("RadioButtonStatic");
     SignInAnswer cancel([](TSignInForm& signIn) { signIn.reject(); });
     form.BtnApplyClick();
@@ -244,12 +210,7 @@ void NetFormTest::sendsAndReportsWhileTheWindowRuns() {
     if (DeviceNamespace().isEmpty())
         QSKIP("sends broadcast: run this suite through scripts/netns-run");
     QTemporaryDir data;
-    const QString site = data.filePath("site.json");
-    QFile file(site);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(kSite);
-    file.close();
-    DevsimProcess devsim({"--bind", "0.0.0.0", "--verbose", "--config", site}, 60);
+    DevsimProcess devsim({"--bind", "0.0.0.0", "--verbose", "--config", WriteSiteFile(data, kSite)}, 60);
     const SetNetworkRoute route{qEnvironmentVariable("ZELTRA_CLIENT_ADDR").toStdString(), {}};
 
     struct Case {
@@ -259,11 +220,11 @@ void NetFormTest::sendsAndReportsWhileTheWindowRuns() {
         QString report;
         bool recordKept; // the device's new record, from the replies the credentialed path waits for
     } const cases[] = {
-        {Device("10.77.3.2", "02:5A:45:30:00:02", "1", "Locked"), "wrong", "10.77.3.102",
+        {SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1", "Locked"), "wrong", "10.77.3.102",
          "Username or password Error.\nPlease check username & password.", false},
-        {Device("10.77.3.2", "02:5A:45:30:00:02", "1", "Locked"), "8642", "10.77.3.102",
+        {SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1", "Locked"), "8642", "10.77.3.102",
          "Control package sent.\nPlease try to re-search the device after one minute.", true},
-        {Device("10.77.3.1", "02:5A:45:30:00:01", "0"), nullptr, "10.77.3.101",
+        {SampleCamera("10.77.3.1", "02:5A:45:30:00:01", "0"), nullptr, "10.77.3.101",
          "Control package sent.\nPlease try to re-search the device after one minute.", false},
     };
     for (const Case& c : cases) {
