@@ -29,6 +29,8 @@ constexpr const char* kUsage =
     "  restart           restart devices\n"
     "  factory-default   reset devices to their factory settings\n"
     "  api               send one HTTP API command to devices\n"
+    "  upgrade           upload a firmware image to devices\n"
+    "  upload-config     upload a configuration file to devices\n"
     "  upnp-info         the UPnP description texts of AXIS and Vivotek devices\n"
     "  set-network       set one device's address, netmask, gateway and DNS, or switch it to DHCP\n"
     "  batch-network     give several devices a static address range, or switch them to DHCP\n"
