@@ -19,6 +19,8 @@ endif()
 if(ZELTRA_SANITIZE STREQUAL "address")
   target_compile_options(zeltra_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(zeltra_options INTERFACE -fsanitize=address,undefined)
+  # Under ASan GCC reports uninitialised reads inside the standard library (std::regex) that are not there.
+  target_compile_options(zeltra_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 elseif(ZELTRA_SANITIZE STREQUAL "thread")
   target_compile_options(zeltra_options INTERFACE -fsanitize=thread)
   target_link_options(zeltra_options INTERFACE -fsanitize=thread)
