@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace zeltra {
 namespace {
@@ -216,6 +217,8 @@ TEST(CommandSucceeded, OnlyTheSuccessTextsOfEachKind) {
 
 TEST(DeviceCommandRun, TwoHundredWorkersAtOnceEachReportedOnceAndNothingLeaks) {
     constexpr int kDevices = 200;
+    // A sanitizer's runtime starts a helper thread of its own with the first thread made: make one first.
+    std::thread([] {}).join();
     const int threadsBefore = CountEntries("/proc/self/task");
     const int descriptorsBefore = CountEntries("/proc/self/fd");
     {
