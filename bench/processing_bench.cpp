@@ -4,7 +4,6 @@
 #include "discovery/wire.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -7,7 +7,6 @@
 #include "discovery/wire.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <string>
 

@@ -17,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The decoder's output buffer is filled completely, so any overrun or shortfall shows.
     std::vector<std::uint8_t> decoded(size + 1, 0xA5);
-    const std::size_t produced = zeltra::WireDecode(decoded.data(), size, {encoded.data(), encodedLength},
-                                                    zeltra::kNoDecodeLimit);
-    if (produced != size || (size > 0 && std::memcmp(decoded.data(), data, size) != 0) || decoded[size] != 0xA5)
+    const std::size_t produced =
+        zeltra::WireDecode(decoded.data(), size, {encoded.data(), encodedLength}, zeltra::kNoDecodeLimit);
+    if (produced != size || (size > 0 && std::memcmp(decoded.data(), data, size) != 0) ||
+        decoded[size] != 0xA5)
         std::abort();
     return 0;
 }

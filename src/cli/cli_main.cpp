@@ -1,12 +1,11 @@
 // zeltra-cli: the scripting front end over the same core services as the desktop program.
 
 #include "device_command.h"
+#include "net/socket.h"
 #include "network_command.h"
 #include "search_command.h"
 #include "upgrade_command.h"
 #include "upnp_info_command.h"
-
-#include "net/socket.h"
 
 #include <iostream>
 

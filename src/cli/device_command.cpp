@@ -56,8 +56,9 @@ void WriteOutcomes(std::ostream& out, OutputFormat format, const std::vector<Out
 
 } // namespace
 
-bool ReadCommon(CliOptions& options, const std::vector<std::string>& args, const char* command, const char* usage,
-                std::ostream& out, std::ostream& err, OutputFormat& format, bool& helpShown) {
+bool ReadCommon(CliOptions& options, const std::vector<std::string>& args, const char* command,
+                const char* usage, std::ostream& out, std::ostream& err, OutputFormat& format,
+                bool& helpShown) {
     helpShown = false;
     if (!options.parse(args)) {
         err << "zeltra-cli " << command << ": " << options.error() << '\n' << usage;
@@ -73,7 +74,8 @@ bool ReadCommon(CliOptions& options, const std::vector<std::string>& args, const
         if (*text == "json")
             format = OutputFormat::Json;
         else if (*text != "table") {
-            err << "zeltra-cli " << command << ": --format: '" << *text << "' is not one of table, json\n" << usage;
+            err << "zeltra-cli " << command << ": --format: '" << *text << "' is not one of table, json\n"
+                << usage;
             return false;
         }
     }
@@ -105,15 +107,16 @@ int ExitCode(const std::vector<Outcome>& outcomes) {
 // One worker per target, all at once; prints the outcomes in target order once every worker is done.
 template <class Run, class Target>
 int RunTargets(const std::vector<Target>& targets, const CliOptions& options, OutputFormat format,
-               const std::function<bool(const std::string& text)>& succeeded, std::ostream& out, std::ostream& err) {
+               const std::function<bool(const std::string& text)>& succeeded, std::ostream& out,
+               std::ostream& err) {
     const Credentials credentials = ReadCredentials(options);
     ExchangeOptions exchange;
     exchange.messages = PrintingMessageSink(err);
     std::vector<Outcome> outcomes(targets.size());
     Run run(targets, credentials.user, credentials.password, exchange);
     run.collect([&](const WorkerOutcome& outcome) {
-        outcomes[static_cast<std::size_t>(outcome.row)] = {outcome.ip, outcome.port, outcome.result, outcome.text,
-                                                           succeeded(outcome.text)};
+        outcomes[static_cast<std::size_t>(outcome.row)] = {outcome.ip, outcome.port, outcome.result,
+                                                           outcome.text, succeeded(outcome.text)};
     });
     WriteOutcomes(out, format, outcomes);
     SetDebugLogSink(nullptr);
@@ -152,8 +155,8 @@ int RunDeviceCommand(const std::string& command, const std::vector<std::string>&
         targets.push_back({static_cast<int>(i), (*devices)[i].ip, (*devices)[i].port, "", kind});
 
     return RunTargets<DeviceCommandRun>(
-        targets, options, format, [kind](const std::string& text) { return CommandSucceeded(kind, text); }, out,
-        err);
+        targets, options, format, [kind](const std::string& text) { return CommandSucceeded(kind, text); },
+        out, err);
 }
 
 int RunApiCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -169,8 +172,9 @@ int RunApiCommand(const std::vector<std::string>& args, std::ostream& out, std::
         err << "zeltra-cli api: --command must not contain a line break (CR or LF)\n";
         return 2;
     }
-    static const std::map<std::string, NumberStep> steps = {
-        {"nochange", NumberStep::NoChange}, {"increment", NumberStep::Increment}, {"decrement", NumberStep::Decrement}};
+    static const std::map<std::string, NumberStep> steps = {{"nochange", NumberStep::NoChange},
+                                                            {"increment", NumberStep::Increment},
+                                                            {"decrement", NumberStep::Decrement}};
     const std::string stepText = options.value("step").value_or("nochange");
     if (!steps.count(stepText)) {
         err << "zeltra-cli api: --step: '" << stepText << "' is not one of nochange, increment, decrement\n";

@@ -22,7 +22,8 @@ class CliOptions;
 
 // Reads the options the device commands share (--help, --format, --verbose); false (with a message on
 // err) on a usage error.
-bool ReadCommon(CliOptions& options, const std::vector<std::string>& args, const char* command, const char* usage,
-                std::ostream& out, std::ostream& err, OutputFormat& format, bool& helpShown);
+bool ReadCommon(CliOptions& options, const std::vector<std::string>& args, const char* command,
+                const char* usage, std::ostream& out, std::ostream& err, OutputFormat& format,
+                bool& helpShown);
 
 } // namespace zeltra::cli

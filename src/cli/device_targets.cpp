@@ -32,7 +32,8 @@ std::optional<std::vector<DeviceAddress>> ReadDeviceAddresses(const std::vector<
     std::vector<DeviceAddress> devices;
     for (const std::string& arg : args) {
         const std::size_t colon = arg.find(':');
-        DeviceAddress device{arg.substr(0, colon), colon == std::string::npos ? kDefaultPort : arg.substr(colon + 1)};
+        DeviceAddress device{arg.substr(0, colon),
+                             colon == std::string::npos ? kDefaultPort : arg.substr(colon + 1)};
         if (!IsUserHostAddress(device.ip)) {
             err << "zeltra-cli " << command << ": '" << arg
                 << "' is not a device address (IP or IP:PORT, the IP as four numbers 0-255 "

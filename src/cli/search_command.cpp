@@ -120,8 +120,8 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
 }
 
 // The search's rows sorted by model, then the UPnP rows in the order the devices answered.
-void WriteDevices(std::ostream& out, OutputFormat format, const DeviceList& devices, std::vector<GridRow> rows,
-                  const UpnpListing& upnp) {
+void WriteDevices(std::ostream& out, OutputFormat format, const DeviceList& devices,
+                  std::vector<GridRow> rows, const UpnpListing& upnp) {
     SortGridRows(rows, kColModel, false);
     const std::size_t searchRows = rows.size();
     rows.insert(rows.end(), upnp.rows.begin(), upnp.rows.end());
@@ -143,7 +143,8 @@ void WriteDevices(std::ostream& out, OutputFormat format, const DeviceList& devi
 } // namespace
 
 int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CliOptions options({"local", "relay", "protocol", "delay", "filter", "format"}, {"upnp", "verbose", "help"});
+    CliOptions options({"local", "relay", "protocol", "delay", "filter", "format"},
+                       {"upnp", "verbose", "help"});
     if (!options.parse(args)) {
         err << "zeltra-cli search: " << options.error() << '\n' << kSearchUsage;
         return 2;
@@ -207,8 +208,8 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << '\n';
     }
     if (result.status == SearchStatus::RelayPageRefused) {
-        err << "zeltra-cli search: the relay device " << plan.relayAddress << " did not give its page: "
-            << HttpGetStatusText(result.pageStatus);
+        err << "zeltra-cli search: the relay device " << plan.relayAddress
+            << " did not give its page: " << HttpGetStatusText(result.pageStatus);
         if (result.pageHttpStatus != 0)
             err << " " << result.pageHttpStatus;
         err << '\n';

@@ -21,7 +21,8 @@ void WriteDescriptionsJson(std::ostream& out, const std::vector<UpnpDeviceDescri
     for (std::size_t d = 0; d < descriptions.size(); ++d) {
         out << (d ? ",\n " : "\n ") << '{';
         for (std::size_t i = 0; i < kUpnpTextCount; ++i)
-            out << (i ? ", " : "") << JsonString(kUpnpTextNames[i]) << ": " << JsonString(descriptions[d].texts[i]);
+            out << (i ? ", " : "") << JsonString(kUpnpTextNames[i]) << ": "
+                << JsonString(descriptions[d].texts[i]);
         out << '}';
     }
     out << (descriptions.empty() ? "]\n" : "\n]\n");

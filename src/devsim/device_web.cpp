@@ -133,7 +133,8 @@ WebAnswer UploadAnswer(const SimDevice& device, const ReceivedUpload* upload) {
     if (!upload->error.empty())
         return RefusedRequest(400, "Bad Request", upload->error);
     DebugLog("http %s: upload received: file \"%s\", %llu bytes, md5 %s", device.record.ip,
-             upload->fileName.c_str(), static_cast<unsigned long long>(upload->fileBytes), upload->md5.c_str());
+             upload->fileName.c_str(), static_cast<unsigned long long>(upload->fileBytes),
+             upload->md5.c_str());
     if (device.upload401)
         return RefusedRequest(401, "Unauthorized", "Unauthorized");
     if (device.uploadRedirect) {

@@ -141,18 +141,20 @@ int main(int argc, char** argv) {
         servers.push_back(std::make_unique<RelayListServer>(
             devices, RelayListServerConfig{options.bindAddress, options.relayPort}));
     if (!options.upnpAddress.empty()) {
-        UpnpSimDevices upnp = GenerateUpnpDevices(options.upnpDevices, options.upnpFirstIp,
-                                                  options.upnpMakes.empty() ? kDefaultUpnpMakes : options.upnpMakes);
+        UpnpSimDevices upnp =
+            GenerateUpnpDevices(options.upnpDevices, options.upnpFirstIp,
+                                options.upnpMakes.empty() ? kDefaultUpnpMakes : options.upnpMakes);
         if (!upnp.error.empty()) {
             std::fprintf(stderr, "zeltra-devsim: %s\n", upnp.error.c_str());
             return kExitUsage;
         }
-        servers.push_back(std::make_unique<UpnpServer>(std::move(upnp.devices),
-                                                       UpnpServerConfig{options.upnpAddress, options.upnpPort}));
+        servers.push_back(std::make_unique<UpnpServer>(
+            std::move(upnp.devices), UpnpServerConfig{options.upnpAddress, options.upnpPort}));
     }
     if (options.relayPage)
         servers.push_back(std::make_unique<RelayPageServer>(
-            devices, RelayPageServerConfig{options.bindAddress, options.relayPagePort, options.relayPageCrlf}));
+            devices,
+            RelayPageServerConfig{options.bindAddress, options.relayPagePort, options.relayPageCrlf}));
     if (options.http) {
         RaiseDescriptorLimit();
         servers.push_back(std::make_unique<HttpServer>(

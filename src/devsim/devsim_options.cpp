@@ -4,8 +4,8 @@
 #include "devsim/device_config.h"
 #include "devsim/device_generator.h"
 #include "devsim/http_server.h"
-#include "devsim/upnp_sim_device.h"
 #include "devsim/reply_schedule.h"
+#include "devsim/upnp_sim_device.h"
 
 #include <charconv>
 #include <cmath>
@@ -209,7 +209,9 @@ std::string DevsimUsage() {
                "  --upnp-devices N     how many (1 to 1000) ...\n"
                "  --upnp-first-ip A.B.C.D  ... with consecutive addresses in their presentation URLs\n"
                "  --upnp-makes LIST    their manufacturers, cycled, comma-separated (default\n"
-               "                       \"" + std::string(kDefaultUpnpMakes) + "\")\n"
+               "                       \"" +
+               std::string(kDefaultUpnpMakes) +
+               "\")\n"
                "  --upnp-port N        TCP port of the descriptions (default 49152)\n"
                "  --http               serve every device's web interface on its own address and HTTP\n"
                "                       port (\"ip\" and \"trigger_port\"; the addresses must be local)\n"

@@ -49,7 +49,9 @@ int DiscoveryServer::open(std::string& error) {
     return 0;
 }
 
-int DiscoveryServer::boundPort() const { return LocalPort(m_socket.get()); }
+int DiscoveryServer::boundPort() const {
+    return LocalPort(m_socket.get());
+}
 
 void DiscoveryServer::starting() {
     m_sender = std::make_unique<ReplySender>([this](const OutgoingDatagram& datagram) { send(datagram); });

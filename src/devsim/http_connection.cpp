@@ -35,10 +35,10 @@ HttpConnection::HttpConnection(ScopedSocket socket, std::size_t device, Clock::t
 HttpConnection::Progress HttpConnection::onReadable(Clock::time_point now) {
     char buffer[kReadChunk];
     // A slow link takes one slice of its rate per pause.
-    const std::size_t room =
-        m_readRate > 0 ? static_cast<std::size_t>(std::clamp<std::uint64_t>(
-                             m_readRate * kSlowLinkPause.count() / 1000, 1, sizeof buffer))
-                       : sizeof buffer;
+    const std::size_t room = m_readRate > 0
+                                 ? static_cast<std::size_t>(std::clamp<std::uint64_t>(
+                                       m_readRate * kSlowLinkPause.count() / 1000, 1, sizeof buffer))
+                                 : sizeof buffer;
     const auto n = recv(m_socket.get(), buffer, room, 0);
     if (n == 0)
         return Progress::Closed;
@@ -91,7 +91,8 @@ HttpConnection::Progress HttpConnection::readRequest(const char* bytes, std::siz
         bytes += count - bodyInChunk;
         count = bodyInChunk;
     }
-    const auto taken = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_request->contentLength - m_bodyBytes));
+    const auto taken =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, m_request->contentLength - m_bodyBytes));
     m_bodyBytes += taken;
     if (m_upload)
         m_upload->take(std::string_view(bytes, taken));

@@ -166,7 +166,8 @@ void HttpServer::acceptClients(std::size_t listener, Clock::time_point now) {
         }
         const std::uint64_t id = m_nextId++;
         auto connection = std::make_unique<HttpConnection>(std::move(client), listener, now);
-        connection->setReadRate(static_cast<std::uint64_t>(m_devices.device(listener).linkKibPerSecond) * 1024);
+        connection->setReadRate(static_cast<std::uint64_t>(m_devices.device(listener).linkKibPerSecond) *
+                                1024);
         HttpConnection& added = *connection;
         m_connections.emplace(id, std::move(connection));
         m_openConnections = m_connections.size();
@@ -194,8 +195,8 @@ void HttpServer::closeConnection(std::uint64_t id) {
     const auto found = m_connections.find(id);
     if (found != m_connections.end() && found->second->countedInFlight()) {
         --m_uploadsInFlight;
-        DebugLog("http %s: upload over, %d uploads in flight", m_listeners[found->second->device()].where.c_str(),
-                 m_uploadsInFlight);
+        DebugLog("http %s: upload over, %d uploads in flight",
+                 m_listeners[found->second->device()].where.c_str(), m_uploadsInFlight);
     }
     m_connections.erase(id); // closing the socket also takes it out of the epoll set
     m_openConnections = m_connections.size();

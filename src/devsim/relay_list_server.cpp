@@ -70,7 +70,9 @@ int RelayListServer::open(std::string& error) {
     return 0;
 }
 
-int RelayListServer::boundPort() const { return LocalPort(m_listener.get()); }
+int RelayListServer::boundPort() const {
+    return LocalPort(m_listener.get());
+}
 
 void RelayListServer::run() {
     while (!stopping()) {

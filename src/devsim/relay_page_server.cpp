@@ -56,8 +56,8 @@ std::string RelayPageHtml(const std::vector<SimDevice>& devices, std::string_vie
         return "<html><body>No available items</body></html>" + end;
     return "<html>" + end + "<head>" + end + "<title>Device List</title>" + end + "</head>" + end + "<body>" +
            end + "<table border=\"1\">" + end + "<tr>" + Cell("Model") + Cell("Project") + Cell("Name") +
-           Cell("IP") + Cell("Port") + Cell("Netmask") + Cell("MAC") + "</tr>" + end + rows + "</table>" + end +
-           "</body>" + end + "</html>" + end;
+           Cell("IP") + Cell("Port") + Cell("Netmask") + Cell("MAC") + "</tr>" + end + rows + "</table>" +
+           end + "</body>" + end + "</html>" + end;
 }
 
 std::string RelayPageAnswer(const std::vector<SimDevice>& devices, std::string_view requestHead,
@@ -121,7 +121,8 @@ void RelayPageServer::serve(SocketHandle client) {
     while (sent < answer.size() && !stopping()) {
         if (WaitWritable(client, kStopPollMs) != 1)
             continue;
-        const auto n = send(client, answer.data() + sent, static_cast<int>(answer.size() - sent), kSendNoSignal);
+        const auto n =
+            send(client, answer.data() + sent, static_cast<int>(answer.size() - sent), kSendNoSignal);
         if (n <= 0)
             return;
         sent += static_cast<std::size_t>(n);

@@ -63,7 +63,8 @@ std::optional<int> AnsweredSearchMx(std::string_view datagram) {
         return std::nullopt;
     const std::string mx = FieldValue(datagram, "MX");
     int seconds = 1;
-    if (!mx.empty() && mx.size() < 4 && std::all_of(mx.begin(), mx.end(), [](unsigned char c) { return std::isdigit(c); }))
+    if (!mx.empty() && mx.size() < 4 &&
+        std::all_of(mx.begin(), mx.end(), [](unsigned char c) { return std::isdigit(c); }))
         seconds = std::stoi(mx);
     return std::clamp(seconds, 1, 5);
 }
@@ -97,8 +98,8 @@ int UpnpServer::httpPort() const {
 }
 
 std::string UpnpServer::answerFor(std::size_t device) const {
-    return "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\nLOCATION: http://" + m_config.address + ":" +
-           std::to_string(httpPort()) + "/upnp/" + std::to_string(device + 1) +
+    return "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\nLOCATION: http://" + m_config.address +
+           ":" + std::to_string(httpPort()) + "/upnp/" + std::to_string(device + 1) +
            "/desc.xml\r\nSERVER: Linux/6 UPnP/1.0 zeltra-devsim/1\r\nST: upnp:rootdevice\r\nUSN: " +
            m_devices[device].udn + "::upnp:rootdevice\r\n\r\n";
 }
@@ -108,7 +109,8 @@ void UpnpServer::run() {
         int waitMs = kStopPollMs;
         if (!m_pending.empty()) {
             const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(m_pending.front().due - Clock::now()).count();
+                std::chrono::duration_cast<std::chrono::milliseconds>(m_pending.front().due - Clock::now())
+                    .count();
             waitMs = static_cast<int>(std::clamp<long long>(left, 0, kStopPollMs));
         }
         pollfd sockets[2] = {{m_ssdp.get(), POLLIN, 0}, {m_http.get(), POLLIN, 0}};
@@ -162,7 +164,8 @@ void UpnpServer::serveDescription(SocketHandle client) {
     char chunk[1024];
     const auto deadline = Clock::now() + std::chrono::milliseconds(kRequestWaitMs);
     while (head.find("\r\n\r\n") == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (head.size() > kMaxHeadBytes || left <= 0 || WaitReadable(client, static_cast<int>(left)) != 1)
             return;
         const auto n = recv(client, chunk, sizeof chunk, 0);
@@ -175,7 +178,8 @@ void UpnpServer::serveDescription(SocketHandle client) {
     const std::string prefix = "GET /upnp/";
     if (head.rfind(prefix, 0) == 0) {
         const std::size_t end = head.find("/desc.xml ", prefix.size());
-        const std::string number = head.substr(prefix.size(), end == std::string::npos ? 0 : end - prefix.size());
+        const std::string number =
+            head.substr(prefix.size(), end == std::string::npos ? 0 : end - prefix.size());
         if (!number.empty() && number.size() < 6 &&
             std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
             device = static_cast<std::size_t>(std::stoul(number));

@@ -24,12 +24,23 @@ std::string Escaped(std::string_view text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -86,13 +97,15 @@ std::string UpnpDescriptionXml(const UpnpSimDevice& device) {
     return "<?xml version=\"1.0\"?>\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\">\n"
            "<specVersion><major>1</major><minor>0</minor></specVersion>\n<device>\n" +
            Element("deviceType", "urn:schemas-upnp-org:device:Basic:1") + "\n" +
-           Element("friendlyName", device.friendlyName) + "\n" + Element("manufacturer", device.manufacturer) +
-           "\n" + Element("manufacturerURL", "http://www.example.com/") + "\n" +
-           Element("modelDescription", device.modelDescription) + "\n" + Element("modelName", "Sim Camera") + "\n" +
-           Element("modelNumber", "SC-1") + "\n" + Element("modelURL", "http://www.example.com/sc1") + "\n" +
-           Element("serialNumber", device.udn.substr(device.udn.rfind('-') + 1)) + "\n" +
+           Element("friendlyName", device.friendlyName) + "\n" +
+           Element("manufacturer", device.manufacturer) + "\n" +
+           Element("manufacturerURL", "http://www.example.com/") + "\n" +
+           Element("modelDescription", device.modelDescription) + "\n" + Element("modelName", "Sim Camera") +
+           "\n" + Element("modelNumber", "SC-1") + "\n" + Element("modelURL", "http://www.example.com/sc1") +
+           "\n" + Element("serialNumber", device.udn.substr(device.udn.rfind('-') + 1)) + "\n" +
            Element("UDN", device.udn) + "\n" + Element("UPC", "000000000000") + "\n" +
-           "<iconList><icon><mimetype>image/gif</mimetype><width>32</width><height>32</height><depth>8</depth>"
+           "<iconList><icon><mimetype>image/gif</mimetype><width>32</width><height>32</height><depth>8</"
+           "depth>"
            "<url>/icon.gif</url></icon></iconList>\n" +
            ServiceList(device.services) + "\n<deviceList>" + children + "</deviceList>\n" +
            Element("presentationURL", device.presentationUrl) + "\n</device>\n</root>\n";

@@ -54,9 +54,10 @@ std::string Post(const std::string& target, const std::string& body, const std::
 // The program's upload: its multipart body around the file, with the boundary in Content-Type.
 std::string Upload(const std::string& target, const std::string& file, const std::string& authorization) {
     const std::string body = BuildMultipartBody(UploadForm::Api, "fw.bin", file);
-    return "POST " + target + " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" +
-           std::string(kMultipartBoundary) + "\r\nHost: 127.0.0.2\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n" + authorization + "\r\n" + body;
+    return "POST " + target +
+           " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + std::string(kMultipartBoundary) +
+           "\r\nHost: 127.0.0.2\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + authorization +
+           "\r\n" + body;
 }
 
 struct Reply {
@@ -257,7 +258,8 @@ TEST_F(HttpServerTest, AnswersCarryTheTextsTheProgramJudges) {
         {Get("/cgi-bin/begintoupgrade.cgi", admin), "OK\r\nready to upgrade\r\n"},
         {Upload("/cgi-bin/upload.cgi", std::string(5000, 'x'), admin),
          "OK\r\nreceived 5000 bytes, md5 " + Md5Hex(std::string(5000, 'x')) + "\r\n"},
-        {Upload("/cgi-bin/admin/firmwareupgrade.cgi?filename=Camera Firmware", std::string(70000, '\0'), admin),
+        {Upload("/cgi-bin/admin/firmwareupgrade.cgi?filename=Camera Firmware", std::string(70000, '\0'),
+                admin),
          "OK\r\nreceived 70000 bytes, md5 " + Md5Hex(std::string(70000, '\0')) + "\r\n"},
         {Post("/cgi-bin/doupgrade.cgi", "", admin), "OK\r\nupgrading\r\n"},
     };

@@ -1,4 +1,3 @@
-#include "discovery/packet.h"
 #include "devsim/device_generator.h"
 #include "devsim/relay_list_server.h"
 #include "discovery/packet.h"

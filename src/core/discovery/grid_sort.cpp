@@ -56,9 +56,10 @@ GridRow GridColumnTitles() {
 }
 
 GridRow GridRowFor(const tComUnitInfo& r) {
-    return {std::string(FieldText(r.model)), std::string(FieldText(r.proj)),   std::string(FieldText(r.name)),
-            std::string(FieldText(r.ip)),    std::string(FieldText(r.trigger_port)), std::string(FieldText(r.netmask)),
-            std::string(FieldText(r.mac)),   std::string()};
+    return {std::string(FieldText(r.model)),        std::string(FieldText(r.proj)),
+            std::string(FieldText(r.name)),         std::string(FieldText(r.ip)),
+            std::string(FieldText(r.trigger_port)), std::string(FieldText(r.netmask)),
+            std::string(FieldText(r.mac)),          std::string()};
 }
 
 void SortGridRows(std::vector<GridRow>& rows, int column, bool descending) {
@@ -66,7 +67,8 @@ void SortGridRows(std::vector<GridRow>& rows, int column, bool descending) {
         return;
     if (column == kColIp || column == kColPort) {
         std::stable_sort(rows.begin(), rows.end(), [column](const GridRow& a, const GridRow& b) {
-            return column == kColIp ? IpKey(a[column]) < IpKey(b[column]) : PortKey(a[column]) < PortKey(b[column]);
+            return column == kColIp ? IpKey(a[column]) < IpKey(b[column])
+                                    : PortKey(a[column]) < PortKey(b[column]);
         });
     } else {
         // Keys are built once per row, not once per comparison.

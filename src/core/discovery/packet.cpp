@@ -19,7 +19,21 @@ const char* const kDefaultVendor = "Brevane";
 
 namespace {
 
-enum FieldIndex { kModel, kProj, kName, kIp, kPort, kNetmask, kGateway, kDns, kMac, kDev, kNote, kIdpw, kVendor };
+enum FieldIndex {
+    kModel,
+    kProj,
+    kName,
+    kIp,
+    kPort,
+    kNetmask,
+    kGateway,
+    kDns,
+    kMac,
+    kDev,
+    kNote,
+    kIdpw,
+    kVendor
+};
 
 std::string FlagText(int flag) {
     char text[16];
@@ -40,7 +54,9 @@ bool IsPortText(std::string_view token) {
     return value <= 65535;
 }
 
-bool IsMacText(std::string_view token) { return std::count(token.begin(), token.end(), ':') >= 5; }
+bool IsMacText(std::string_view token) {
+    return std::count(token.begin(), token.end(), ':') >= 5;
+}
 
 bool IsAddressText(std::string_view token) {
     char text[64];
@@ -54,10 +70,14 @@ bool IsAddressText(std::string_view token) {
 bool IsAcceptedBy(int field, std::string_view token) {
     switch (field) {
     case kIp:
-    case kNetmask: return IsAddressText(token);
-    case kPort: return IsPortText(token);
-    case kMac: return IsMacText(token);
-    default: return true;
+    case kNetmask:
+        return IsAddressText(token);
+    case kPort:
+        return IsPortText(token);
+    case kMac:
+        return IsMacText(token);
+    default:
+        return true;
     }
 }
 
@@ -129,9 +149,12 @@ std::string FormatDeviceReply(const tComUnitInfo& r) {
 int DM_BuildPacket(int flag, char* out, const tComUnitInfo* record) {
     std::string text;
     switch (flag) {
-    case kFlagSearch: text = std::string(kDefaultVendor) + ",00,????"; break;
+    case kFlagSearch:
+        text = std::string(kDefaultVendor) + ",00,????";
+        break;
     case kFlagRelaySearch:
-        text = std::string(record ? FieldText(record->vendor) : std::string_view(kDefaultVendor)) + ",02,????";
+        text =
+            std::string(record ? FieldText(record->vendor) : std::string_view(kDefaultVendor)) + ",02,????";
         break;
     case kFlagDeviceInfo:
     case kFlagSetNetwork:
@@ -143,7 +166,9 @@ int DM_BuildPacket(int flag, char* out, const tComUnitInfo* record) {
         DebugLog("pInfo->idpw[%s]", MaskCredential(FieldText(record->idpw)).c_str());
         DebugLog("[%s]", text.c_str());
         break;
-    default: DebugLog("Undefined flag = %d", flag); return -1;
+    default:
+        DebugLog("Undefined flag = %d", flag);
+        return -1;
     }
     if (text.empty() || out == nullptr)
         return -1;

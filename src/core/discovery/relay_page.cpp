@@ -43,7 +43,9 @@ public:
     explicit ShrinkingLine(std::string_view line) : m_line(line) {}
 
     std::size_t size() const { return m_front.size() + m_line.size() - m_rest; }
-    char at(std::size_t i) const { return i < m_front.size() ? m_front[i] : m_line[m_rest + i - m_front.size()]; }
+    char at(std::size_t i) const {
+        return i < m_front.size() ? m_front[i] : m_line[m_rest + i - m_front.size()];
+    }
 
     // Position of the next ">" at or after from, or npos.
     std::size_t nextClose(std::size_t from) const {
@@ -105,14 +107,29 @@ private:
 
 void SetColumn(tComUnitInfo& record, int column, std::string_view cell) {
     switch (column) {
-    case 0: CopyText(record.model, cell); break;
-    case 1: CopyText(record.proj, cell); break;
-    case 2: CopyText(record.name, cell); break;
-    case 3: CopyText(record.ip, cell); break;
-    case 4: CopyText(record.trigger_port, cell); break;
-    case 5: CopyText(record.netmask, cell); break;
-    case 6: CopyText(record.mac, cell); break;
-    default: break;
+    case 0:
+        CopyText(record.model, cell);
+        break;
+    case 1:
+        CopyText(record.proj, cell);
+        break;
+    case 2:
+        CopyText(record.name, cell);
+        break;
+    case 3:
+        CopyText(record.ip, cell);
+        break;
+    case 4:
+        CopyText(record.trigger_port, cell);
+        break;
+    case 5:
+        CopyText(record.netmask, cell);
+        break;
+    case 6:
+        CopyText(record.mac, cell);
+        break;
+    default:
+        break;
     }
 }
 
@@ -148,8 +165,8 @@ std::vector<std::string> PageLines(std::string_view text) {
     return lines;
 }
 
-RelayPageFetch FetchRelayPage(std::string_view relayAddress, std::string_view path, std::vector<std::string>& lines,
-                              int timeoutMs) {
+RelayPageFetch FetchRelayPage(std::string_view relayAddress, std::string_view path,
+                              std::vector<std::string>& lines, int timeoutMs) {
     RelayPageFetch fetch;
     const std::string address = "http://" + std::string(relayAddress) + std::string(path);
     const std::optional<HttpUrl> url = ParseHttpUrl(address);

@@ -38,8 +38,8 @@ struct RelayPageFetch {
 
 // Fetches "http://" + relay + path into lines. A page cut by the time limit or the buffer is read as far
 // as it came; no connection, an error status or an answer that is not HTTP leaves lines unchanged.
-RelayPageFetch FetchRelayPage(std::string_view relayAddress, std::string_view path, std::vector<std::string>& lines,
-                              int timeoutMs = kRelayPageTimeoutMs);
+RelayPageFetch FetchRelayPage(std::string_view relayAddress, std::string_view path,
+                              std::vector<std::string>& lines, int timeoutMs = kRelayPageTimeoutMs);
 
 // Removes the page and table tags (BODY, HTML, TABLE, TITLE, TR, any case, also as parts of longer tags
 // such as TBODY) from the front of each line; lines left empty go.

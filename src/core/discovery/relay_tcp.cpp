@@ -65,7 +65,8 @@ RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollect
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRelayReplyTimeoutMs);
     while (received < kRelayReplyBufferSize) {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0 || WaitReadable(socket.get(), static_cast<int>(left)) != 1)
             break;
         const auto n = recv(socket.get(), reply.data() + received, kRelayReplyBufferSize - received, 0);

@@ -13,14 +13,18 @@ namespace zeltra {
 
 DelayWaits WaitsFor(DelayTime delay) {
     switch (delay) {
-    case DelayTime::Short: return {1000, 500};
-    case DelayTime::Long: return {5000, 4000};
-    case DelayTime::Middle: break;
+    case DelayTime::Short:
+        return {1000, 500};
+    case DelayTime::Long:
+        return {5000, 4000};
+    case DelayTime::Middle:
+        break;
     }
     return {3000, 1000};
 }
 
-DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortText, std::string_view longText) {
+DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortText,
+                               std::string_view longText) {
     if (caption.find(shortText) != std::string_view::npos)
         return DelayTime::Short;
     if (caption.find(longText) != std::string_view::npos)

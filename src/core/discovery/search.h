@@ -27,7 +27,8 @@ DelayWaits WaitsFor(DelayTime delay);
 
 // The Delay Time a button caption selects: it contains the "Short" text, else the "Long" text, else
 // Middle. The texts are the current language's.
-DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortText, std::string_view longText);
+DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortText,
+                               std::string_view longText);
 
 // Turns decoded payloads into list entries: drops duplicates (same ip and mac as an earlier entry),
 // appends the rest to the device list, and reports those that pass the project filter as rows to show.

@@ -62,7 +62,7 @@ void RunRelayPageWay(const SearchPlan& plan, SearchResult& result) {
     if (!fetch.read) {
         result.relayError = fetch.connectError;
         result.status = fetch.status == HttpGetStatus::ConnectFailed ? SearchStatus::RelayUnreachable
-                                                                      : SearchStatus::RelayPageRefused;
+                                                                     : SearchStatus::RelayPageRefused;
         return;
     }
     CleanHtml(lines);

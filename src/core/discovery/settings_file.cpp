@@ -117,7 +117,9 @@ std::string DefaultSettingsFolder() {
 SettingsFile::SettingsFile(std::string folder, std::string fileName)
     : m_folder(std::move(folder)), m_fileName(std::move(fileName)) {}
 
-std::string SettingsFile::path() const { return (std::filesystem::path(m_folder) / m_fileName).string(); }
+std::string SettingsFile::path() const {
+    return (std::filesystem::path(m_folder) / m_fileName).string();
+}
 
 bool SettingsFile::folderExists() const {
     std::error_code error;

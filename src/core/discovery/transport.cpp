@@ -116,7 +116,8 @@ int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* d
     const std::size_t length = std::strlen(encoded);
     const long sent = SendDatagram(socket, encoded, length, address, via);
     if (sent < 0 || static_cast<std::size_t>(sent) != length) {
-        DebugLog("DM_SendUDP sendto() error : %s len=%d\n", LastSocketErrorText().c_str(), static_cast<int>(sent));
+        DebugLog("DM_SendUDP sendto() error : %s len=%d\n", LastSocketErrorText().c_str(),
+                 static_cast<int>(sent));
         return -1;
     }
     return 0;
@@ -210,7 +211,9 @@ bool KeepDatagram(const LocalInterface& chosen, const DatagramArrival& arrival) 
     return broadcast && arrival.interfaceIndex == chosen.index;
 }
 
-int SocketChannel::waitReadable(int timeoutMs) { return WaitReadable(m_socket, timeoutMs); }
+int SocketChannel::waitReadable(int timeoutMs) {
+    return WaitReadable(m_socket, timeoutMs);
+}
 
 int SocketChannel::receive(std::uint8_t* buffer, std::size_t capacity) {
     sockaddr_in from{};
@@ -271,7 +274,8 @@ int ReceiveCommandReplies(DatagramChannel& channel,
     for (;;) {
         const auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock()).count();
         if (leftMs <= 0 || count == kDatagramsPerPass ||
-            channel.waitReadable(leftMs < kCommandReplyWaitMs ? static_cast<int>(leftMs) : kCommandReplyWaitMs) != 1)
+            channel.waitReadable(leftMs < kCommandReplyWaitMs ? static_cast<int>(leftMs)
+                                                              : kCommandReplyWaitMs) != 1)
             break;
         const int length = channel.receive(datagram.data(), datagram.size());
         if (length < 0)
@@ -280,9 +284,9 @@ int ReceiveCommandReplies(DatagramChannel& channel,
         if (length == 0)
             continue;
         std::fill(decoded.begin(), decoded.end(), 0);
-        const std::size_t produced =
-            WireDecode(decoded.data(), decoded.size() - 1,
-                       std::string_view(reinterpret_cast<const char*>(datagram.data()), length), kNoDecodeLimit);
+        const std::size_t produced = WireDecode(
+            decoded.data(), decoded.size() - 1,
+            std::string_view(reinterpret_cast<const char*>(datagram.data()), length), kNoDecodeLimit);
         onReply(decoded.data(), produced);
     }
     return count;

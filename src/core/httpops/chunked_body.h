@@ -18,7 +18,18 @@ public:
     State state() const;
 
 private:
-    enum class Step { Size, Extension, SizeLineEnd, Data, DataCr, DataLf, Trailer, TrailerLineStart, Done, Broken };
+    enum class Step {
+        Size,
+        Extension,
+        SizeLineEnd,
+        Data,
+        DataCr,
+        DataLf,
+        Trailer,
+        TrailerLineStart,
+        Done,
+        Broken
+    };
 
     void readSizeByte(char c);
 

@@ -52,8 +52,8 @@ struct Rules {
 };
 
 constexpr Rules kJobRules{Flavour::Job, 1, kJobEmptyWaitLimit, PtzCheck::Apply, true, kUploadSendPieceBytes};
-constexpr Rules kCommandRules{Flavour::Command, kCommandConnectAttempts, kShortEmptyWaitLimit, PtzCheck::Skip,
-                              true, kSendPieceBytes};
+constexpr Rules kCommandRules{
+    Flavour::Command, kCommandConnectAttempts, kShortEmptyWaitLimit, PtzCheck::Skip, true, kSendPieceBytes};
 constexpr Rules kApiRules{Flavour::Api, 1, kShortEmptyWaitLimit, PtzCheck::Apply, false, kSendPieceBytes};
 
 // Called after each piece went out, with its size and the bytes that remained before it.
@@ -273,7 +273,8 @@ private:
             std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.commandAnswerBudgetMs);
         for (;;) {
             if (budgeted && std::chrono::steady_clock::now() >= deadline) {
-                DebugLog("%sAnswer time limit of %d ms reached", m_prefix.c_str(), m_options.commandAnswerBudgetMs);
+                DebugLog("%sAnswer time limit of %d ms reached", m_prefix.c_str(),
+                         m_options.commandAnswerBudgetMs);
                 return;
             }
             if (outOfTime())

@@ -11,9 +11,9 @@
 //   command       up to 6 tries in 5 s    10 per phase                 -                 always, no PTZ step
 //   API           once                    10 (1 for "default_test")    -                 a non-empty answer
 //
-// Requests go out in pieces of at most 1024 bytes, upload bodies in pieces of at most 64 KiB. An IP text that is not an IPv4 address or a port
-// text without a usable port ends the exchange before anything is sent. Each returns the result code,
-// also stored in the record.
+// Requests go out in pieces of at most 1024 bytes, upload bodies in pieces of at most 64 KiB. An IP text that
+// is not an IPv4 address or a port text without a usable port ends the exchange before anything is sent. Each
+// returns the result code, also stored in the record.
 
 #include "httpops/http_connect.h"
 

@@ -15,8 +15,8 @@ char Lower(char c) {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view word) {
@@ -136,7 +136,8 @@ bool HttpAnswerReader::parseHead(std::string_view head) {
     while (lineEnd != std::string_view::npos) {
         const std::size_t start = lineEnd + 1;
         lineEnd = head.find('\n', start);
-        const std::string_view line = head.substr(start, lineEnd == std::string_view::npos ? lineEnd : lineEnd - start);
+        const std::string_view line =
+            head.substr(start, lineEnd == std::string_view::npos ? lineEnd : lineEnd - start);
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;

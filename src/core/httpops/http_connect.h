@@ -19,9 +19,9 @@ constexpr std::string_view kLabelPost = "POST";
 
 // What an exchange reads (the label) and writes (the last answer and its result code).
 struct ExchangeRecord {
-    std::string command;  // request label
-    std::string response; // last answer
-    int result = 0;       // result code of the last exchange
+    std::string command;    // request label
+    std::string response;   // last answer
+    int result = 0;         // result code of the last exchange
     bool outOfTime = false; // the last exchange ended because its operation's time ran out
 };
 

@@ -69,7 +69,8 @@ HttpGetResult HttpGet(const HttpUrl& url, const HttpGetLimits& limits) {
     if (!host || !socket.valid())
         return result;
     const int connectMs = std::max(1, std::min(limits.connectMs, MsLeft(deadline)));
-    if (ConnectWithin(socket.get(), MakeSocketAddress(*host, url.port), connectMs, &result.connectError) != 0) {
+    if (ConnectWithin(socket.get(), MakeSocketAddress(*host, url.port), connectMs, &result.connectError) !=
+        0) {
         DebugLog("GET %s:%d%s: connect failed: %s\n", url.host.c_str(), url.port, url.path.c_str(),
                  SocketErrorText(result.connectError).c_str());
         return result;
@@ -96,8 +97,8 @@ HttpGetResult HttpGet(const HttpUrl& url, const HttpGetLimits& limits) {
     result.status = StatusFor(reader.state(), reader.status());
     result.body = std::move(reader.body());
     if (result.status != HttpGetStatus::Ok)
-        DebugLog("GET %s:%d%s: %s (status %d, %zu body bytes)\n", url.host.c_str(), url.port, url.path.c_str(),
-                 HttpGetStatusText(result.status), result.httpStatus, result.body.size());
+        DebugLog("GET %s:%d%s: %s (status %d, %zu body bytes)\n", url.host.c_str(), url.port,
+                 url.path.c_str(), HttpGetStatusText(result.status), result.httpStatus, result.body.size());
     return result;
 }
 

@@ -13,19 +13,19 @@ namespace zeltra {
 
 struct HttpGetLimits {
     int connectMs = 5000;
-    int answerMs = 20000;                // from the start of the connect to the last byte of the body
-    std::size_t maxBodyBytes = 1 << 20;  // more is cut here (truncated)
+    int answerMs = 20000;               // from the start of the connect to the last byte of the body
+    std::size_t maxBodyBytes = 1 << 20; // more is cut here (truncated)
 };
 
 enum class HttpGetStatus {
     Ok,            // a 2xx answer, body whole
     ConnectFailed, // no connection within the limit, or refused
     SendFailed,
-    TimedOut,      // the answer did not end within answerMs; body holds what had come
-    Truncated,     // the body passed maxBodyBytes; body holds the first maxBodyBytes
-    NotHttp,       // no valid status line, or a head too long
-    HttpError,     // a status other than 2xx (httpStatus tells which)
-    BrokenBody,    // chunked framing broken, or the connection closed before Content-Length was read
+    TimedOut,   // the answer did not end within answerMs; body holds what had come
+    Truncated,  // the body passed maxBodyBytes; body holds the first maxBodyBytes
+    NotHttp,    // no valid status line, or a head too long
+    HttpError,  // a status other than 2xx (httpStatus tells which)
+    BrokenBody, // chunked framing broken, or the connection closed before Content-Length was read
 };
 
 struct HttpGetResult {

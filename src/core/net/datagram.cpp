@@ -46,7 +46,8 @@ SocketHandle OpenMulticastSender(std::uint32_t localAddress, int ttl, std::strin
     return socket.release();
 }
 
-SocketHandle OpenMulticastListener(std::uint32_t group, int port, std::uint32_t interfaceAddress, std::string& error) {
+SocketHandle OpenMulticastListener(std::uint32_t group, int port, std::uint32_t interfaceAddress,
+                                   std::string& error) {
     ScopedSocket socket(OpenUdpSocket());
     if (!socket.valid())
         return Fail(socket, "socket", error);
@@ -64,8 +65,8 @@ SocketHandle OpenMulticastListener(std::uint32_t group, int port, std::uint32_t 
 }
 
 long SendDatagram(SocketHandle socket, const char* data, std::size_t size, const sockaddr_in& to) {
-    const auto sent = sendto(socket, data, static_cast<int>(std::min<std::size_t>(size, INT_MAX)), kSendNoSignal,
-                             reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    const auto sent = sendto(socket, data, static_cast<int>(std::min<std::size_t>(size, INT_MAX)),
+                             kSendNoSignal, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     return sent < 0 ? -1 : static_cast<long>(sent);
 }
 

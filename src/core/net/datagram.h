@@ -17,7 +17,8 @@ SocketHandle OpenMulticastSender(std::uint32_t localAddress, int ttl, std::strin
 
 // A UDP socket bound to 0.0.0.0:port (address reuse on), a member of group on the interface of
 // interfaceAddress. kInvalidSocket on failure, with the reason in error.
-SocketHandle OpenMulticastListener(std::uint32_t group, int port, std::uint32_t interfaceAddress, std::string& error);
+SocketHandle OpenMulticastListener(std::uint32_t group, int port, std::uint32_t interfaceAddress,
+                                   std::string& error);
 
 // One datagram: the count sent or -1.
 long SendDatagram(SocketHandle socket, const char* data, std::size_t size, const sockaddr_in& to);

@@ -15,7 +15,9 @@ std::optional<std::uint32_t> ParseIPv4(const char* text) {
     return ntohl(network);
 }
 
-bool IsValidIPv4(const char* text) { return ParseIPv4(text).has_value(); }
+bool IsValidIPv4(const char* text) {
+    return ParseIPv4(text).has_value();
+}
 
 std::optional<std::uint32_t> ParseUserIPv4(std::string_view text) {
     std::uint32_t address = 0;
@@ -46,7 +48,8 @@ bool IsUserHostAddress(std::string_view text) {
 
 std::string FormatIPv4(std::uint32_t a) {
     char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (a >> 24) & 255, (a >> 16) & 255, (a >> 8) & 255, a & 255);
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (a >> 24) & 255, (a >> 16) & 255, (a >> 8) & 255,
+                  a & 255);
     return text;
 }
 

@@ -58,8 +58,12 @@ int WaitFor(SocketHandle socket, int timeoutMs, bool forWrite) {
 }
 } // namespace
 
-int WaitReadable(SocketHandle socket, int timeoutMs) { return WaitFor(socket, timeoutMs, false); }
-int WaitWritable(SocketHandle socket, int timeoutMs) { return WaitFor(socket, timeoutMs, true); }
+int WaitReadable(SocketHandle socket, int timeoutMs) {
+    return WaitFor(socket, timeoutMs, false);
+}
+int WaitWritable(SocketHandle socket, int timeoutMs) {
+    return WaitFor(socket, timeoutMs, true);
+}
 
 std::string LastSocketErrorText() {
 #ifdef _WIN32

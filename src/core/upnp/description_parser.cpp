@@ -1,17 +1,30 @@
 #include "upnp/description_parser.h"
 
-#include <pugixml.hpp>
-
 #include <cstring>
+#include <pugixml.hpp>
 #include <string>
 
 namespace zeltra {
 
-const std::array<const char*, kUpnpTextCount> kUpnpTextNames = {
-    "Children",     "Description",     "FriendlyName", "HasChildren",      "IconURL",
-    "IsRootDevice", "ManufacturerName", "ManufacturerURL", "ModelName",    "ModelNumber",
-    "ModelURL",     "ParentDevice",    "PresentationURL", "RootDevice",     "SerialNumber",
-    "Services",     "Type",            "UniqueDeviceName", "UPC"};
+const std::array<const char*, kUpnpTextCount> kUpnpTextNames = {"Children",
+                                                                "Description",
+                                                                "FriendlyName",
+                                                                "HasChildren",
+                                                                "IconURL",
+                                                                "IsRootDevice",
+                                                                "ManufacturerName",
+                                                                "ManufacturerURL",
+                                                                "ModelName",
+                                                                "ModelNumber",
+                                                                "ModelURL",
+                                                                "ParentDevice",
+                                                                "PresentationURL",
+                                                                "RootDevice",
+                                                                "SerialNumber",
+                                                                "Services",
+                                                                "Type",
+                                                                "UniqueDeviceName",
+                                                                "UPC"};
 
 namespace {
 

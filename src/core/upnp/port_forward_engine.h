@@ -51,8 +51,8 @@ private:
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
-    bool m_searching = false;       // the search thread runs
-    bool m_completionOpen = false;  // from the start of a search until its listing closes it
+    bool m_searching = false;      // the search thread runs
+    bool m_completionOpen = false; // from the start of a search until its listing closes it
     std::vector<UpnpDeviceDescription> m_descriptions;
     std::thread m_thread;
 };

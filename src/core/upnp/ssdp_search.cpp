@@ -52,8 +52,8 @@ std::optional<std::string> SsdpAnswerLocation(std::string_view datagram) {
     while (lineEnd != std::string_view::npos) {
         const std::size_t start = lineEnd + 1;
         lineEnd = datagram.find('\n', start);
-        const std::string_view line =
-            datagram.substr(start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start);
+        const std::string_view line = datagram.substr(
+            start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start);
         if (!StartsWithNoCase(line, "location:"))
             continue;
         const std::string_view location = Trim(line.substr(9));
@@ -76,7 +76,8 @@ SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSea
         return outcome;
     const std::string request = MSearchRequest(options.mxSeconds);
     const sockaddr_in group = MakeSocketAddress(*ParseUserIPv4(kSsdpGroup), kSsdpPort);
-    if (SendDatagram(socket.get(), request.data(), request.size(), group) != static_cast<long>(request.size())) {
+    if (SendDatagram(socket.get(), request.data(), request.size(), group) !=
+        static_cast<long>(request.size())) {
         outcome.error = "M-SEARCH not sent: " + LastSocketErrorText();
         return outcome;
     }

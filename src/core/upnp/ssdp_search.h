@@ -28,11 +28,11 @@ struct SsdpSearchOptions {
 };
 
 struct SsdpSearchOutcome {
-    bool sent = false;      // the M-SEARCH went out
-    std::string error;      // why not, when it did not
+    bool sent = false; // the M-SEARCH went out
+    std::string error; // why not, when it did not
     std::vector<std::string> locations;
-    std::size_t answers = 0;           // answers that carried a LOCATION
-    std::size_t locationsDropped = 0;  // answers with a LOCATION not kept, the list being full
+    std::size_t answers = 0;          // answers that carried a LOCATION
+    std::size_t locationsDropped = 0; // answers with a LOCATION not kept, the list being full
 };
 
 std::string MSearchRequest(int mxSeconds);

@@ -26,7 +26,8 @@ std::vector<UpnpDeviceDescription> FetchDescriptions(const std::vector<std::stri
     const auto budgetEnd = Clock::now() + std::chrono::milliseconds(options.descriptionsBudgetMs);
     const auto fetcher = [&] {
         for (std::size_t i = next++; i < locations.size(); i = next++) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(budgetEnd - Clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(budgetEnd - Clock::now()).count();
             if (left <= 0) {
                 DebugLog("UPnP: no time left for the description at [%s]\n", locations[i].c_str());
                 continue;
@@ -61,7 +62,8 @@ std::vector<UpnpDeviceDescription> FetchDescriptions(const std::vector<std::stri
     return descriptions;
 }
 
-std::vector<UpnpDeviceDescription> FindUpnpDevices(std::string_view localAddress, const UpnpFinderOptions& options) {
+std::vector<UpnpDeviceDescription> FindUpnpDevices(std::string_view localAddress,
+                                                   const UpnpFinderOptions& options) {
     const SsdpSearchOutcome search = SearchRootDevices(localAddress, options.ssdp);
     if (!search.sent) {
         DebugLog("UPnP search not made: %s\n", search.error.c_str());

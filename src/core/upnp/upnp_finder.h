@@ -37,6 +37,7 @@ std::vector<UpnpDeviceDescription> FetchDescriptions(const std::vector<std::stri
                                                      const UpnpFinderOptions& options = {});
 
 // The SSDP search from localAddress and the kept descriptions.
-std::vector<UpnpDeviceDescription> FindUpnpDevices(std::string_view localAddress, const UpnpFinderOptions& options = {});
+std::vector<UpnpDeviceDescription> FindUpnpDevices(std::string_view localAddress,
+                                                   const UpnpFinderOptions& options = {});
 
 } // namespace zeltra

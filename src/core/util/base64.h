@@ -30,6 +30,8 @@ constexpr auto kBase64Values = [] {
 } // namespace detail
 
 // Value of one Base64 alphabet character, or -1 for anything else (including "=").
-inline int Base64Value(char c) { return detail::kBase64Values.value[static_cast<unsigned char>(c)]; }
+inline int Base64Value(char c) {
+    return detail::kBase64Values.value[static_cast<unsigned char>(c)];
+}
 
 } // namespace zeltra

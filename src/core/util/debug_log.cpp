@@ -41,7 +41,9 @@ void DebugLog(const char* format, ...) {
     va_end(args);
 }
 
-std::string MaskSecret(std::string_view secret) { return secret.empty() ? std::string() : std::string(8, '*'); }
+std::string MaskSecret(std::string_view secret) {
+    return secret.empty() ? std::string() : std::string(8, '*');
+}
 
 std::string MaskCredential(std::string_view credential) {
     const std::size_t colon = credential.find(':');

@@ -1,5 +1,4 @@
 #include "app/main_form.h"
-
 #include "net/socket.h"
 
 #include <QApplication>

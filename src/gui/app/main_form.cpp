@@ -290,8 +290,8 @@ void TMainForm::ComboBox1Exit() {
 void TMainForm::closeEvent(QCloseEvent* event) {
     // A UPnP search, or its listing, still to come would write into a window that is gone.
     if (m_upnpEngine.pending()) {
-        ShowMessageBox({this, ToQString(Text(MessageEntry::SearchingUpnpWait)), Item(ItemStringEntry::Warning),
-                        QMessageBox::Warning, QMessageBox::Ok});
+        ShowMessageBox({this, ToQString(Text(MessageEntry::SearchingUpnpWait)),
+                        Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
         event->ignore();
         SetCfg();
         return;
@@ -388,8 +388,8 @@ void TMainForm::Button1Click() {
 std::optional<SearchPlan> TMainForm::planSearch(const std::string& filter) {
     SearchPlan plan;
     plan.filter = filter;
-    plan.delay =
-        DelayTimeFromCaption(ToBytes(m_ui->Button3->text()), Text(ItemStringEntry::Short), Text(ItemStringEntry::Long));
+    plan.delay = DelayTimeFromCaption(ToBytes(m_ui->Button3->text()), Text(ItemStringEntry::Short),
+                                      Text(ItemStringEntry::Long));
     const bool relay = m_ui->RadioButton2->isChecked();
     plan.way = relay ? ProtocolBoxWay(*m_ui->ComboBox2) : SearchWay::Broadcast;
     if (relay)
@@ -397,11 +397,11 @@ std::optional<SearchPlan> TMainForm::planSearch(const std::string& filter) {
     // The relay box is typed by hand: only a plain address may name the relay device (with a port for
     // its web page).
     const bool relayAddressValid = plan.way == SearchWay::RelayPage ? IsRelayPageAddress(plan.relayAddress)
-                                                                     : IsUserHostAddress(plan.relayAddress);
+                                                                    : IsUserHostAddress(plan.relayAddress);
     if (relay && !relayAddressValid) {
-        const QString text =
-            QStringLiteral("%1 %2 - [%3]")
-                .arg(Item(ItemStringEntry::Invalid), Item(ItemStringEntry::IpAddress), m_ui->ComboBox1->currentText());
+        const QString text = QStringLiteral("%1 %2 - [%3]")
+                                 .arg(Item(ItemStringEntry::Invalid), Item(ItemStringEntry::IpAddress),
+                                      m_ui->ComboBox1->currentText());
         ShowMessageBox({this, text, Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
         return std::nullopt;
     }
@@ -440,10 +440,11 @@ void TMainForm::showSearchResult(const std::string& filter) {
     m_ui->Label1->setText(ToQString(DeviceCountText(m_ui->StringGrid1->gridRowCount(), devices == 0)));
     if (m_upnpThisSearch) {
         // The buttons wait for the UPnP rows.
-        m_upnpListRunner.start([this] { upnpListingStarted(); },
-                               [this, filter](UpnpListing& listing, std::vector<UpnpDeviceDescription>& kept) {
-                                   listUpnpDevices(listing, kept, filter);
-                               });
+        m_upnpListRunner.start(
+            [this] { upnpListingStarted(); },
+            [this, filter](UpnpListing& listing, std::vector<UpnpDeviceDescription>& kept) {
+                listUpnpDevices(listing, kept, filter);
+            });
         return;
     }
     m_searching = false;
@@ -580,8 +581,8 @@ void TMainForm::ConfigFileUpload1Click() {
 
 void TMainForm::openUpgradeDialog(UpgradeMode mode) {
     DeviceGrid& grid = *m_ui->StringGrid1;
-    TSoftwareUpgradeForm form(this, {m_rememberedId, m_rememberedPw, m_rememberMe,
-                                     [&grid] { grid.clearSelectionList(); }});
+    TSoftwareUpgradeForm form(
+        this, {m_rememberedId, m_rememberedPw, m_rememberMe, [&grid] { grid.clearSelectionList(); }});
     form.setMode(mode);
     const std::vector<tRowSelected>& selection = grid.selection().selectionList();
     if (selection.size() >= 2) {
@@ -590,14 +591,16 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
         for (const tComUnitInfo& device : m_devices) {
             for (const tRowSelected& entry : selection) {
                 const std::string mac = grid.cellText(entry.row, kColMac);
-                if (grid.cellText(entry.row, kColIp) == FieldText(device.ip) && mac == FieldText(device.mac) &&
-                    !HasUpnpMark(mac))
-                    devices.push_back({std::string(FieldText(device.ip)), std::string(FieldText(device.trigger_port))});
+                if (grid.cellText(entry.row, kColIp) == FieldText(device.ip) &&
+                    mac == FieldText(device.mac) && !HasUpnpMark(mac))
+                    devices.push_back(
+                        {std::string(FieldText(device.ip)), std::string(FieldText(device.trigger_port))});
             }
         }
         const std::size_t count = devices.size();
         form.setDevices(std::move(devices));
-        const QString text = QStringLiteral("%1 %2").arg(count).arg(Item(ItemStringEntry::CamerasAboutToBeUpgraded));
+        const QString text =
+            QStringLiteral("%1 %2").arg(count).arg(Item(ItemStringEntry::CamerasAboutToBeUpgraded));
         if (ShowMessageBox({this, text, Item(ItemStringEntry::Warning), QMessageBox::Information,
                             QMessageBox::Ok | QMessageBox::Cancel}) != QMessageBox::Ok) {
             grid.clearSelectionList();

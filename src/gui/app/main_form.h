@@ -78,7 +78,8 @@ private:
     void showSearchResult(const std::string& filter);
     // The UPnP rows of the search, after its own rows (UpnpListThread's part on the window thread).
     void upnpListingStarted();
-    void listUpnpDevices(UpnpListing& listing, std::vector<UpnpDeviceDescription>& kept, const std::string& filter);
+    void listUpnpDevices(UpnpListing& listing, std::vector<UpnpDeviceDescription>& kept,
+                         const std::string& filter);
 
     void appendLogLine(std::string_view line);
 
@@ -128,7 +129,7 @@ private:
     bool m_searching = false;
     // The running search has a UPnP search beside it, listed when it ends.
     bool m_upnpThisSearch = false;
-    int m_searchDeviceRows = 0; // rows the search itself found
+    int m_searchDeviceRows = 0;                            // rows the search itself found
     std::vector<UpnpDeviceDescription> m_upnpDescriptions; // of the last UPnP search, for the detail command
     UpnpFinder m_upnpFinder;
 

@@ -16,6 +16,8 @@ QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request) {
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void SetMessageBoxInterceptor(MessageBoxInterceptor interceptor) { Interceptor() = std::move(interceptor); }
+void SetMessageBoxInterceptor(MessageBoxInterceptor interceptor) {
+    Interceptor() = std::move(interceptor);
+}
 
 } // namespace zeltra::gui

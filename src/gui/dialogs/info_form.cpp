@@ -7,7 +7,6 @@
 #include "ui_info_form.h"
 #include "util/fixed_text.h"
 
-
 namespace zeltra::gui {
 
 TFormInfo::TFormInfo(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TFormInfo>()) {

@@ -19,10 +19,11 @@ TForm1::~TForm1() = default;
 void TForm1::showDescription(const UpnpDeviceDescription& description) {
     // In the order of the description's texts.
     const std::array<QLineEdit*, kUpnpTextCount> edits = {
-        m_ui->EditChild,    m_ui->EditDescription, m_ui->EditFriendName, m_ui->EditHasCh,     m_ui->EditIconURL,
-        m_ui->EditIsRooDev, m_ui->EditManuName,    m_ui->EditManuURL,    m_ui->EditModelName, m_ui->EditModelNum,
-        m_ui->EditModelURL, m_ui->EditParentDev,   m_ui->EditPresURL,    m_ui->EditRootDev,   m_ui->EditSeriaNum,
-        m_ui->EditService,  m_ui->EditType,        m_ui->EditUniqName,   m_ui->EditUPC};
+        m_ui->EditChild,     m_ui->EditDescription, m_ui->EditFriendName, m_ui->EditHasCh,
+        m_ui->EditIconURL,   m_ui->EditIsRooDev,    m_ui->EditManuName,   m_ui->EditManuURL,
+        m_ui->EditModelName, m_ui->EditModelNum,    m_ui->EditModelURL,   m_ui->EditParentDev,
+        m_ui->EditPresURL,   m_ui->EditRootDev,     m_ui->EditSeriaNum,   m_ui->EditService,
+        m_ui->EditType,      m_ui->EditUniqName,    m_ui->EditUPC};
     for (std::size_t i = 0; i < kUpnpTextCount; ++i)
         edits[i]->setText(DeviceText(description.texts[i]));
 }

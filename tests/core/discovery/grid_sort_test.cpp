@@ -3,7 +3,6 @@
 #include "discovery/grid_sort.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -38,7 +37,8 @@ TEST(GridSort, OversizedOctetsWrapModulo2To32) {
 }
 
 TEST(GridSort, PortsCompareNumerically) {
-    std::vector<GridRow> rows = {Row("a", "1.1.1.1", "8080"), Row("b", "1.1.1.1", "80"), Row("c", "1.1.1.1", "")};
+    std::vector<GridRow> rows = {Row("a", "1.1.1.1", "8080"), Row("b", "1.1.1.1", "80"),
+                                 Row("c", "1.1.1.1", "")};
     SortGridRows(rows, kColPort, false);
     EXPECT_EQ(Column(rows, kColPort), (std::vector<std::string>{"", "80", "8080"}));
 }

@@ -6,9 +6,8 @@
 #include "util/debug_log.h"
 #include "util/md5.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -54,7 +53,8 @@ TEST(BuildPacket, SearchIsTheComplementedTextAndOneFfByte) {
 }
 
 TEST(BuildPacket, RelaySearchTakesTheRecordVendor) {
-    EXPECT_EQ(WireDecodeText(*BuildWirePacket(kFlagRelaySearch, nullptr)), std::string("Brevane,02,????\0", 16));
+    EXPECT_EQ(WireDecodeText(*BuildWirePacket(kFlagRelaySearch, nullptr)),
+              std::string("Brevane,02,????\0", 16));
     tComUnitInfo record{};
     std::strcpy(record.vendor, "Acme");
     EXPECT_EQ(WireDecodeText(*BuildWirePacket(kFlagRelaySearch, &record)), std::string("Acme,02,????\0", 13));
@@ -72,7 +72,8 @@ TEST(BuildPacket, SetNetworkCarriesTheDigestOfTheCredential) {
     const auto wire = BuildWirePacket(kFlagSetNetwork, &record);
     ASSERT_TRUE(wire);
     EXPECT_EQ(WireDecodeText(*wire),
-              std::string("Brevane,03,M1,,,10.0.0.9,,,,,00:11:22:33:44:55,,static,5e896a1f1355795bb8f3d5554f5dcd88") +
+              std::string(
+                  "Brevane,03,M1,,,10.0.0.9,,,,,00:11:22:33:44:55,,static,5e896a1f1355795bb8f3d5554f5dcd88") +
                   '\0');
 }
 
@@ -175,8 +176,10 @@ TEST(ParsePacket, RejectedTokensAreSkippedForTheSameField) {
         const char* port;
         const char* mac;
     } cases[] = {
-        {"V,01,m,p,n,10.0.0.5,70000,8080,255.0.0.0,g,d,00:11:22:33:44:55,dev,note", "8080", "00:11:22:33:44:55"},
-        {"V,01,m,p,n,10.0.0.5,80,255.0.0.0,g,d,00-11-22-33-44-55,00:aa:bb:cc:dd:ee,dev", "80", "00:aa:bb:cc:dd:ee"},
+        {"V,01,m,p,n,10.0.0.5,70000,8080,255.0.0.0,g,d,00:11:22:33:44:55,dev,note", "8080",
+         "00:11:22:33:44:55"},
+        {"V,01,m,p,n,10.0.0.5,80,255.0.0.0,g,d,00-11-22-33-44-55,00:aa:bb:cc:dd:ee,dev", "80",
+         "00:aa:bb:cc:dd:ee"},
         {"V,01,m,p,n,10.0.0.5,80,255.255.255.255,255.0.0.0,g,d,00:11:22:33:44:55", "80", "00:11:22:33:44:55"},
         // Leading zeros name the same port; a text the field would cut is no port.
         {"V,01,m,p,n,10.0.0.5,000080,255.0.0.0,g,d,00:11:22:33:44:55", "000080", "00:11:22:33:44:55"},
@@ -203,7 +206,8 @@ TEST(ParsePacket, OnlySearchAndDeviceInfoFlagsAreAccepted) {
     EXPECT_EQ(Parse("Brevane,00,????").flag, 0);
     EXPECT_EQ(Parse("Brevane,05,m,p,n,10.0.0.5").flag, -1);
     EXPECT_EQ(Parse("no flag here").flag, -1);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"flag(05) not implemented.\n", "flag(-1) not implemented.\n"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"flag(05) not implemented.\n", "flag(-1) not implemented.\n"}));
 }
 
 TEST(ParsePacket, AnyVendorIsAccepted) {

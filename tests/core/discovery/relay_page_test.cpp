@@ -73,7 +73,8 @@ TEST(CleanHtml, TakesPageAndTableTagsOffTheFrontOfLines) {
 }
 
 TEST(RelayPage, EachTableRowBecomesADevice) {
-    const Lines camera{"IP8161", "MegaPixelCamera", "Gate", "10.0.0.11", "80", "255.255.255.0", "00:0F:7C:00:00:01"};
+    const Lines camera{"IP8161",        "MegaPixelCamera",  "Gate", "10.0.0.11", "80",
+                       "255.255.255.0", "00:0F:7C:00:00:01"};
     const Lines recorder{"NV4108", "NVR", "Store", "10.0.0.12", "8080", "255.255.0.0", "00:0F:7C:00:00:02"};
     const struct {
         const char* name;
@@ -88,12 +89,16 @@ TEST(RelayPage, EachTableRowBecomesADevice) {
         {"an empty cell empties its field",
          Page({kHeader, Row({"M", "P", "", "10.0.0.14", "80", "255.0.0.0", "00:0F:7C:00:00:04"})}),
          {{"M", "P", "", "10.0.0.14", "80", "255.0.0.0", "00:0F:7C:00:00:04"}}},
-        {"cells after the seventh are skipped", Page({kHeader, Row({"M", "P", "N", "1.2.3.4", "1", "2", "3", "extra"})}),
+        {"cells after the seventh are skipped",
+         Page({kHeader, Row({"M", "P", "N", "1.2.3.4", "1", "2", "3", "extra"})}),
          {{"M", "P", "N", "1.2.3.4", "1", "2", "3"}}},
-        {"the same device twice is listed twice", Page({kHeader, Row(camera), Row(camera)}), {camera, camera}},
+        {"the same device twice is listed twice",
+         Page({kHeader, Row(camera), Row(camera)}),
+         {camera, camera}},
         {"no available items", "No available items\n", {}},
         {"header only", Page({kHeader}), {}},
-        {"a long cell is cut to its field", Page({kHeader, Row({"M", "P", "N", "10.0.0.15-and-more", "80"})}),
+        {"a long cell is cut to its field",
+         Page({kHeader, Row({"M", "P", "N", "10.0.0.15-and-more", "80"})}),
          {{"M", "P", "N", "10.0.0.15-and-m", "80", "", ""}}},
     };
     for (const auto& c : cases) {
@@ -107,7 +112,7 @@ TEST(RelayPage, EachTableRowBecomesADevice) {
         ASSERT_EQ(rows.size(), c.devices.size());
         auto record = devices.begin();
         for (std::size_t i = 0; i < c.devices.size(); ++i, ++record) {
-            const char* fields[] = {record->model, record->proj,    record->name, record->ip,
+            const char* fields[] = {record->model,        record->proj,    record->name, record->ip,
                                     record->trigger_port, record->netmask, record->mac};
             for (int column = 0; column < 7; ++column) {
                 EXPECT_EQ(fields[column], c.devices[i][column]) << "device " << i << " column " << column;

@@ -1,20 +1,17 @@
 // The relay list over TCP against a tiny loopback server.
 
 #include "discovery/relay_tcp.h"
-
 #include "discovery/wire.h"
 #include "loopback_listener.h"
 #include "net/socket.h"
 #include "one_shot_server.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
-
 #include <unistd.h>
 
 namespace zeltra {

@@ -37,7 +37,8 @@ TEST(SearchRun, AWayThatCannotAskTheDevicesSaysWhyAndListsNothing) {
         {"relay that is no address", Plan(SearchWay::TcpRelay, "", "relay.example"),
          SearchStatus::RelayUnreachable, "CONNECT ERROR: [relay.example] is not an IPv4 address"},
         {"relay page that is no address", Plan(SearchWay::RelayPage, "", "relay.example"),
-         SearchStatus::RelayUnreachable, "Not a relay page address: [http://relay.example/device.get?DeviceType=ALL]"},
+         SearchStatus::RelayUnreachable,
+         "Not a relay page address: [http://relay.example/device.get?DeviceType=ALL]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,16 +1,14 @@
 // The search passes over a scripted channel: waits, slot accounting, the store limit, and the processing
 // of stored datagrams into the device list (duplicates, project filter).
 
-#include "discovery/search.h"
-
 #include "discovery/packet.h"
+#include "discovery/search.h"
 #include "discovery/wire.h"
 #include "fake_channel.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -21,8 +19,8 @@ using testing::FakeChannel;
 
 std::string Reply(const std::string& ip, const std::string& mac, const std::string& proj = "MegaPixelCamera",
                   const std::string& model = "CAM") {
-    return WireEncodeText("Brevane,01," + model + "," + proj + ",name," + ip + ",80,255.255.0.0,10.77.0.254," +
-                          "10.77.0.254," + mac + ",dev,static,0");
+    return WireEncodeText("Brevane,01," + model + "," + proj + ",name," + ip +
+                          ",80,255.255.0.0,10.77.0.254," + "10.77.0.254," + mac + ",dev,static,0");
 }
 
 std::string Mac(int n) {
@@ -109,7 +107,8 @@ TEST_F(SearchFixture, FilteredDevicesStayInTheListAndAreStillDeduplicated) {
 
 TEST_F(SearchFixture, EachPassStopsAtItsLimitAndTheSecondContinuesInTheNextSlot) {
     for (int i = 0; i < kDatagramsPerPass + 5; ++i)
-        channel.queueDatagram(Reply("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), Mac(i)));
+        channel.queueDatagram(
+            Reply("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), Mac(i)));
     const SearchOutcome outcome = run();
     EXPECT_EQ(outcome.firstPassCount, kDatagramsPerPass);
     EXPECT_EQ(outcome.secondPassCount, 5);
@@ -119,7 +118,8 @@ TEST_F(SearchFixture, EachPassStopsAtItsLimitAndTheSecondContinuesInTheNextSlot)
 
 TEST_F(SearchFixture, SecondPassOverflowIsReportedAndEverythingStoredIsProcessed) {
     for (int i = 0; i < 2 * kDatagramsPerPass + 3; ++i)
-        channel.queueDatagram(Reply("10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), Mac(i)));
+        channel.queueDatagram(
+            Reply("10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), Mac(i)));
     const SearchOutcome outcome = run();
     EXPECT_TRUE(outcome.storeFull);
     EXPECT_EQ(outcome.secondPassCount, kDatagramsPerPass);
@@ -216,7 +216,8 @@ TEST(ParserPlainPkg, WalksSeveralTextsAndStopsAtAnEmptyOne) {
     buffer += '\0';
     buffer += "Brevane,01,C,NVR,n,10.0.0.3,80,255.0.0.0,g,d,00:00:00:00:00:03,x,y";
     buffer += '\0';
-    EXPECT_EQ(collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()), 2);
+    EXPECT_EQ(collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()),
+              2);
     EXPECT_EQ(devices.size(), 2u);
 }
 
@@ -224,7 +225,8 @@ TEST(ParserPlainPkg, TextWithoutTerminatorEndsAtTheBufferLength) {
     DeviceList devices;
     DeviceCollector collector(devices, "ALL", {});
     const std::string buffer = "Brevane,01,A,NVR,n,10.0.0.1,80,255.0.0.0,g,d,00:00:00:00:00:01";
-    EXPECT_EQ(collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()), 1);
+    EXPECT_EQ(collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()),
+              1);
 }
 
 } // namespace

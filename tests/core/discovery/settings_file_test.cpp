@@ -2,13 +2,11 @@
 
 #include "discovery/settings_file.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
-
 #include <sys/stat.h>
 
 namespace zeltra {
@@ -105,7 +103,8 @@ TEST(SettingsParse, OddFiles) {
 }
 
 struct SettingsFileFixture : ::testing::Test {
-    fs::path folder = fs::temp_directory_path() / ("zeltra-settings-" + std::to_string(::getpid())) / "Zeltra";
+    fs::path folder =
+        fs::temp_directory_path() / ("zeltra-settings-" + std::to_string(::getpid())) / "Zeltra";
     void TearDown() override { fs::remove_all(folder.parent_path()); }
 };
 

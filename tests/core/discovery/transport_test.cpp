@@ -2,9 +2,8 @@
 
 #include "discovery/transport.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace zeltra {

@@ -34,9 +34,11 @@ TEST(ApiCommandPlan, NumbersPerDevice) {
               (Commands{"set?id=2", "set?id=1", "set?id=0"}));
     EXPECT_EQ(PlanApiCommands("set?id=%d&x", "7", NumberStep::Increment, 2).commands,
               (Commands{"set?id=7&x", "set?id=8&x"}));
-    EXPECT_EQ(PlanApiCommands("set?id=%d", "5", NumberStep::NoChange, 2).commands, (Commands{"set?id=5", "set?id=5"}));
+    EXPECT_EQ(PlanApiCommands("set?id=%d", "5", NumberStep::NoChange, 2).commands,
+              (Commands{"set?id=5", "set?id=5"}));
     // Without "%d" the number is not needed and the text goes out unchanged.
-    EXPECT_EQ(PlanApiCommands("reboot", "", NumberStep::Decrement, 2).commands, (Commands{"reboot", "reboot"}));
+    EXPECT_EQ(PlanApiCommands("reboot", "", NumberStep::Decrement, 2).commands,
+              (Commands{"reboot", "reboot"}));
 }
 
 TEST(ApiCommandPlan, EveryDeviceNumberStaysInTheDialogsIntegerRange) {
@@ -44,9 +46,9 @@ TEST(ApiCommandPlan, EveryDeviceNumberStaysInTheDialogsIntegerRange) {
         const char* number;
         NumberStep step;
         int devices;
-        const char* lastCommand; // when sent
-        int outOfRangeDevice;    // else: the first device out of range,
-        const char* outOfRange;  // the number it would get,
+        const char* lastCommand;             // when sent
+        int outOfRangeDevice;                // else: the first device out of range,
+        const char* outOfRange;              // the number it would get,
         std::optional<MessageEntry> refusal; // and the Message entry that goes with it
     } cases[] = {
         {"0", NumberStep::Decrement, 1, "x=0", 0, nullptr, std::nullopt},

@@ -36,7 +36,8 @@ TEST(HttpGet, SendsOnePlainGetRequest) {
     const std::vector<std::string> requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     const std::string& request = requests[0];
-    EXPECT_EQ(request.rfind("GET /device.get?DeviceType=ALL HTTP/1.1\r\nHost: 127.0.0.1:" + server.port() + "\r\n", 0),
+    EXPECT_EQ(request.rfind(
+                  "GET /device.get?DeviceType=ALL HTTP/1.1\r\nHost: 127.0.0.1:" + server.port() + "\r\n", 0),
               0u)
         << request;
     EXPECT_NE(request.find("Connection: close\r\n\r\n"), std::string::npos);
@@ -52,14 +53,16 @@ TEST(HttpGet, ReadsTheBodyAsTheAnswerFramesIt) {
     } cases[] = {
         {"to the close", "HTTP/1.0 200 OK\r\n\r\nline 1\nline 2\n", Mode::AnswerAndClose, HttpGetStatus::Ok,
          "line 1\nline 2\n"},
-        {"LF-only head", "HTTP/1.1 200 OK\nContent-Length: 2\n\nab", Mode::AnswerAndClose, HttpGetStatus::Ok, "ab"},
+        {"LF-only head", "HTTP/1.1 200 OK\nContent-Length: 2\n\nab", Mode::AnswerAndClose, HttpGetStatus::Ok,
+         "ab"},
         {"length, then held open", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", Mode::AnswerAndHold,
          HttpGetStatus::Ok, "abc"},
         {"chunked, held open",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n4;x=y\r\n<tr>\r\nB\r\n<td>a</td>\n\r\n0\r\nT: 1\r\n\r\n",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n4;x=y\r\n<tr>\r\nB\r\n<td>a</td>\n\r\n0\r\nT: "
+         "1\r\n\r\n",
          Mode::AnswerAndHold, HttpGetStatus::Ok, "<tr><td>a</td>\n"},
-        {"chunked, cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nabc", Mode::AnswerAndClose,
-         HttpGetStatus::BrokenBody, "abc"},
+        {"chunked, cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nabc",
+         Mode::AnswerAndClose, HttpGetStatus::BrokenBody, "abc"},
         {"chunk size not hex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n",
          Mode::AnswerAndHold, HttpGetStatus::BrokenBody, ""},
         {"length not reached", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", Mode::AnswerAndClose,
@@ -117,7 +120,8 @@ TEST(ChunkedBody, DecodesTheSameWhateverTheReadsSplit) {
         ChunkedBody decoder;
         std::string body;
         decoder.feed(std::string_view(wire).substr(0, split), body);
-        EXPECT_EQ(decoder.feed(std::string_view(wire).substr(split), body), ChunkedBody::State::Done) << split;
+        EXPECT_EQ(decoder.feed(std::string_view(wire).substr(split), body), ChunkedBody::State::Done)
+            << split;
         EXPECT_EQ(body, "abc" + std::string(26, 'z')) << split;
     }
 }

@@ -1,5 +1,5 @@
-#include "httpops/upload_thread_release.h"
 #include "gated_drivers.h"
+#include "httpops/upload_thread_release.h"
 
 #include <algorithm>
 #include <atomic>

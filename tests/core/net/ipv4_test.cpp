@@ -3,7 +3,6 @@
 #include "net/ipv4.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace zeltra {

@@ -3,11 +3,10 @@
 
 #include "net/tcp_connect.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace zeltra {
 namespace {

@@ -61,8 +61,8 @@ const char* const kVivotek = R"(<?xml version="1.0" encoding="utf-8"?>
   </u:device>
 </u:root>)";
 
-std::string Description(const std::string& manufacturer, const std::string& friendly, const std::string& presentation,
-                        const std::string& modelDescription = "Camera") {
+std::string Description(const std::string& manufacturer, const std::string& friendly,
+                        const std::string& presentation, const std::string& modelDescription = "Camera") {
     return "<root><device><manufacturer>" + manufacturer + "</manufacturer><friendlyName>" + friendly +
            "</friendlyName><modelDescription>" + modelDescription + "</modelDescription><presentationURL>" +
            presentation + "</presentationURL></device></root>";
@@ -117,7 +117,8 @@ TEST(DeviceDescription, BrokenOrForeignXmlGivesNothingAndLongTextsAreCut) {
     EXPECT_FALSE(ParseDeviceDescription("", "http://1.2.3.4/"));
     EXPECT_FALSE(ParseDeviceDescription("<root><device>", "http://1.2.3.4/"));
     EXPECT_FALSE(ParseDeviceDescription("<html><body>hello</body></html>", "http://1.2.3.4/"));
-    const auto longName = ParseDeviceDescription(Description("AXIS", std::string(5000, 'n'), "http://1.2.3.4/"), "");
+    const auto longName =
+        ParseDeviceDescription(Description("AXIS", std::string(5000, 'n'), "http://1.2.3.4/"), "");
     ASSERT_TRUE(longName);
     EXPECT_EQ(longName->text(UpnpText::FriendlyName).size(), kMaxUpnpTextBytes);
 }
@@ -132,19 +133,20 @@ TEST(UpnpListing, RecordsOfTheListedMakes) {
         const char* ip;
         const char* port;
     } cases[] = {
-        {"AXIS without port", Description("AXIS", "cam", "http://192.168.0.90/"), true, "Axis 200 Series", "Camera",
-         "192.168.0.90", "80"},
-        {"AXIS with port", Description("AXIS", "cam", "http://192.168.0.91:8080/index.html"), true, "Axis 200 Series",
-         "Camera", "192.168.0.91", "8080"},
-        {"Vivotek: name before the parenthesis", kVivotek, true, "VivoTek 7000 Series", "IP8161 ", "192.168.0.91",
-         "8080"},
-        {"Vivotek without a parenthesis", Description("Vivotek", "IP8161", "http://1.2.3.4/"), false, "", "", "", ""},
-        {"mixed-case Axis is another make", Description("Axis Communications", "cam", "http://1.2.3.4/"), false, "", "",
+        {"AXIS without port", Description("AXIS", "cam", "http://192.168.0.90/"), true, "Axis 200 Series",
+         "Camera", "192.168.0.90", "80"},
+        {"AXIS with port", Description("AXIS", "cam", "http://192.168.0.91:8080/index.html"), true,
+         "Axis 200 Series", "Camera", "192.168.0.91", "8080"},
+        {"Vivotek: name before the parenthesis", kVivotek, true, "VivoTek 7000 Series", "IP8161 ",
+         "192.168.0.91", "8080"},
+        {"Vivotek without a parenthesis", Description("Vivotek", "IP8161", "http://1.2.3.4/"), false, "", "",
          "", ""},
+        {"mixed-case Axis is another make", Description("Axis Communications", "cam", "http://1.2.3.4/"),
+         false, "", "", "", ""},
         {"no //", Description("AXIS", "cam", "192.168.0.92/"), false, "", "", "", ""},
         {"no / after the host", Description("AXIS", "cam", "http://192.168.0.93"), false, "", "", "", ""},
-        {"long host cut to its field", Description("AXIS", "cam", "http://192.168.100.100.100:123456789/"), true,
-         "Axis 200 Series", "Camera", "192.168.100.100", "1234567"},
+        {"long host cut to its field", Description("AXIS", "cam", "http://192.168.100.100.100:123456789/"),
+         true, "Axis 200 Series", "Camera", "192.168.100.100", "1234567"},
     };
     for (const auto& c : cases) {
         const auto description = ParseDeviceDescription(c.xml, "http://1.2.3.4/");
@@ -158,7 +160,8 @@ TEST(UpnpListing, RecordsOfTheListedMakes) {
         EXPECT_STREQ(record->name, c.deviceName) << c.name;
         EXPECT_STREQ(record->ip, c.ip) << c.name;
         EXPECT_STREQ(record->trigger_port, c.port) << c.name;
-        for (const char* field : {record->netmask, record->gateway, record->dns, record->mac, record->dev, record->note})
+        for (const char* field :
+             {record->netmask, record->gateway, record->dns, record->mac, record->dev, record->note})
             EXPECT_STREQ(field, "NULL") << c.name;
         EXPECT_STREQ(record->vendor, "") << c.name;
     }
@@ -167,8 +170,8 @@ TEST(UpnpListing, RecordsOfTheListedMakes) {
 TEST(UpnpListing, KeepsTheAnswerOrderAndStopsAt128) {
     std::vector<UpnpDeviceDescription> descriptions;
     for (int i = 0; i < 130; ++i)
-        descriptions.push_back(
-            *ParseDeviceDescription(Description("AXIS", "cam", "http://10.0.0." + std::to_string(i) + "/"), ""));
+        descriptions.push_back(*ParseDeviceDescription(
+            Description("AXIS", "cam", "http://10.0.0." + std::to_string(i) + "/"), ""));
     descriptions.insert(descriptions.begin() + 1,
                         *ParseDeviceDescription(Description("Other", "x", "http://10.1.1.1/"), ""));
     const UpnpListing listing = ListUpnpDevices(descriptions);
@@ -183,11 +186,14 @@ TEST(UpnpListing, KeepsTheAnswerOrderAndStopsAt128) {
 }
 
 TEST(Ssdp, TheSearchAndTheLocationOfAnAnswer) {
-    EXPECT_EQ(MSearchRequest(3), "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\n"
-                                 "MX: 3\r\nST: upnp:rootdevice\r\n\r\n");
-    EXPECT_EQ(SsdpAnswerLocation("HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nlocation:  http://10.0.0.5:49152/d.xml \r\n"
-                                 "ST: upnp:rootdevice\r\n\r\n"),
-              "http://10.0.0.5:49152/d.xml");
+    EXPECT_EQ(MSearchRequest(3),
+              "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\n"
+              "MX: 3\r\nST: upnp:rootdevice\r\n\r\n");
+    EXPECT_EQ(
+        SsdpAnswerLocation(
+            "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nlocation:  http://10.0.0.5:49152/d.xml \r\n"
+            "ST: upnp:rootdevice\r\n\r\n"),
+        "http://10.0.0.5:49152/d.xml");
     EXPECT_FALSE(SsdpAnswerLocation("NOTIFY * HTTP/1.1\r\nLOCATION: http://10.0.0.5/\r\n\r\n"));
     EXPECT_FALSE(SsdpAnswerLocation("HTTP/1.1 404 Not Found\r\nLOCATION: http://10.0.0.5/\r\n\r\n"));
     EXPECT_FALSE(SsdpAnswerLocation("HTTP/1.1 200 OK\r\nST: upnp:rootdevice\r\n\r\n"));

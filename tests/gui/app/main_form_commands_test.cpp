@@ -5,12 +5,12 @@
 
 #include "app/device_grid.h"
 #include "devsim_process.h"
-#include "modal_answer.h"
 #include "dialogs/info_form.h"
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
 #include "grid_clicks.h"
 #include "main_form_fixture.h"
+#include "modal_answer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,7 +140,8 @@ void MainFormCommandsTest::initTestCase() {
     if (DeviceNamespace().isEmpty())
         QSKIP("searches broadcast: run this suite through scripts/netns-run");
     m_devsim = std::make_unique<DevsimProcess>(
-        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", WriteSiteFile(m_data, kSite)}, 170);
+        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", WriteSiteFile(m_data, kSite)},
+        170);
 }
 
 void MainFormCommandsTest::init() {
@@ -462,7 +463,8 @@ QMap<QString, QString> MainFormCommandsTest::upgradeBothCameras(const QString& p
 int MainFormCommandsTest::rebootNotices() const {
     int notices = 0;
     for (const auto& box : m_fixture->boxes())
-        notices += box.text.startsWith(QStringLiteral("Camera(s) will require 5~10 mins to reboot if upgrade"));
+        notices +=
+            box.text.startsWith(QStringLiteral("Camera(s) will require 5~10 mins to reboot if upgrade"));
     return notices;
 }
 

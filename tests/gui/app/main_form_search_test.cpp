@@ -181,8 +181,8 @@ void MainFormSearchTest::relaySearchAsksTheRelayDevice() {
     QFETCH(QString, protocol);
     // Bound to its unicast address, the relay hears no broadcast: only a request sent to it.
     const QString relay = qEnvironmentVariable("ZELTRA_DEVICE_ADDR");
-    DevsimProcess devsim(
-        {"--bind", relay, "--devices", "5", "--first-ip", "10.77.1.1", "--relay-tcp", "--relay-page", "--verbose"});
+    DevsimProcess devsim({"--bind", relay, "--devices", "5", "--first-ip", "10.77.1.1", "--relay-tcp",
+                          "--relay-page", "--verbose"});
     chooseRelay(relay, protocol);
     pressSearch();
     waitForSearchEnd();
@@ -287,7 +287,8 @@ void MainFormSearchTest::protocolBoxChoosesTheWayByItemNotCaption_data() {
     QTest::newRow("typed tcp") << QString() << QStringLiteral("tcp") << udp;
     QTest::newRow("typed other") << QString() << QStringLiteral("Relay") << udp;
     QTest::newRow("typed HttpCmd") << QString() << QStringLiteral("HttpCmd")
-                                   << QStringLiteral("GET 192.168.0.0:80/device.get?DeviceType=ALL: connect failed");
+                                   << QStringLiteral(
+                                          "GET 192.168.0.0:80/device.get?DeviceType=ALL: connect failed");
 }
 
 void MainFormSearchTest::protocolBoxChoosesTheWayByItemNotCaption() {

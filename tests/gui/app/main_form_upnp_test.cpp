@@ -83,18 +83,21 @@ private:
     template <class T> T& child(const char* name) const { return m_fixture->child<T>(name); }
     DeviceGrid& grid() const { return child<DeviceGrid>("StringGrid1"); }
     void pressSearch() { QTest::mouseClick(&child<QPushButton>("Button1"), Qt::LeftButton); }
-    void waitForListing() { QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("Button1").isEnabled(), kSearchTimeoutMs); }
+    void waitForListing() {
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("Button1").isEnabled(), kSearchTimeoutMs);
+    }
 
     std::unique_ptr<MainFormFixture> m_fixture;
 };
 
 void MainFormUpnpTest::upnpRowsFollowTheSearchRowsAndTheButtonsWaitForThem() {
     DevsimProcess devsim({"--bind", "0.0.0.0", "--devices", "2", "--first-ip", "10.77.0.2", "--upnp",
-                          qEnvironmentVariable("ZELTRA_DEVICE_ADDR"), "--upnp-devices", "4", "--upnp-first-ip",
-                          "10.78.0.1", "--verbose"});
+                          qEnvironmentVariable("ZELTRA_DEVICE_ADDR"), "--upnp-devices", "4",
+                          "--upnp-first-ip", "10.78.0.1", "--verbose"});
     pressSearch();
     // The search's own rows are in while the UPnP devices are still awaited.
-    QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>("Button1").text(), QStringLiteral("Search Upnp..."), kSearchTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>("Button1").text(), QStringLiteral("Search Upnp..."),
+                              kSearchTimeoutMs);
     QVERIFY(!child<QPushButton>("Button1").isEnabled());
     QVERIFY(!child<QPushButton>("Button3").isEnabled());
     waitForListing();
@@ -122,7 +125,8 @@ void MainFormUpnpTest::closingIsRefusedUntilTheUpnpRowsAreListed() {
     held.found = {Axis("http://10.78.1.1/")};
     m_fixture->form().setUpnpFinder(held.finder());
     pressSearch();
-    QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>("Button1").text(), QStringLiteral("Search Upnp..."), kSearchTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>("Button1").text(), QStringLiteral("Search Upnp..."),
+                              kSearchTimeoutMs);
 
     QFile::remove(m_fixture->settingsPath());
     QVERIFY(!m_fixture->form().close());
@@ -166,9 +170,11 @@ void MainFormUpnpTest::detailOfAUpnpRowShowsItsDescription() {
         if (detail == nullptr)
             return;
         QStringList texts{detail->windowTitle(), detail->findChild<QPushButton*>("BitBtn1")->text()};
-        for (const char* name : {"EditPresURL", "EditManuName", "EditFriendName", "EditService", "EditParentDev"}) {
+        for (const char* name :
+             {"EditPresURL", "EditManuName", "EditFriendName", "EditService", "EditParentDev"}) {
             const auto* edit = detail->findChild<QLineEdit*>(name);
-            texts << (edit->isReadOnly() && edit->isEnabled() ? edit->text() : QStringLiteral("<not copyable>"));
+            texts << (edit->isReadOnly() && edit->isEnabled() ? edit->text()
+                                                              : QStringLiteral("<not copyable>"));
         }
         shown.push_back(texts);
         detail->findChild<QPushButton*>("BitBtn1")->click();

@@ -3,13 +3,13 @@
 // stop when the dialog goes, and send numbered API commands.
 
 #include "../app/devsim_process.h"
-#include "modal_answer.h"
-#include "sample_device.h"
 #include "app/message_box_service.h"
 #include "dialogs/group_ip_setup_form.h"
 #include "dialogs/sign_in_form.h"
 #include "i18n/language_resources.h"
+#include "modal_answer.h"
 #include "netsetup/batch_grid.h"
+#include "sample_device.h"
 #include "util/fixed_text.h"
 
 #include <QApplication>
@@ -91,7 +91,8 @@ void GroupIpSetupFormTest::initTestCase() {
     if (DeviceNamespace().isEmpty())
         return; // the runs skip themselves
     m_devsim = std::make_unique<DevsimProcess>(
-        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", WriteSiteFile(m_data, kSite)}, 170);
+        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", WriteSiteFile(m_data, kSite)},
+        170);
 }
 
 void GroupIpSetupFormTest::init() {
@@ -135,8 +136,8 @@ bool GroupIpSetupFormTest::allStatusesShown() {
 
 void GroupIpSetupFormTest::assignFillsTheRangeAndRefusesBadValues() {
     m_devices.append(SampleCamera("10.77.4.11", "02:00:00:00:00:11")); // taken, not selected
-    TGroupIpSetupForm& form =
-        open({SampleCamera("10.77.3.1", "a"), SampleCamera("10.77.3.2", "b"), SampleCamera("10.77.3.3", "c")});
+    TGroupIpSetupForm& form = open(
+        {SampleCamera("10.77.3.1", "a"), SampleCamera("10.77.3.2", "b"), SampleCamera("10.77.3.3", "c")});
     QVERIFY(child<QPlainTextEdit>("Memo1").toPlainText().startsWith(
         "10.77.3.1\n10.77.3.2\n10.77.3.3\n10.77.4.11"));
     QVERIFY(!child<QPushButton>("OKBtn").isEnabled());
@@ -198,7 +199,8 @@ void GroupIpSetupFormTest::staticRunFillsEveryStatusWhileTheWindowRuns() {
     if (!m_devsim)
         QSKIP("sends broadcast: run this suite through scripts/netns-run");
     TGroupIpSetupForm& form =
-        open({SampleCamera("10.77.3.5", "02:5A:45:30:00:05"), SampleCamera("10.77.3.8", "02:5A:45:30:00:08")}, route());
+        open({SampleCamera("10.77.3.5", "02:5A:45:30:00:05"), SampleCamera("10.77.3.8", "02:5A:45:30:00:08")},
+             route());
     // A move to another subnet, gateway and all.
     setStart("10", "78", "0", "10");
     form.Button1Click();
@@ -230,10 +232,10 @@ void GroupIpSetupFormTest::staticRunFillsEveryStatusWhileTheWindowRuns() {
 void GroupIpSetupFormTest::dhcpRunSignsInOnceForTheRowsThatWantIt() {
     if (!m_devsim)
         QSKIP("sends broadcast: run this suite through scripts/netns-run");
-    TGroupIpSetupForm& form =
-        open({SampleCamera("10.77.3.6", "02:5A:45:30:00:06", "1"), SampleCamera("10.77.3.7", "02:5A:45:30:00:07", "1"),
-              SampleCamera("10.77.3.9", "02:5A:45:30:00:09")},
-             route());
+    TGroupIpSetupForm& form = open({SampleCamera("10.77.3.6", "02:5A:45:30:00:06", "1"),
+                                    SampleCamera("10.77.3.7", "02:5A:45:30:00:07", "1"),
+                                    SampleCamera("10.77.3.9", "02:5A:45:30:00:09")},
+                                   route());
     int signIns = 0;
     SignInAnswer answer([&signIns](TSignInForm& dialog) {
         ++signIns;

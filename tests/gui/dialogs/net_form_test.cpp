@@ -3,13 +3,13 @@
 // keeps running.
 
 #include "../app/devsim_process.h"
-#include "modal_answer.h"
-#include "sample_device.h"
 #include "app/message_box_service.h"
 #include "dialogs/net_form.h"
 #include "dialogs/sign_in_form.h"
 #include "discovery/search_run.h"
 #include "i18n/language_resources.h"
+#include "modal_answer.h"
+#include "sample_device.h"
 #include "util/fixed_text.h"
 
 #include <QApplication>
