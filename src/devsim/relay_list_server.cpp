@@ -57,31 +57,11 @@ std::string EncodeRelayList(const std::vector<SimDevice>& devices) {
 }
 
 RelayListServer::RelayListServer(SimDeviceSet& devices, RelayListServerConfig config)
-    : m_devices(devices), m_config(std::move(config)) {}
+    : SerialTcpServer(config.bindAddress, config.port, kListenBacklog), m_devices(devices),
+      m_config(std::move(config)) {}
 
 RelayListServer::~RelayListServer() {
     stop();
-}
-
-int RelayListServer::open(std::string& error) {
-    m_listener = MakeListeningSocket(m_config.bindAddress, m_config.port, kListenBacklog, error);
-    if (!m_listener.valid())
-        return -1;
-    return 0;
-}
-
-int RelayListServer::boundPort() const {
-    return LocalPort(m_listener.get());
-}
-
-void RelayListServer::run() {
-    while (!stopping()) {
-        if (WaitReadable(m_listener.get(), kStopPollMs) != 1)
-            continue;
-        ScopedSocket client(accept(m_listener.get(), nullptr, nullptr));
-        if (client.valid())
-            serve(client.get());
-    }
 }
 
 bool RelayListServer::readRequest(SocketHandle client, std::string& plain) {

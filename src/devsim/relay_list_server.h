@@ -25,23 +25,17 @@ struct RelayListServerConfig {
     int port = kRelayListPort; // 0: any free port (tests)
 };
 
-class RelayListServer final : public SimServer {
+class RelayListServer final : public SerialTcpServer {
 public:
     RelayListServer(SimDeviceSet& devices, RelayListServerConfig config);
     ~RelayListServer() override;
 
-    int open(std::string& error) override;
-
-    int boundPort() const;
-
 private:
-    void run() override;
-    void serve(SocketHandle client);
+    void serve(SocketHandle client) override;
     bool readRequest(SocketHandle client, std::string& plain);
 
     SimDeviceSet& m_devices;
     RelayListServerConfig m_config;
-    ScopedSocket m_listener;
 };
 
 } // namespace zeltra::devsim

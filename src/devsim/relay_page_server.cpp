@@ -75,31 +75,11 @@ std::string RelayPageAnswer(const std::vector<SimDevice>& devices, std::string_v
 }
 
 RelayPageServer::RelayPageServer(SimDeviceSet& devices, RelayPageServerConfig config)
-    : m_devices(devices), m_config(std::move(config)) {}
+    : SerialTcpServer(config.bindAddress, config.port, kListenBacklog), m_devices(devices),
+      m_config(std::move(config)) {}
 
 RelayPageServer::~RelayPageServer() {
     stop();
-}
-
-int RelayPageServer::open(std::string& error) {
-    m_listener = MakeListeningSocket(m_config.bindAddress, m_config.port, kListenBacklog, error);
-    if (!m_listener.valid())
-        return -1;
-    return 0;
-}
-
-int RelayPageServer::boundPort() const {
-    return LocalPort(m_listener.get());
-}
-
-void RelayPageServer::run() {
-    while (!stopping()) {
-        if (WaitReadable(m_listener.get(), kStopPollMs) != 1)
-            continue;
-        ScopedSocket client(accept(m_listener.get(), nullptr, nullptr));
-        if (client.valid())
-            serve(client.get());
-    }
 }
 
 void RelayPageServer::serve(SocketHandle client) {

@@ -31,21 +31,16 @@ struct RelayPageServerConfig {
     bool crlf = false;         // the page's lines end in CR LF instead of LF
 };
 
-class RelayPageServer final : public SimServer {
+class RelayPageServer final : public SerialTcpServer {
 public:
     RelayPageServer(SimDeviceSet& devices, RelayPageServerConfig config);
     ~RelayPageServer() override;
 
-    int open(std::string& error) override;
-    int boundPort() const;
-
 private:
-    void run() override;
-    void serve(SocketHandle client);
+    void serve(SocketHandle client) override;
 
     SimDeviceSet& m_devices;
     RelayPageServerConfig m_config;
-    ScopedSocket m_listener;
 };
 
 } // namespace zeltra::devsim

@@ -49,4 +49,26 @@ void SimServer::stop() {
     stopped();
 }
 
+SerialTcpServer::SerialTcpServer(std::string bindAddress, int port, int backlog)
+    : m_bindAddress(std::move(bindAddress)), m_port(port), m_backlog(backlog) {}
+
+int SerialTcpServer::open(std::string& error) {
+    m_listener = MakeListeningSocket(m_bindAddress, m_port, m_backlog, error);
+    return m_listener.valid() ? 0 : -1;
+}
+
+int SerialTcpServer::boundPort() const {
+    return LocalPort(m_listener.get());
+}
+
+void SerialTcpServer::run() {
+    while (!stopping()) {
+        if (WaitReadable(m_listener.get(), kStopPollMs) != 1)
+            continue;
+        ScopedSocket client(accept(m_listener.get(), nullptr, nullptr));
+        if (client.valid())
+            serve(client.get());
+    }
+}
+
 } // namespace zeltra::devsim

@@ -58,4 +58,25 @@ private:
     std::thread m_thread;
 };
 
+// A TCP server that serves its clients one at a time, in the order they connect.
+class SerialTcpServer : public SimServer {
+public:
+    int open(std::string& error) final;
+    // The port it listens on (tests ask for any free port).
+    int boundPort() const;
+
+protected:
+    SerialTcpServer(std::string bindAddress, int port, int backlog);
+
+private:
+    void run() final;
+    // Answers one client; the connection closes when it returns.
+    virtual void serve(SocketHandle client) = 0;
+
+    std::string m_bindAddress;
+    int m_port;
+    int m_backlog;
+    ScopedSocket m_listener;
+};
+
 } // namespace zeltra::devsim
