@@ -16,22 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-enum FieldIndex {
-    kModel,
-    kProj,
-    kName,
-    kIp,
-    kPort,
-    kNetmask,
-    kGateway,
-    kDns,
-    kMac,
-    kDev,
-    kNote,
-    kIdpw,
-    kVendor
-};
-
 // Thrown only inside this file, to unwind from the first problem to ParseDeviceConfig.
 struct ConfigProblem {
     std::string message;

@@ -23,6 +23,24 @@ struct tComUnitInfo {
 
 constexpr int kComUnitFieldCount = 13;
 
+// The fields' indexes in record order: the order of the wire packet and of ComUnitField.
+enum ComUnitFieldIndex : int {
+    kModel,
+    kProj,
+    kName,
+    kIp,
+    kPort,
+    kNetmask,
+    kGateway,
+    kDns,
+    kMac,
+    kDev,
+    kNote,
+    kIdpw,
+    kVendor
+};
+static_assert(kVendor + 1 == kComUnitFieldCount);
+
 // The field names in record order, as the command-line tool's JSON output names them.
 extern const char* const kComUnitFieldNames[kComUnitFieldCount];
 

@@ -19,22 +19,6 @@ const char* const kDefaultVendor = "Brevane";
 
 namespace {
 
-enum FieldIndex {
-    kModel,
-    kProj,
-    kName,
-    kIp,
-    kPort,
-    kNetmask,
-    kGateway,
-    kDns,
-    kMac,
-    kDev,
-    kNote,
-    kIdpw,
-    kVendor
-};
-
 std::string FlagText(int flag) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d", flag);
