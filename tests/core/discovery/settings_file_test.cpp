@@ -151,6 +151,8 @@ TEST_F(SettingsFileFixture, AFileLargerThanTheLimitIsNotRead) {
     }
 }
 
+// The XDG fallback and these POSIX paths exist only where there is no APPDATA of the system's own.
+#ifndef _WIN32
 TEST(SettingsFolder, AppDataWinsOverTheXdgFolder) {
     const char* savedAppData = std::getenv("APPDATA");
     const std::string saved = savedAppData ? savedAppData : "";
@@ -164,6 +166,7 @@ TEST(SettingsFolder, AppDataWinsOverTheXdgFolder) {
     if (savedAppData)
         setenv("APPDATA", saved.c_str(), 1);
 }
+#endif
 
 } // namespace
 } // namespace zeltra
