@@ -11,10 +11,11 @@ endforeach()
 install(TARGETS ${ZELTRA_SHIPPED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(CPACK_PACKAGE_NAME zeltra)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Zeltra")
 set(CPACK_PACKAGE_CONTACT "Zeltra team <team@zeltra.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "find and configure IP cameras and recorders on the local network")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Zeltra lists the network cameras, video servers and recorders of a local network in one table and "
     "configures them one at a time or in groups: network settings, firmware upgrade, restart, factory "
     "default and HTTP API commands. It comes with zeltra-cli for scripts and zeltra-devsim, a simulator "

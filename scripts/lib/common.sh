@@ -15,12 +15,16 @@ readonly ZELTRA_PACKAGES=(
   nlohmann-json3-dev libpugixml-dev qt6-base-dev
   iproute2 python3 xvfb fonts-dejavu-core
 )
+# The lists below are for the scripts that source this file.
+# shellcheck disable=SC2034
 # Making the .deb: dpkg-shlibdeps finds its runtime dependencies, rsvg-convert renders the PNG icons.
 readonly ZELTRA_DEB_PACKAGES=(dpkg-dev librsvg2-bin)
 # The Windows build of the core and zeltra-cli: the mingw-w64 cross compiler with POSIX threads (for
 # std::thread). GoogleTest is built from the sources libgtest-dev ships.
+# shellcheck disable=SC2034
 readonly ZELTRA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix)
 # Running the Windows test programs here.
+# shellcheck disable=SC2034
 readonly ZELTRA_WINE_PACKAGES=(wine64)
 
 say() {

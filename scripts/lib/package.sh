@@ -8,7 +8,7 @@ readonly ZELTRA_WINE64=/usr/lib/wine/wine64
 # make_deb BUILD_DIR: packs what BUILD_DIR installs into a .deb under BUILD_DIR/packages and prints its path.
 make_deb() {
   local dir=$1
-  say "Packing the .deb from $dir"
+  say "Packing the .deb from $dir" >&2
   rm -rf "$dir/packages"
   cpack --config "$dir/CPackConfig.cmake" -B "$dir/packages" >&2
   local deb

@@ -4,7 +4,6 @@
 #include "net/ipv4.h"
 #include "util/debug_log.h"
 
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -28,13 +27,17 @@ int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle
     // An address the parser rejects binds to "any", as the classic parser's error value would.
     const std::uint32_t local = ParseIPv4(localAddress).value_or(0);
     std::optional<LocalInterface> adapter;
-    if (ArrivalInfoSupported() && chosen != nullptr && local != 0) {
+    if (chosen != nullptr && local != 0) {
         adapter = FindLocalInterface(local);
         if (!adapter) {
-            // What binding to an address this computer does not have would report.
-            DebugLog("bind() error : %s\n", SocketErrorText(EADDRNOTAVAIL).c_str());
+            // What binding to an address this computer does not have would report (not every system's
+            // bind says so itself).
+            DebugLog("bind() error : %s\n", SocketErrorText(AddressNotAvailableError()).c_str());
             return -1;
         }
+        // Without arrival information the socket binds to the address itself and nothing is chosen.
+        if (!ArrivalInfoSupported())
+            adapter.reset();
     }
     const sockaddr_in address = MakeSocketAddress(adapter ? 0 : local, port);
     DebugLog("WIN 7\n");

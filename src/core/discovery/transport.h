@@ -34,9 +34,10 @@ constexpr int kRequestedReceiveBuffer = 8 * 1024 * 1024;
 // A socket bound to a unicast address hears no datagram sent to 255.255.255.255, and devices in another
 // subnet than the PC answer that way. So where the system tells each datagram's destination and interface
 // (IP_PKTINFO), the socket is bound to 0.0.0.0:port, *chosen receives localAddress's adapter, and the
-// channel and DM_SendUDP use it to act as if bound to localAddress. Elsewhere, and for an address that is
-// no specific one (0.0.0.0, or text the parser rejects), the socket is bound to the address itself and
-// *chosen stays empty.
+// channel and DM_SendUDP use it to act as if bound to localAddress. Elsewhere (Windows, where a socket
+// bound to an adapter's address hears the broadcasts on it), and for an address that is no specific one
+// (0.0.0.0, or text the parser rejects), the socket is bound to the address itself and *chosen stays
+// empty. With `chosen`, an address that no interface of this computer holds is refused.
 int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle* out,
                                 std::optional<LocalInterface>* chosen = nullptr);
 

@@ -59,6 +59,9 @@ std::string SocketErrorText(int code);
 // The error code of a wait that ran out (ETIMEDOUT, WSAETIMEDOUT on Windows).
 int TimedOutError();
 
+// The error code of a bind to an address this computer does not have (EADDRNOTAVAIL, WSAEADDRNOTAVAIL).
+int AddressNotAvailableError();
+
 // Whether a non-blocking connect that failed with this code is still under way.
 bool ConnectInProgress(int code);
 

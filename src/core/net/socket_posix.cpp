@@ -42,6 +42,8 @@ std::string SocketErrorText(int code) { return std::strerror(code); }
 
 int TimedOutError() { return ETIMEDOUT; }
 
+int AddressNotAvailableError() { return EADDRNOTAVAIL; }
+
 bool ConnectInProgress(int code) { return code == EINPROGRESS; }
 
 bool SetSocketBlocking(SocketHandle socket, bool blocking) {

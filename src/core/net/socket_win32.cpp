@@ -60,6 +60,8 @@ std::string SocketErrorText(int code) {
 
 int TimedOutError() { return WSAETIMEDOUT; }
 
+int AddressNotAvailableError() { return WSAEADDRNOTAVAIL; }
+
 bool ConnectInProgress(int code) { return code == WSAEWOULDBLOCK; }
 
 bool SetSocketBlocking(SocketHandle socket, bool blocking) {

@@ -41,6 +41,8 @@ void SendFromLoopback(std::uint32_t to, int port, const char* text) {
 }
 
 TEST(SocketChannel, DropsWhatIsMeantForAnotherLocalAddressLikeNoDatagram) {
+    if (!ArrivalInfoSupported())
+        GTEST_SKIP() << "this system does not tell where a datagram arrived; the socket binds to the address";
     SocketHandle raw = kInvalidSocket;
     std::optional<LocalInterface> chosen;
     ASSERT_EQ(DM_CreateUDPBroadcastSocket(0, "127.0.0.1", &raw, &chosen), 0);
