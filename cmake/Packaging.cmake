@@ -1,5 +1,5 @@
-# What `cmake --install` puts where, and the package CPack makes of it: a .deb on Linux, a .zip of
-# zeltra-cli.exe for Windows. The language packs are compiled into the programs: nothing else to ship.
+# What `cmake --install` puts where, and the .deb CPack makes of it. The language packs are compiled into
+# the programs: nothing else to ship.
 include(GNUInstallDirs)
 
 set(ZELTRA_SHIPPED_PROGRAMS zeltra-cli)
@@ -9,6 +9,10 @@ foreach(program zeltra zeltra-devsim)
   endif()
 endforeach()
 install(TARGETS ${ZELTRA_SHIPPED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# On Windows zeltra-cli.exe is the whole delivery (scripts/package --windows); the rest is for Linux.
+if(WIN32)
+  return()
+endif()
 
 set(CPACK_PACKAGE_NAME zeltra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -21,13 +25,6 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "default and HTTP API commands. It comes with zeltra-cli for scripts and zeltra-devsim, a simulator "
     "of such devices.")
 set(CPACK_STRIP_FILES ON)
-
-if(WIN32)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME zeltra-cli-${PROJECT_VERSION}-windows-x86_64)
-  include(CPack)
-  return()
-endif()
 
 set(ZELTRA_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
 install(FILES ${ZELTRA_DESKTOP_DIR}/zeltra.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

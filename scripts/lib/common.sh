@@ -17,8 +17,9 @@ readonly ZELTRA_PACKAGES=(
 )
 # The lists below are for the scripts that source this file.
 # shellcheck disable=SC2034
-# Making the .deb: dpkg-shlibdeps finds its runtime dependencies, rsvg-convert renders the PNG icons.
-readonly ZELTRA_DEB_PACKAGES=(dpkg-dev librsvg2-bin)
+# Making the .deb: dpkg-shlibdeps finds its runtime dependencies, rsvg-convert renders the PNG icons,
+# desktop-file-validate checks the desktop entry.
+readonly ZELTRA_DEB_PACKAGES=(dpkg-dev librsvg2-bin desktop-file-utils)
 # The Windows build of the core and zeltra-cli: the mingw-w64 cross compiler with POSIX threads (for
 # std::thread). GoogleTest is built from the sources libgtest-dev ships.
 # shellcheck disable=SC2034

@@ -39,8 +39,9 @@ check_deb() {
 
   root=$(mktemp -d)
   dpkg -x "$deb" "$root"
-  grep -qx 'Exec=zeltra' "$root/usr/share/applications/zeltra.desktop" ||
-    problems+=("the desktop entry does not start zeltra")
+  local entry=$root/usr/share/applications/zeltra.desktop
+  desktop-file-validate "$entry" || problems+=("the desktop entry is not valid")
+  grep -qx 'Exec=zeltra' "$entry" || problems+=("the desktop entry does not start zeltra")
   "$root/usr/bin/zeltra-cli" --help | grep -q '^usage: zeltra-cli' ||
     problems+=("zeltra-cli --help did not print its usage")
   QT_QPA_PLATFORM=offscreen "$root/usr/bin/zeltra" --version | grep -qx "zeltra [0-9.]*" ||
