@@ -2,7 +2,19 @@
 add_library(zeltra_options INTERFACE)
 target_compile_features(zeltra_options INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
-target_compile_options(zeltra_options INTERFACE -Wall -Wextra)
+target_compile_options(zeltra_options INTERFACE -Wall -Wextra -Wshadow)
+# GCC's -Wconversion leaves signedness alone; clang's would add -Wsign-conversion across the whole tree.
+target_compile_options(zeltra_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wconversion>)
+
+# The test builds turn both on: a warning fails the build, and the standard library checks its bounds.
+option(ZELTRA_WERROR "Treat compiler warnings as errors" OFF)
+option(ZELTRA_ASSERTIONS "Build with the standard library's checked operations (_GLIBCXX_ASSERTIONS)" OFF)
+if(ZELTRA_WERROR)
+  target_compile_options(zeltra_options INTERFACE -Werror)
+endif()
+if(ZELTRA_ASSERTIONS)
+  target_compile_definitions(zeltra_options INTERFACE _GLIBCXX_ASSERTIONS)
+endif()
 
 if(ZELTRA_SANITIZE STREQUAL "address")
   target_compile_options(zeltra_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -56,11 +56,11 @@ check_deb() {
   echo "$(basename "$deb"): contents, dependencies and programs ok"
 }
 
-# configure_windows_build: the cross build of the core, zeltra-cli and the core tests.
+# configure_windows_build [CMAKE ARGS...]: the cross build of the core, zeltra-cli and the core tests.
 configure_windows_build() {
   configure_build "$ZELTRA_WINDOWS_DIR" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$ZELTRA_ROOT/cmake/toolchains/mingw-w64-x86_64.cmake" \
-    -DZELTRA_BUILD_GUI=OFF -DZELTRA_BUILD_BENCH=OFF
+    -DZELTRA_BUILD_GUI=OFF -DZELTRA_BUILD_BENCH=OFF "$@"
 }
 
 # with_wine COMMAND...: runs COMMAND with a throw-away wine prefix under the Windows build folder,

@@ -13,6 +13,8 @@ void RaiseOpenFileLimit() {
     }
 }
 
-bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+bool StderrIsTerminal() {
+    return isatty(STDERR_FILENO) != 0;
+}
 
 } // namespace zeltra::cli

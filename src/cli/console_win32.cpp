@@ -8,6 +8,8 @@ namespace zeltra::cli {
 // Windows counts sockets against no per-process file limit.
 void RaiseOpenFileLimit() {}
 
-bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+bool StderrIsTerminal() {
+    return _isatty(_fileno(stderr)) != 0;
+}
 
 } // namespace zeltra::cli

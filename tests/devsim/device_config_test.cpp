@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfigCase{"unknown key in second device",
                       R"({"devices": [{"ip": "10.0.0.1"}, {"ip": "10.0.0.2", "passwd": "x"}]})",
                       "devices[1]: unknown key \"passwd\""}),
-    [](const ::testing::TestParamInfo<BadConfigCase>& info) {
-        std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<BadConfigCase>& testCase) {
+        std::string name = testCase.param.what;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';

@@ -3,9 +3,8 @@
 
 #include "net/socket.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     if (zeltra::StartSockets() != 0) {

@@ -86,12 +86,24 @@ std::vector<AdapterInfo> ListAdapters(bool& ok) {
             AdapterInfo& adapter = adapterNamed(entry->ifa_name);
             std::memcpy(adapter.mac, link->sll_addr, std::min<std::size_t>(6, link->sll_halen));
             switch (link->sll_hatype) {
-            case ARPHRD_ETHER: adapter.type = "ETHERNET"; break;
-            case ARPHRD_PPP: adapter.type = "PPP"; break;
-            case ARPHRD_SLIP: adapter.type = "SLIP"; break;
-            case ARPHRD_FDDI: adapter.type = "FDDI"; break;
-            case ARPHRD_IEEE802_TR: adapter.type = "TOKENRING"; break;
-            default: adapter.type = "OTHER"; break;
+            case ARPHRD_ETHER:
+                adapter.type = "ETHERNET";
+                break;
+            case ARPHRD_PPP:
+                adapter.type = "PPP";
+                break;
+            case ARPHRD_SLIP:
+                adapter.type = "SLIP";
+                break;
+            case ARPHRD_FDDI:
+                adapter.type = "FDDI";
+                break;
+            case ARPHRD_IEEE802_TR:
+                adapter.type = "TOKENRING";
+                break;
+            default:
+                adapter.type = "OTHER";
+                break;
             }
         }
 #endif
@@ -103,7 +115,6 @@ std::vector<AdapterInfo> ListAdapters(bool& ok) {
         adapter.gateway = DefaultGateway(adapter.name);
     return adapters;
 }
-
 
 std::optional<LocalInterface> FindLocalInterface(std::uint32_t address) {
     std::optional<LocalInterface> found;

@@ -2,13 +2,12 @@
 
 #include "net/adapter_list.h"
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#include <iphlpapi.h>
-
 #include <algorithm>
 #include <cstring>
+#include <iphlpapi.h>
 #include <memory>
+#include <winsock2.h>
+#include <ws2tcpip.h>
 
 namespace zeltra {
 
@@ -29,7 +28,8 @@ bool ReadAdapterTable(AdapterTable& table) {
         table.bytes = std::make_unique<unsigned char[]>(size);
         auto* list = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(table.bytes.get());
         const ULONG result = GetAdaptersAddresses(
-            AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_INCLUDE_GATEWAYS, nullptr, list, &size);
+            AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_INCLUDE_GATEWAYS, nullptr,
+            list, &size);
         if (result == ERROR_SUCCESS) {
             table.first = list;
             return true;
@@ -77,12 +77,18 @@ std::string Narrow(const wchar_t* text) {
 
 const char* TypeName(IFTYPE type) {
     switch (type) {
-    case IF_TYPE_ETHERNET_CSMACD: return "ETHERNET";
-    case IF_TYPE_PPP: return "PPP";
-    case IF_TYPE_SLIP: return "SLIP";
-    case IF_TYPE_FDDI: return "FDDI";
-    case IF_TYPE_ISO88025_TOKENRING: return "TOKENRING";
-    default: return "OTHER";
+    case IF_TYPE_ETHERNET_CSMACD:
+        return "ETHERNET";
+    case IF_TYPE_PPP:
+        return "PPP";
+    case IF_TYPE_SLIP:
+        return "SLIP";
+    case IF_TYPE_FDDI:
+        return "FDDI";
+    case IF_TYPE_ISO88025_TOKENRING:
+        return "TOKENRING";
+    default:
+        return "OTHER";
     }
 }
 
@@ -99,7 +105,8 @@ std::vector<AdapterInfo> ListAdapters(bool& ok) {
         adapter.name = entry->AdapterName != nullptr ? entry->AdapterName : "";
         adapter.description = Narrow(entry->Description);
         adapter.type = TypeName(entry->IfType);
-        std::memcpy(adapter.mac, entry->PhysicalAddress, std::min<std::size_t>(6, entry->PhysicalAddressLength));
+        std::memcpy(adapter.mac, entry->PhysicalAddress,
+                    std::min<std::size_t>(6, entry->PhysicalAddressLength));
         for (const IP_ADAPTER_UNICAST_ADDRESS* unicast = entry->FirstUnicastAddress; unicast != nullptr;
              unicast = unicast->Next) {
             if (IsIPv4(unicast->Address))

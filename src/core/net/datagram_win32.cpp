@@ -5,9 +5,13 @@
 
 namespace zeltra {
 
-bool ArrivalInfoSupported() { return false; }
+bool ArrivalInfoSupported() {
+    return false;
+}
 
-bool EnableArrivalInfo(SocketHandle) { return false; }
+bool EnableArrivalInfo(SocketHandle) {
+    return false;
+}
 
 int ReceiveDatagram(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, sockaddr_in* from,
                     DatagramArrival* arrival) {

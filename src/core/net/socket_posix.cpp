@@ -11,9 +11,13 @@
 
 namespace zeltra {
 
-int StartSockets() { return 0; }
+int StartSockets() {
+    return 0;
+}
 
-void IgnoreBrokenPipeSignal() { std::signal(SIGPIPE, SIG_IGN); }
+void IgnoreBrokenPipeSignal() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 void CloseSocket(SocketHandle socket) {
     if (socket != kInvalidSocket)
@@ -33,24 +37,40 @@ int WaitFor(SocketHandle socket, int timeoutMs, bool forWrite) {
 }
 } // namespace
 
-int WaitReadable(SocketHandle socket, int timeoutMs) { return WaitFor(socket, timeoutMs, false); }
-int WaitWritable(SocketHandle socket, int timeoutMs) { return WaitFor(socket, timeoutMs, true); }
+int WaitReadable(SocketHandle socket, int timeoutMs) {
+    return WaitFor(socket, timeoutMs, false);
+}
+int WaitWritable(SocketHandle socket, int timeoutMs) {
+    return WaitFor(socket, timeoutMs, true);
+}
 
-int LastSocketError() { return errno; }
+int LastSocketError() {
+    return errno;
+}
 
-std::string SocketErrorText(int code) { return std::strerror(code); }
+std::string SocketErrorText(int code) {
+    return std::strerror(code);
+}
 
-int TimedOutError() { return ETIMEDOUT; }
+int TimedOutError() {
+    return ETIMEDOUT;
+}
 
-int AddressNotAvailableError() { return EADDRNOTAVAIL; }
+int AddressNotAvailableError() {
+    return EADDRNOTAVAIL;
+}
 
-bool ConnectInProgress(int code) { return code == EINPROGRESS; }
+bool ConnectInProgress(int code) {
+    return code == EINPROGRESS;
+}
 
 bool SetSocketBlocking(SocketHandle socket, bool blocking) {
     const int flags = fcntl(socket, F_GETFL, 0);
     return flags >= 0 && fcntl(socket, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
 }
 
-void ShutdownSocket(SocketHandle socket) { shutdown(socket, SHUT_RDWR); }
+void ShutdownSocket(SocketHandle socket) {
+    shutdown(socket, SHUT_RDWR);
+}
 
 } // namespace zeltra

@@ -35,16 +35,22 @@ int WaitFor(SocketHandle socket, int timeoutMs, bool forWrite) {
     FD_ZERO(&failed);
     FD_SET(socket, &failed);
     timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    const int n = select(0, forWrite ? nullptr : &set, forWrite ? &set : nullptr, forWrite ? &failed : nullptr,
-                         timeoutMs < 0 ? nullptr : &tv);
+    const int n = select(0, forWrite ? nullptr : &set, forWrite ? &set : nullptr,
+                         forWrite ? &failed : nullptr, timeoutMs < 0 ? nullptr : &tv);
     return n > 0 ? 1 : (n == 0 ? 0 : -1);
 }
 } // namespace
 
-int WaitReadable(SocketHandle socket, int timeoutMs) { return WaitFor(socket, timeoutMs, false); }
-int WaitWritable(SocketHandle socket, int timeoutMs) { return WaitFor(socket, timeoutMs, true); }
+int WaitReadable(SocketHandle socket, int timeoutMs) {
+    return WaitFor(socket, timeoutMs, false);
+}
+int WaitWritable(SocketHandle socket, int timeoutMs) {
+    return WaitFor(socket, timeoutMs, true);
+}
 
-int LastSocketError() { return WSAGetLastError(); }
+int LastSocketError() {
+    return WSAGetLastError();
+}
 
 std::string SocketErrorText(int code) {
     char text[256] = {};
@@ -58,17 +64,25 @@ std::string SocketErrorText(int code) {
     return message;
 }
 
-int TimedOutError() { return WSAETIMEDOUT; }
+int TimedOutError() {
+    return WSAETIMEDOUT;
+}
 
-int AddressNotAvailableError() { return WSAEADDRNOTAVAIL; }
+int AddressNotAvailableError() {
+    return WSAEADDRNOTAVAIL;
+}
 
-bool ConnectInProgress(int code) { return code == WSAEWOULDBLOCK; }
+bool ConnectInProgress(int code) {
+    return code == WSAEWOULDBLOCK;
+}
 
 bool SetSocketBlocking(SocketHandle socket, bool blocking) {
     u_long nonBlocking = blocking ? 0 : 1;
     return ioctlsocket(socket, FIONBIO, &nonBlocking) == 0;
 }
 
-void ShutdownSocket(SocketHandle socket) { shutdown(socket, SD_BOTH); }
+void ShutdownSocket(SocketHandle socket) {
+    shutdown(socket, SD_BOTH);
+}
 
 } // namespace zeltra

@@ -2,16 +2,15 @@
 
 #include "util/private_file.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <windows.h>
 
 namespace zeltra {
 
 bool WritePrivateFile(const std::string& path, std::string_view content) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+    const HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     std::size_t written = 0;

@@ -1,13 +1,11 @@
 // The socket layer on loopback, on every platform the core is built for (Winsock included): connects
 // that are refused or time out, and sends to a peer that has gone.
 
+#include "loopback_listener.h"
 #include "net/tcp_connect.h"
 
-#include "loopback_listener.h"
-
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
@@ -16,9 +14,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-sockaddr_in Loopback(int port) { return MakeSocketAddress(0x7F000001, port); }
+sockaddr_in Loopback(int port) {
+    return MakeSocketAddress(0x7F000001, port);
+}
 
-ScopedSocket TcpSocket() { return ScopedSocket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)); }
+ScopedSocket TcpSocket() {
+    return ScopedSocket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+}
 
 class SocketLayer : public ::testing::Test {
 protected:

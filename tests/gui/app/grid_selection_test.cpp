@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                {Click(3), Key(Ctrl), Key(GridKey::Down), Key(GridKey::Up)},
                {3}},
         Script{"WheelStepsRowByRow", {Click(3), WheelDown(), WheelDown(), WheelUp()}, {4}}),
-    [](const testing::TestParamInfo<Script>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Script>& testCase) { return testCase.param.name; });
 
 // The context menu acts on what a right click points at: a row outside the selection becomes the
 // selection, one inside keeps it; either way it becomes the command row.
