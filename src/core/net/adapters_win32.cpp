@@ -1,13 +1,12 @@
 // The adapter list on Windows: GetAdaptersAddresses (IP Helper).
 
 #include "net/adapter_list.h"
+#include "net/socket.h" // Winsock first: iphlpapi.h needs its types
 
 #include <algorithm>
 #include <cstring>
 #include <iphlpapi.h>
 #include <memory>
-#include <winsock2.h>
-#include <ws2tcpip.h>
 
 namespace zeltra {
 

@@ -35,7 +35,7 @@ TEST(KeepDatagram, TheChosenAddressAndBroadcastsOnItsInterfaceOnly) {
 void SendFromLoopback(std::uint32_t to, int port, const char* text) {
     ScopedSocket sender(::socket(AF_INET, SOCK_DGRAM, 0));
     const sockaddr_in destination = MakeSocketAddress(to, port);
-    ASSERT_GT(sendto(sender.get(), text, std::strlen(text), 0,
+    ASSERT_GT(sendto(sender.get(), text, static_cast<int>(std::strlen(text)), 0,
                      reinterpret_cast<const sockaddr*>(&destination), sizeof destination),
               0);
 }
