@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     if (zeltra::cli::IsDeviceCommand(args[0]))
         return zeltra::cli::RunDeviceCommand(args[0], commandArgs, std::cout, std::cerr);
     if (zeltra::cli::IsUpgradeCommand(args[0]))
-        return zeltra::cli::RunUpgradeCommand(args[0], commandArgs, std::cout, std::cerr, zeltra::cli::StderrIsTerminal());
+        return zeltra::cli::RunUpgradeCommand(args[0], commandArgs, std::cout, std::cerr,
+                                              zeltra::cli::StderrIsTerminal());
     if (args[0] == "api")
         return zeltra::cli::RunApiCommand(commandArgs, std::cout, std::cerr);
     std::cerr << "zeltra-cli: unknown command '" << args[0] << "'\n" << kUsage;

@@ -73,7 +73,8 @@ void LoopbackHttpServer::sendAll(SocketHandle socket, const std::string& bytes) 
     while (done < bytes.size() && running()) {
         if (WaitWritable(socket, 20) != 1)
             continue;
-        const auto n = ::send(socket, bytes.data() + done, static_cast<int>(bytes.size() - done), kSendNoSignal);
+        const auto n =
+            ::send(socket, bytes.data() + done, static_cast<int>(bytes.size() - done), kSendNoSignal);
         if (n <= 0)
             return;
         done += static_cast<std::size_t>(n);

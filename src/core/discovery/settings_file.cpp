@@ -14,7 +14,6 @@
 #include <sstream>
 #include <vector>
 
-
 namespace zeltra {
 
 namespace {

@@ -1,7 +1,6 @@
 #include "net/adapters.h"
 
 #include "net/adapter_list.h"
-
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
 

@@ -3,7 +3,6 @@
 #include "net/socket.h"
 
 #include <QApplication>
-
 #include <cstring>
 #include <iostream>
 
