@@ -56,11 +56,43 @@ check_deb() {
   echo "$(basename "$deb"): contents, dependencies and programs ok"
 }
 
+# fetch_pugixml_source DIR: unpacks into DIR Debian's source package of pugixml, the version of the
+# installed libpugixml-dev, for the cross build to compile (that package holds the host's library only).
+# apt reads a deb-src list of our own beside DIR, naming the system's own mirror, so the
+# system's apt sources and lists stay as they are. Kept between runs.
+fetch_pugixml_source() {
+  local dir=$1
+  [[ -f $dir/src/pugixml.cpp ]] && return 0
+  local work release uri version
+  work=$(realpath -m "$dir.download")
+  release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
+  # shellcheck disable=SC2016 # apt's own placeholder
+  uri=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' "Release: $release" 'Component: main' |
+    head -n 1)
+  [[ -n $uri ]] || fail "no apt source for $release main to fetch the pugixml sources from"
+  version=$(dpkg-query -W -f='${Version}' libpugixml-dev) || fail "libpugixml-dev is not installed"
+  say "Fetching the pugixml $version sources"
+  rm -rf "$work" "$dir"
+  mkdir -p "$work/sources.list.d" "$work/lists/partial"
+  echo "deb-src $uri $release main" >"$work/sources.list"
+  local apt=(apt-get -q -o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts="$work/sources.list.d"
+    -o Dir::State::Lists="$work/lists" -o APT::Sandbox::User=root)
+  "${apt[@]}" update >/dev/null || fail "apt-get could not read the pugixml source list"
+  (cd "$work" && "${apt[@]}" source --download-only "pugixml=$version" >/dev/null) ||
+    fail "apt-get could not fetch the pugixml $version sources"
+  # apt has checked every file against the archive's signed index; the uploader's key is not here.
+  dpkg-source --no-check --no-copy -x "$work/pugixml_${version#*:}.dsc" "$dir" >/dev/null ||
+    fail "dpkg-source could not unpack the pugixml sources"
+  rm -rf "$work"
+}
+
 # configure_windows_build [CMAKE ARGS...]: the cross build of the core, zeltra-cli and the core tests.
 configure_windows_build() {
+  local pugixml=$ZELTRA_WINDOWS_DIR/pugixml-source
+  fetch_pugixml_source "$pugixml"
   configure_build "$ZELTRA_WINDOWS_DIR" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$ZELTRA_ROOT/cmake/toolchains/mingw-w64-x86_64.cmake" \
-    -DZELTRA_BUILD_GUI=OFF -DZELTRA_BUILD_BENCH=OFF "$@"
+    -DZELTRA_BUILD_GUI=OFF -DZELTRA_BUILD_BENCH=OFF -DZELTRA_PUGIXML_SOURCE_DIR="$pugixml" "$@"
 }
 
 # with_wine COMMAND...: runs COMMAND with a throw-away wine prefix under the Windows build folder,

@@ -2,8 +2,10 @@
 
 #include "console.h"
 #include "device_command.h"
+#include "network_command.h"
 #include "search_command.h"
 #include "upgrade_command.h"
+#include "upnp_info_command.h"
 
 #include "net/socket.h"
 
@@ -21,6 +23,9 @@ constexpr const char* kUsage =
     "  restart           restart devices\n"
     "  factory-default   reset devices to their factory settings\n"
     "  api               send one HTTP API command to devices\n"
+    "  upnp-info         the UPnP description texts of AXIS and Vivotek devices\n"
+    "  set-network       set one device's address, netmask, gateway and DNS, or switch it to DHCP\n"
+    "  batch-network     give several devices a static address range, or switch them to DHCP\n"
     "run 'zeltra-cli COMMAND --help' for the options of a command\n";
 
 } // namespace
@@ -51,6 +56,12 @@ int main(int argc, char** argv) {
                                               zeltra::cli::StderrIsTerminal());
     if (args[0] == "api")
         return zeltra::cli::RunApiCommand(commandArgs, std::cout, std::cerr);
+    if (args[0] == "upnp-info")
+        return zeltra::cli::RunUpnpInfoCommand(commandArgs, std::cout, std::cerr);
+    if (args[0] == "set-network")
+        return zeltra::cli::RunSetNetworkCommand(commandArgs, std::cout, std::cerr);
+    if (args[0] == "batch-network")
+        return zeltra::cli::RunBatchNetworkCommand(commandArgs, std::cout, std::cerr);
     std::cerr << "zeltra-cli: unknown command '" << args[0] << "'\n" << kUsage;
     return 2;
 }

@@ -29,6 +29,7 @@ bool CliOptions::parse(const std::vector<std::string>& args) {
                 m_error = "option --" + name + " needs a value";
                 return false;
             }
+            m_allValues[name].push_back(m_values[name]);
         } else {
             m_error = "unknown option --" + name;
             return false;
@@ -42,6 +43,11 @@ std::optional<std::string> CliOptions::value(const std::string& name) const {
     if (it == m_values.end())
         return std::nullopt;
     return it->second;
+}
+
+std::vector<std::string> CliOptions::values(const std::string& name) const {
+    const auto it = m_allValues.find(name);
+    return it == m_allValues.end() ? std::vector<std::string>{} : it->second;
 }
 
 } // namespace zeltra::cli

@@ -20,6 +20,8 @@ public:
     bool parse(const std::vector<std::string>& args);
 
     std::optional<std::string> value(const std::string& name) const;
+    // Every value of an option that may be given more than once, in order (value() gives the last).
+    std::vector<std::string> values(const std::string& name) const;
     bool flag(const std::string& name) const { return m_flagsSeen.count(name) > 0; }
     const std::vector<std::string>& positional() const { return m_positional; }
     const std::string& error() const { return m_error; }
@@ -28,6 +30,7 @@ private:
     std::set<std::string> m_valued;
     std::set<std::string> m_flags;
     std::map<std::string, std::string> m_values;
+    std::map<std::string, std::vector<std::string>> m_allValues;
     std::set<std::string> m_flagsSeen;
     std::vector<std::string> m_positional;
     std::string m_error;

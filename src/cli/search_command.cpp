@@ -5,12 +5,16 @@
 #include "device_targets.h"
 #include "discovery/grid_sort.h"
 #include "discovery/project_filter.h"
+#include "discovery/relay_page.h"
 #include "discovery/relay_tcp.h"
 #include "discovery/search_run.h"
 #include "i18n/message_entries.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
+#include "upnp/port_forward_engine.h"
+#include "upnp/upnp_finder.h"
+#include "upnp/upnp_listing.h"
 #include "util/debug_log.h"
 
 #include <iostream>
@@ -23,11 +27,70 @@ const char* const kSearchUsage =
     "                         [--delay short|middle|long] [--filter TEXT] [--upnp]\n"
     "                         [--format table|json|csv] [--verbose]\n";
 
+std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPlan& plan) {
+    if (const auto local = options.value("local")) {
+        if (!IsUserHostAddress(*local))
+            return std::string("--local: '" + *local + "' is not an IPv4 address");
+        plan.localAddress = *local;
+    }
+    const std::optional<std::string> protocol = options.value("protocol");
+    if (const auto relay = options.value("relay")) {
+        // The relay's web page may sit on a port of its own; the discovery ways take a plain address.
+        if (protocol == "httpcmd" ? !IsRelayPageAddress(*relay) : !IsUserHostAddress(*relay))
+            return std::string("--relay: '" + *relay + "' is not an IPv4 address" +
+                               (protocol == "httpcmd" ? " (with an optional :port)" : ""));
+        plan.relayAddress = *relay;
+        // A relay is asked over TCP unless told otherwise, as the window's protocol box starts on "TCP".
+        plan.way = SearchWay::TcpRelay;
+    }
+    if (protocol) {
+        if (plan.relayAddress.empty())
+            return std::string("--protocol applies to a relay search: give --relay ADDR too");
+        if (*protocol == "udp")
+            plan.way = SearchWay::UdpRelay;
+        else if (*protocol == "tcp")
+            plan.way = SearchWay::TcpRelay;
+        else if (*protocol == "httpcmd")
+            plan.way = SearchWay::RelayPage;
+        else
+            return std::string("--protocol: '" + *protocol + "' is not one of udp, tcp, httpcmd");
+    }
+    if (const auto delay = options.value("delay")) {
+        if (*delay == "short")
+            plan.delay = DelayTime::Short;
+        else if (*delay == "middle")
+            plan.delay = DelayTime::Middle;
+        else if (*delay == "long")
+            plan.delay = DelayTime::Long;
+        else
+            return std::string("--delay: '" + *delay + "' is not one of short, middle, long");
+    }
+    if (const auto filter = options.value("filter"))
+        plan.filter = *filter;
+    return std::nullopt;
+}
+
+std::string SearchingAddress(const SearchPlan& plan) {
+    if (!plan.localAddress.empty())
+        return plan.localAddress;
+    AdapterAddressTable table;
+    GetAdapterAddresses(table);
+    DebugLog("AddrCount(%d)\n", table.count);
+    return DefaultLocalAddress(table).value_or("");
+}
+
+SearchResult RunPlannedSearch(SearchPlan& plan) {
+    if (BindsLocalAddress(plan.way))
+        plan.localAddress = SearchingAddress(plan);
+    return RunSearch(plan);
+}
+
 namespace {
 
 struct SearchSettings {
     SearchPlan plan; // without a local address when --local is not given
     OutputFormat format = OutputFormat::Table;
+    bool upnp = false; // --upnp: also the UPnP devices, when the filter takes them
 };
 
 // Reads and checks the options; on failure returns nothing and has written a message naming the problem.
@@ -39,45 +102,10 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
     };
     if (!options.positional().empty())
         return fail("unexpected argument '" + options.positional().front() + "'");
-    if (options.flag("upnp"))
-        return fail("--upnp: UPnP search is not available in this version");
+    settings.upnp = options.flag("upnp");
 
-    if (const auto local = options.value("local")) {
-        if (!IsUserHostAddress(*local))
-            return fail("--local: '" + *local + "' is not an IPv4 address");
-        settings.plan.localAddress = *local;
-    }
-    if (const auto relay = options.value("relay")) {
-        if (!IsUserHostAddress(*relay))
-            return fail("--relay: '" + *relay + "' is not an IPv4 address");
-        settings.plan.relayAddress = *relay;
-        // A relay is asked over TCP unless told otherwise, as the window's protocol box starts on "TCP".
-        settings.plan.way = SearchWay::TcpRelay;
-    }
-    if (const auto protocol = options.value("protocol")) {
-        if (settings.plan.relayAddress.empty())
-            return fail("--protocol applies to a relay search: give --relay ADDR too");
-        if (*protocol == "udp")
-            settings.plan.way = SearchWay::UdpRelay;
-        else if (*protocol == "tcp")
-            settings.plan.way = SearchWay::TcpRelay;
-        else if (*protocol == "httpcmd")
-            return fail("--protocol httpcmd: the relay web page search is not available in this version");
-        else
-            return fail("--protocol: '" + *protocol + "' is not one of udp, tcp, httpcmd");
-    }
-    if (const auto delay = options.value("delay")) {
-        if (*delay == "short")
-            settings.plan.delay = DelayTime::Short;
-        else if (*delay == "middle")
-            settings.plan.delay = DelayTime::Middle;
-        else if (*delay == "long")
-            settings.plan.delay = DelayTime::Long;
-        else
-            return fail("--delay: '" + *delay + "' is not one of short, middle, long");
-    }
-    if (const auto filter = options.value("filter"))
-        settings.plan.filter = *filter;
+    if (const auto problem = ReadSearchOptions(options, settings.plan))
+        return fail(*problem);
     if (const auto format = options.value("format")) {
         if (*format == "table")
             settings.format = OutputFormat::Table;
@@ -91,9 +119,12 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
     return settings;
 }
 
-void WriteDevices(std::ostream& out, OutputFormat format, const DeviceList& devices,
-                  std::vector<GridRow> rows) {
+// The search's rows sorted by model, then the UPnP rows in the order the devices answered.
+void WriteDevices(std::ostream& out, OutputFormat format, const DeviceList& devices, std::vector<GridRow> rows,
+                  const UpnpListing& upnp) {
     SortGridRows(rows, kColModel, false);
+    const std::size_t searchRows = rows.size();
+    rows.insert(rows.end(), upnp.rows.begin(), upnp.rows.end());
     if (format == OutputFormat::Table) {
         WriteTable(out, GridColumnTitles(), rows);
     } else if (format == OutputFormat::Csv) {
@@ -101,8 +132,10 @@ void WriteDevices(std::ostream& out, OutputFormat format, const DeviceList& devi
     } else {
         // Rows map back to their records by ip and mac, as every grid command does.
         std::vector<const tComUnitInfo*> records;
-        for (const GridRow& row : rows)
-            records.push_back(devices.find(row[kColIp].c_str(), row[kColMac].c_str()));
+        for (std::size_t i = 0; i < searchRows; ++i)
+            records.push_back(devices.find(rows[i][kColIp].c_str(), rows[i][kColMac].c_str()));
+        for (const tComUnitInfo& record : upnp.records)
+            records.push_back(&record);
         WriteRecordsJson(out, records);
     }
 }
@@ -126,13 +159,30 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 2;
 
     SearchPlan& plan = settings->plan;
-    if (BindsLocalAddress(plan.way) && plan.localAddress.empty()) {
-        AdapterAddressTable table;
-        GetAdapterAddresses(table);
-        DebugLog("AddrCount(%d)\n", table.count);
-        plan.localAddress = DefaultLocalAddress(table).value_or("");
-    }
+    const bool upnp = settings->upnp && ProjectFilter(plan.filter).takesUpnpDevices();
+    if (settings->upnp && !upnp)
+        DebugLog("No UPnP search: the filter %s takes no UPnP devices\n", plan.filter.c_str());
+    const std::string searchingAddress =
+        BindsLocalAddress(plan.way) || upnp ? SearchingAddress(plan) : plan.localAddress;
+    if (BindsLocalAddress(plan.way))
+        plan.localAddress = searchingAddress;
+    // The UPnP search runs beside the search and is listed after it.
+    CPortForwardEngine engine;
+    if (upnp)
+        engine.StartSearch([searchingAddress] { return FindUpnpDevices(searchingAddress); });
     SearchResult result = RunSearch(plan);
+    UpnpListing upnpListing;
+    if (upnp) {
+        if (!engine.waitForCompletion(kUpnpSearchWaitLimit))
+            DebugLog("The UPnP search did not end in time; no UPnP device is listed\n");
+        upnpListing = ListUpnpDevices(engine.descriptions());
+        engine.closeCompletion();
+        if (!ProjectFilter(plan.filter).namesAllProjects())
+            result.rows.clear(); // "UPNP": the UPnP devices are the only rows
+        if (upnpListing.notListed > 0)
+            err << "zeltra-cli search: " << upnpListing.notListed << " UPnP devices beyond the first "
+                << kMaxUpnpListed << " are not listed\n";
+    }
 
     if (result.status == SearchStatus::NoAdapter) {
         err << "zeltra-cli search: " << kNoAdapterText << '\n';
@@ -143,11 +193,24 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << "zeltra-cli search: cannot open the discovery socket on " << plan.localAddress << ':'
             << kLocalPort << " (run with --verbose for the reason)\n";
     }
-    if (result.status == SearchStatus::RelayUnreachable) {
+    if (result.status == SearchStatus::RelayUnreachable && plan.way == SearchWay::TcpRelay) {
         err << "zeltra-cli search: cannot connect to the relay device " << plan.relayAddress << ':'
             << kRelayTcpPort;
         if (result.relayError != 0)
             err << ": " << SocketErrorText(result.relayError);
+        err << '\n';
+    }
+    if (result.status == SearchStatus::RelayUnreachable && plan.way == SearchWay::RelayPage) {
+        err << "zeltra-cli search: cannot read the relay device's page at " << plan.relayAddress;
+        if (result.relayError != 0)
+            err << ": " << SocketErrorText(result.relayError);
+        err << '\n';
+    }
+    if (result.status == SearchStatus::RelayPageRefused) {
+        err << "zeltra-cli search: the relay device " << plan.relayAddress << " did not give its page: "
+            << HttpGetStatusText(result.pageStatus);
+        if (result.pageHttpStatus != 0)
+            err << " " << result.pageHttpStatus;
         err << '\n';
     }
     if (result.relayListTruncated)
@@ -156,11 +219,12 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (result.storeFull)
         err << Text(MessageEntry::ReceiveBufferFull) << '\n';
 
-    WriteDevices(out, settings->format, result.devices, result.rows);
-    if (result.rows.empty())
+    const bool none = result.rows.empty() && upnpListing.rows.empty();
+    WriteDevices(out, settings->format, result.devices, result.rows, upnpListing);
+    if (none)
         err << Text(ItemStringEntry::NoDeviceFound) << '\n';
     SetDebugLogSink(nullptr);
-    return result.rows.empty() ? 1 : 0;
+    return none ? 1 : 0;
 }
 
 } // namespace zeltra::cli

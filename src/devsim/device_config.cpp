@@ -156,6 +156,8 @@ SimDevice ReadDevice(const json& entry, int index) {
             device.password = TextValue(value, at);
         else if (key == "silent")
             device.silent = BoolValue(value, at);
+        else if (key == "error_cmd")
+            device.refusesSetNetwork = BoolValue(value, at);
         else if (key == "jitter_ms")
             device.replyJitterMs = IntegerValue(value, at, 0, kMaxJitterMs);
         else if (key == "answer_both_passes")

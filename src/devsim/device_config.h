@@ -6,6 +6,7 @@
 //                 "model": ..., "proj": ..., "name": ..., "trigger_port": ..., "netmask": ..., "gateway":
 //                 ..., "dns": ..., "mac": ..., "dev": ..., "note": ..., "idpw": "1"|"0", "vendor": ...,
 //                 "user": ..., "password": ..., "silent": false, "jitter_ms": 0,
+//                 "error_cmd": false (every set-network command answered with ErrorCmd),
 //                 "answer_both_passes": true,
 //                 web interface: "firmware": "V2.4.1", "platform": "A5S66", "unknown_platform": false,
 //                 "build_date": "Jun 12 2013", "ptz": false,

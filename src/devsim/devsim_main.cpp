@@ -6,7 +6,9 @@
 #include "devsim/discovery_server.h"
 #include "devsim/http_server.h"
 #include "devsim/relay_list_server.h"
+#include "devsim/relay_page_server.h"
 #include "devsim/sim_device_set.h"
+#include "devsim/upnp_server.h"
 #include "net/socket.h"
 #include "util/debug_log.h"
 
@@ -138,6 +140,19 @@ int main(int argc, char** argv) {
     if (options.relayTcp)
         servers.push_back(std::make_unique<RelayListServer>(
             devices, RelayListServerConfig{options.bindAddress, options.relayPort}));
+    if (!options.upnpAddress.empty()) {
+        UpnpSimDevices upnp = GenerateUpnpDevices(options.upnpDevices, options.upnpFirstIp,
+                                                  options.upnpMakes.empty() ? kDefaultUpnpMakes : options.upnpMakes);
+        if (!upnp.error.empty()) {
+            std::fprintf(stderr, "zeltra-devsim: %s\n", upnp.error.c_str());
+            return kExitUsage;
+        }
+        servers.push_back(std::make_unique<UpnpServer>(std::move(upnp.devices),
+                                                       UpnpServerConfig{options.upnpAddress, options.upnpPort}));
+    }
+    if (options.relayPage)
+        servers.push_back(std::make_unique<RelayPageServer>(
+            devices, RelayPageServerConfig{options.bindAddress, options.relayPagePort, options.relayPageCrlf}));
     if (options.http) {
         RaiseDescriptorLimit();
         servers.push_back(std::make_unique<HttpServer>(

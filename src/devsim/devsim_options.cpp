@@ -4,6 +4,7 @@
 #include "devsim/device_config.h"
 #include "devsim/device_generator.h"
 #include "devsim/http_server.h"
+#include "devsim/upnp_sim_device.h"
 #include "devsim/reply_schedule.h"
 
 #include <charconv>
@@ -126,6 +127,24 @@ ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments) {
                 o.replyBroadcast = true;
             } else if (name == "--relay-port") {
                 o.relayPort = IntegerOption(name, reader.value(), 1, 65535);
+            } else if (name == "--relay-page") {
+                reader.noValue();
+                o.relayPage = true;
+            } else if (name == "--relay-page-port") {
+                o.relayPagePort = IntegerOption(name, reader.value(), 1, 65535);
+            } else if (name == "--relay-page-crlf") {
+                reader.noValue();
+                o.relayPageCrlf = true;
+            } else if (name == "--upnp") {
+                o.upnpAddress = reader.value();
+            } else if (name == "--upnp-devices") {
+                o.upnpDevices = IntegerOption(name, reader.value(), 1, kMaxUpnpDevices);
+            } else if (name == "--upnp-first-ip") {
+                o.upnpFirstIp = reader.value();
+            } else if (name == "--upnp-makes") {
+                o.upnpMakes = reader.value();
+            } else if (name == "--upnp-port") {
+                o.upnpPort = IntegerOption(name, reader.value(), 1, 65535);
             } else if (name == "--http") {
                 reader.noValue();
                 o.http = true;
@@ -147,6 +166,10 @@ ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments) {
             }
         }
         CheckCombination(o);
+        if (!o.upnpAddress.empty() && (o.upnpDevices == 0 || o.upnpFirstIp.empty()))
+            throw OptionProblem{"--upnp needs --upnp-devices N and --upnp-first-ip A.B.C.D"};
+        if (o.upnpAddress.empty() && (o.upnpDevices != 0 || !o.upnpFirstIp.empty() || !o.upnpMakes.empty()))
+            throw OptionProblem{"--upnp-devices, --upnp-first-ip and --upnp-makes go only with --upnp ADDR"};
         if (!httpOnly.empty() && !o.http)
             throw OptionProblem{httpOnly + " goes only with --http"};
     } catch (const OptionProblem& problem) {
@@ -178,6 +201,16 @@ std::string DevsimUsage() {
                "                       another subnet than the searcher do\n"
                "  --relay-tcp          also serve the relay device list over TCP\n"
                "  --relay-port N       TCP port of the relay device list (default 6666)\n"
+               "  --relay-page         also serve the relay device's web page /device.get?DeviceType=X\n"
+               "  --relay-page-port N  TCP port of that page (default 80)\n"
+               "  --relay-page-crlf    end the page's lines in CR LF (default LF)\n"
+               "  --upnp ADDR          also simulate UPnP root devices: answer SSDP searches on the\n"
+               "                       interface of ADDR and serve their descriptions at ADDR\n"
+               "  --upnp-devices N     how many (1 to 1000) ...\n"
+               "  --upnp-first-ip A.B.C.D  ... with consecutive addresses in their presentation URLs\n"
+               "  --upnp-makes LIST    their manufacturers, cycled, comma-separated (default\n"
+               "                       \"" + std::string(kDefaultUpnpMakes) + "\")\n"
+               "  --upnp-port N        TCP port of the descriptions (default 49152)\n"
                "  --http               serve every device's web interface on its own address and HTTP\n"
                "                       port (\"ip\" and \"trigger_port\"; the addresses must be local)\n"
                "  --http-slow-ms N     delay every web answer by N ms; a device's own \"slow_ms\" wins\n"
@@ -200,7 +233,8 @@ std::string DevsimUsage() {
            "(answers without \"OK\"), \"flood\" (an endless answer, cut after " +
            std::to_string(kFloodBodyBytes >> 20) +
            " MiB), and a \"password\"\n"
-           "other than the program's for refused credentials.\n"
+           "other than the program's for refused credentials. For set-network commands: \"idpw\": \"1\"\n"
+           "(checks the credentials' digest), \"error_cmd\": true (answers every one with ErrorCmd).\n"
            "\n"
            "Prints \"zeltra-devsim ready\" when all its sockets are bound.\n"
            "Exit status: 0 done, 1 a socket could not be bound, 2 bad command line or device file.\n";

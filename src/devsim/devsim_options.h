@@ -19,6 +19,14 @@ struct DevsimOptions {
     bool relayTcp = false;       // --relay-tcp
     bool replyBroadcast = false; // --reply-broadcast
     int relayPort = 6666;        // --relay-port N
+    bool relayPage = false;      // --relay-page
+    int relayPagePort = 80;      // --relay-page-port N
+    bool relayPageCrlf = false;  // --relay-page-crlf
+    std::string upnpAddress;     // --upnp ADDR
+    int upnpDevices = 0;         // --upnp-devices N
+    std::string upnpFirstIp;     // --upnp-first-ip A.B.C.D
+    std::string upnpMakes;       // --upnp-makes LIST
+    int upnpPort = 49152;        // --upnp-port N
     bool http = false;           // --http
     int httpSlowMs = 0;          // --http-slow-ms N
     int rebootSeconds = 0;       // --reboot-seconds N

@@ -64,19 +64,9 @@ RelayListServer::~RelayListServer() {
 }
 
 int RelayListServer::open(std::string& error) {
-    ServerSocket made = MakeServerSocket(SOCK_STREAM, m_config.bindAddress, m_config.port, error);
-    if (!made.socket.valid())
+    m_listener = MakeListeningSocket(m_config.bindAddress, m_config.port, kListenBacklog, error);
+    if (!m_listener.valid())
         return -1;
-    // Lets a simulator restarted right after the last one take the port while old connections linger.
-    const int reuse = 1;
-    setsockopt(made.socket.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
-               sizeof reuse);
-    if (bind(made.socket.get(), reinterpret_cast<const sockaddr*>(&made.local), sizeof made.local) != 0 ||
-        listen(made.socket.get(), kListenBacklog) != 0) {
-        error = "cannot listen on " + made.where + ": " + LastSocketErrorText();
-        return -1;
-    }
-    m_listener = std::move(made.socket);
     return 0;
 }
 

@@ -54,7 +54,8 @@ std::string Apply(SimDevice& device, const tComUnitInfo& command) {
     const std::string_view note = Trimmed(FieldText(command.note));
     // With DHCP the device takes what the server leases and ignores the addresses of the command.
     const bool usesCommandAddresses = note != "dhcp";
-    if (!IsAddressMode(note) || (usesCommandAddresses && !CarriesValidAddresses(command))) {
+    if (device.refusesSetNetwork || !IsAddressMode(note) ||
+        (usesCommandAddresses && !CarriesValidAddresses(command))) {
         DebugLog("set-network %s: command refused (mode \"%s\", ip \"%s\", netmask \"%s\", gateway \"%s\", "
                  "dns \"%s\")",
                  r.mac, std::string(note).c_str(), command.ip, command.netmask, command.gateway, command.dns);

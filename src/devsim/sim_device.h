@@ -22,6 +22,7 @@ struct SimDevice {
     std::string password = kDefaultPassword;
     bool silent = false;              // never answers anything: no discovery reply, no web answer
     std::optional<int> replyJitterMs; // own reply jitter; unset: the simulator-wide one
+    bool refusesSetNetwork = false;   // answers every set-network command with ErrorCmd
     bool answerBothPasses = true;     // false: answers only the first request of a search
 
     // What the web interface reports.

@@ -22,6 +22,21 @@ ServerSocket MakeServerSocket(int type, const std::string& bindAddress, int port
     return made;
 }
 
+ScopedSocket MakeListeningSocket(const std::string& bindAddress, int port, int backlog, std::string& error) {
+    ServerSocket made = MakeServerSocket(SOCK_STREAM, bindAddress, port, error);
+    if (!made.socket.valid())
+        return {};
+    const int reuse = 1;
+    setsockopt(made.socket.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
+               sizeof reuse);
+    if (bind(made.socket.get(), reinterpret_cast<const sockaddr*>(&made.local), sizeof made.local) != 0 ||
+        listen(made.socket.get(), backlog) != 0) {
+        error = "cannot listen on " + made.where + ": " + LastSocketErrorText();
+        return {};
+    }
+    return std::move(made.socket);
+}
+
 void SimServer::start() {
     starting();
     m_thread = std::thread([this] { run(); });

@@ -24,6 +24,10 @@ struct ServerSocket {
 // type: SOCK_DGRAM or SOCK_STREAM. On failure the socket is invalid and error says why.
 ServerSocket MakeServerSocket(int type, const std::string& bindAddress, int port, std::string& error);
 
+// A TCP socket listening on bindAddress:port, taking the port even while a previous simulator's
+// connections linger. On failure the socket is invalid and error says why.
+ScopedSocket MakeListeningSocket(const std::string& bindAddress, int port, int backlog, std::string& error);
+
 class SimServer {
 public:
     virtual ~SimServer() = default;

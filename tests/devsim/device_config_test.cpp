@@ -31,6 +31,8 @@ TEST(DeviceConfig, ExampleFileTakesValuesAndFillsDefaults) {
     EXPECT_EQ(backDoor.password, "secret");
     EXPECT_EQ(backDoor.user, "Admin");
     EXPECT_FALSE(backDoor.answerBothPasses);
+    EXPECT_TRUE(backDoor.refusesSetNetwork);
+    EXPECT_FALSE(lobby.refusesSetNetwork);
     EXPECT_FALSE(FieldText(backDoor.record.model).empty());
 
     EXPECT_TRUE(config.devices[3].silent);

@@ -130,6 +130,14 @@ TEST_F(SetNetwork, MalformedCommandsAnswerErrorCmdAndChangeNothing) {
     }
 }
 
+TEST_F(SetNetwork, ADeviceSwitchedToRefuseAnswersErrorCmdAfterTheCredentials) {
+    m_devices.update([](std::vector<SimDevice>& all) { all[0].refusesSetNetwork = true; });
+    const tComUnitInfo before = record(0);
+    EXPECT_EQ(send(command(0, "Admin:wrong"))[0].text, errorText("ErrorIDPW", before));
+    EXPECT_EQ(send(command(0))[0].text, errorText("ErrorCmd", before));
+    EXPECT_STREQ(record(0).ip, before.ip);
+}
+
 TEST_F(SetNetwork, DhcpKeepsTheAddressAndIgnoresTheCommandsAddresses) {
     const tComUnitInfo before = record(0);
     tComUnitInfo c = command(0);

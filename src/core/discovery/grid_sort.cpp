@@ -12,12 +12,6 @@ namespace zeltra {
 
 namespace {
 
-unsigned IpKey(const std::string& text) {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    std::sscanf(text.c_str(), "%10u.%10u.%10u.%10u", &a, &b, &c, &d);
-    return (a << 24) + (b << 16) + (c << 8) + d; // modulo 2^32 by unsigned arithmetic
-}
-
 unsigned long PortKey(const std::string& text) {
     unsigned long value = 0;
     std::sscanf(text.c_str(), "%10lu", &value);
@@ -47,6 +41,12 @@ constexpr ItemStringEntry kColumnTitles[kGridColumns] = {
 };
 
 } // namespace
+
+unsigned IpKey(const std::string& text) {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    std::sscanf(text.c_str(), "%10u.%10u.%10u.%10u", &a, &b, &c, &d);
+    return (a << 24) + (b << 16) + (c << 8) + d; // modulo 2^32 by unsigned arithmetic
+}
 
 GridRow GridColumnTitles() {
     GridRow titles;

@@ -16,6 +16,10 @@ using GridRow = std::array<std::string, kGridColumns>;
 
 enum GridColumn { kColModel, kColProject, kColName, kColIp, kColPort, kColNetmask, kColMac, kColFirmware };
 
+// The numeric order key of an address text: up to four leading "%u." numbers (0 where none can be read),
+// as a * 2^24 + b * 2^16 + c * 2^8 + d modulo 2^32.
+unsigned IpKey(const std::string& text);
+
 // The column titles, left to right, in the language shown now.
 GridRow GridColumnTitles();
 

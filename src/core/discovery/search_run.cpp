@@ -1,6 +1,7 @@
 #include "discovery/search_run.h"
 
 #include "discovery/packet.h"
+#include "discovery/relay_page.h"
 #include "discovery/relay_tcp.h"
 #include "discovery/transport.h"
 #include "net/adapters.h"
@@ -52,6 +53,22 @@ void RunTcpRelayWay(const SearchPlan& plan, DeviceCollector& collector, SearchRe
     result.relayListTruncated = outcome.truncated;
 }
 
+// The page lists what the relay knows as it is: no duplicate test and no project filter on this way.
+void RunRelayPageWay(const SearchPlan& plan, SearchResult& result) {
+    std::vector<std::string> lines;
+    const RelayPageFetch fetch = FetchRelayPage(plan.relayAddress, RelayPagePath(plan.filter), lines);
+    result.pageStatus = fetch.status;
+    result.pageHttpStatus = fetch.httpStatus;
+    if (!fetch.read) {
+        result.relayError = fetch.connectError;
+        result.status = fetch.status == HttpGetStatus::ConnectFailed ? SearchStatus::RelayUnreachable
+                                                                      : SearchStatus::RelayPageRefused;
+        return;
+    }
+    CleanHtml(lines);
+    PhaseItem(lines, result.devices, result.rows);
+}
+
 } // namespace
 
 SearchResult RunSearch(const SearchPlan& plan, const PassStarted& onPass) {
@@ -68,8 +85,7 @@ SearchResult RunSearch(const SearchPlan& plan, const PassStarted& onPass) {
         RunTcpRelayWay(plan, collector, result);
         break;
     case SearchWay::RelayPage:
-        DebugLog("The relay device's web page is not read by this version\n");
-        result.status = SearchStatus::WayNotAvailable;
+        RunRelayPageWay(plan, result);
         break;
     }
     return result;

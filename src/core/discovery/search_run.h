@@ -7,14 +7,14 @@
 #include "discovery/device_list.h"
 #include "discovery/grid_sort.h"
 #include "discovery/search.h"
+#include "httpops/http_get.h"
 
 #include <string>
 #include <vector>
 
 namespace zeltra {
 
-// How the devices are asked. The relay device's web page is not read by this version yet; UPnP joins here
-// when it comes.
+// How the devices are asked.
 enum class SearchWay { Broadcast, UdpRelay, TcpRelay, RelayPage };
 
 // The UDP ways bind the discovery socket to the plan's local address; the others need none.
@@ -36,7 +36,7 @@ enum class SearchStatus {
     NoAdapter,        // a UDP way without a local address (kNoAdapterText)
     SocketFailed,     // the discovery socket could not be opened on the local address
     RelayUnreachable, // no TCP connection to the relay device; relayError tells why
-    WayNotAvailable,  // the way is not built in this version
+    RelayPageRefused, // the relay's web side answered, but not with its page (pageStatus, pageHttpStatus)
 };
 
 struct SearchResult {
@@ -51,6 +51,9 @@ struct SearchResult {
     int relayError = 0; // the system's error code of a failed connect; 0 when there is none to give
     int relayReceivedBytes = 0;
     bool relayListTruncated = false; // the list was longer than the reply buffer: devices are missing
+    // The relay page.
+    HttpGetStatus pageStatus = HttpGetStatus::Ok; // how the fetch ended; a page cut short is still read
+    int pageHttpStatus = 0;
 };
 
 // Runs the plan on the calling thread; onPass hears each UDP pass start.

@@ -2,6 +2,7 @@
 
 // Datagrams with the interface they arrive on and leave by. The system calls live in datagram_posix.cpp
 // (IP_PKTINFO) and datagram_win32.cpp (plain sendto/recvfrom); the build takes the one for its platform.
+// Multicast sockets are in multicast.h.
 
 #include "net/adapters.h"
 #include "net/socket.h"
@@ -26,15 +27,15 @@ struct DatagramArrival {
 // Asks the system to tell the destination and interface of every datagram the socket reads.
 bool EnableArrivalInfo(SocketHandle socket);
 
-// Reads one datagram into buffer; *from gets the sender and, when given, *arrival where it arrived.
-// Returns its length, or -1.
-int ReceiveDatagram(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, sockaddr_in* from,
-                    DatagramArrival* arrival);
+// Reads one datagram of at most capacity bytes into buffer (the rest of a longer one is lost); *from,
+// when given, gets the sender and *arrival, when given, where it arrived. Returns its length, or -1.
+int ReceiveDatagram(SocketHandle socket, void* buffer, std::size_t capacity, sockaddr_in* from,
+                    DatagramArrival* arrival = nullptr);
 
 // Sends one datagram to `to`, never raising SIGPIPE. With `via`, from via->address and, for a broadcast
 // destination, out of via->index; a unicast goes wherever the routes take it. Returns the bytes sent or -1.
 long SendDatagram(SocketHandle socket, const void* data, std::size_t length, const sockaddr_in& to,
-                  const LocalInterface* via);
+                  const LocalInterface* via = nullptr);
 
 // Asks for a receive buffer of the given size, lifting the system cap where the process may.
 void RequestReceiveBuffer(SocketHandle socket, int bytes);

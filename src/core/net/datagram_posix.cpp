@@ -32,7 +32,7 @@ bool EnableArrivalInfo(SocketHandle socket) {
 #endif
 }
 
-int ReceiveDatagram(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, sockaddr_in* from,
+int ReceiveDatagram(SocketHandle socket, void* buffer, std::size_t capacity, sockaddr_in* from,
                     DatagramArrival* arrival) {
     if (arrival != nullptr)
         *arrival = DatagramArrival{};
@@ -41,7 +41,7 @@ int ReceiveDatagram(SocketHandle socket, std::uint8_t* buffer, std::size_t capac
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
     msghdr message{};
     message.msg_name = from;
-    message.msg_namelen = sizeof *from;
+    message.msg_namelen = from != nullptr ? socklen_t{sizeof *from} : socklen_t{0};
     message.msg_iov = &data;
     message.msg_iovlen = 1;
     message.msg_control = control;
@@ -62,7 +62,7 @@ int ReceiveDatagram(SocketHandle socket, std::uint8_t* buffer, std::size_t capac
     }
     return static_cast<int>(n);
 #else
-    socklen_t fromSize = sizeof *from;
+    socklen_t fromSize = from != nullptr ? socklen_t{sizeof *from} : socklen_t{0};
     const auto n = recvfrom(socket, buffer, capacity, 0, reinterpret_cast<sockaddr*>(from), &fromSize);
     return n < 0 ? -1 : static_cast<int>(n);
 #endif

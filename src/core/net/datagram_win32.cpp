@@ -3,6 +3,9 @@
 
 #include "net/datagram.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace zeltra {
 
 bool ArrivalInfoSupported() {
@@ -13,13 +16,18 @@ bool EnableArrivalInfo(SocketHandle) {
     return false;
 }
 
-int ReceiveDatagram(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, sockaddr_in* from,
+int ReceiveDatagram(SocketHandle socket, void* buffer, std::size_t capacity, sockaddr_in* from,
                     DatagramArrival* arrival) {
     if (arrival != nullptr)
         *arrival = DatagramArrival{};
+    const int size = static_cast<int>(std::min<std::size_t>(capacity, INT_MAX));
     int fromSize = sizeof *from;
-    const int n = recvfrom(socket, reinterpret_cast<char*>(buffer), static_cast<int>(capacity), 0,
-                           reinterpret_cast<sockaddr*>(from), &fromSize);
+    const int n = recvfrom(socket, static_cast<char*>(buffer), size, 0, reinterpret_cast<sockaddr*>(from),
+                           from != nullptr ? &fromSize : nullptr);
+    // Winsock fails a datagram longer than the buffer, having filled the buffer; elsewhere the rest is
+    // dropped and the read counts as the buffer's length.
+    if (n < 0 && WSAGetLastError() == WSAEMSGSIZE)
+        return size;
     return n < 0 ? -1 : n;
 }
 

@@ -56,9 +56,9 @@ CommandMenuState PopupMenu1Popup(const CommandRowView& row, const CommandAvailab
     }
     state.softwareUpgradeVisible = state.softwareUpgradeVisible && available.softwareUpgrade;
     state.configFileUploadVisible = state.configFileUploadVisible && available.configFileUpload;
-    state.networkSetupVisible = available.networkSetup;
-    state.networkSetupEnabled = !HasUpnpMark(row.netmaskCell);
     const bool batch = row.selectedRows >= 2;
+    state.networkSetupVisible = batch ? available.batchNetworkSetup : available.networkSetup;
+    state.networkSetupEnabled = !HasUpnpMark(row.netmaskCell);
     state.networkSetupCaption =
         Text(batch ? ItemStringEntry::BatchNetworkSetup : ItemStringEntry::NetworkSetup);
     state.infoEnabled = !batch;

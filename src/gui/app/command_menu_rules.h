@@ -38,9 +38,10 @@ struct CommandRowView {
 // whatever its rule says: a greyed item with no reason given only puzzles the user. Switch one on when
 // its dialog lands, and its rule below applies.
 struct CommandAvailability {
-    bool networkSetup = false;     // NetworkSetup1, single and batch
+    bool networkSetup = true;      // NetworkSetup1 with fewer than two rows selected
     bool softwareUpgrade = true;   // SoftwareUpgrade1
     bool configFileUpload = true;  // ConfigFileUpload1
+    bool batchNetworkSetup = true; // NetworkSetup1 with two or more rows selected
 };
 inline constexpr CommandAvailability kBuiltCommands{};
 

@@ -2,13 +2,16 @@
 
 #include "app/command_menu_rules.h"
 #include "app/message_box_service.h"
+#include "app/network_setup_command.h"
 #include "app/proj_change.h"
 #include "app/qt_text.h"
 #include "dialogs/info_form.h"
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
+#include "dialogs/upnp_detail_form.h"
 #include "discovery/grid_sort.h"
 #include "discovery/project_filter.h"
+#include "discovery/relay_page.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_resources.h"
 #include "i18n/language_switch.h"
@@ -17,6 +20,7 @@
 #include "net/ipv4.h"
 #include "net/socket.h"
 #include "ui_main_form.h"
+#include "upnp/upnp_finder.h"
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
 
@@ -51,6 +55,7 @@ QString Item(ItemStringEntry entry) {
 void TagProtocolItems(QComboBox& box) {
     box.setItemData(box.findText(QStringLiteral("TCP")), static_cast<int>(SearchWay::TcpRelay));
     box.setItemData(box.findText(QStringLiteral("UDP")), static_cast<int>(SearchWay::UdpRelay));
+    box.setItemData(box.findText(QStringLiteral("HttpCmd")), static_cast<int>(SearchWay::RelayPage));
 }
 
 // The way the protocol box names: that of the item showing its text; for a typed text no item shows,
@@ -71,7 +76,9 @@ SearchWay ProtocolBoxWay(const QComboBox& box) {
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>()) {
+TMainForm::TMainForm(QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>()),
+      m_upnpFinder([](const std::string& localAddress) { return FindUpnpDevices(localAddress); }) {
     m_ui->setupUi(this);
     TagProtocolItems(*m_ui->ComboBox2);
     m_ui->Memo1->setMaximumBlockCount(kLogLines);
@@ -136,6 +143,11 @@ void TMainForm::connectHandlers() {
     connect(m_ui->FactoryDefault1, &QAction::triggered, this, &TMainForm::FactoryDefault1Click);
     connect(m_ui->SoftwareUpgrade1, &QAction::triggered, this, &TMainForm::SoftwareUpgrade1Click);
     connect(m_ui->ConfigFileUpload1, &QAction::triggered, this, &TMainForm::ConfigFileUpload1Click);
+    connect(m_ui->NetworkSetup1, &QAction::triggered, this, [this] {
+        NetworkSetup1Click(this, *m_ui->StringGrid1,
+                           {m_devices, networkRoute(), m_rememberMe, m_rememberedId, m_rememberedPw},
+                           [this](const std::vector<std::string>& records) { listReplyRecords(records); });
+    });
 }
 
 void TMainForm::FormCreate() {
@@ -276,7 +288,14 @@ void TMainForm::ComboBox1Exit() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    // A pending UPnP search will refuse the close here; UPnP discovery is not part of this version.
+    // A UPnP search, or its listing, still to come would write into a window that is gone.
+    if (m_upnpEngine.pending()) {
+        ShowMessageBox({this, ToQString(Text(MessageEntry::SearchingUpnpWait)), Item(ItemStringEntry::Warning),
+                        QMessageBox::Warning, QMessageBox::Ok});
+        event->ignore();
+        SetCfg();
+        return;
+    }
     SetCfg();
     QWidget::closeEvent(event);
 }
@@ -342,6 +361,13 @@ void TMainForm::Button1Click() {
     if (!plan)
         return;
 
+    // The UPnP search runs beside this one and its rows come after this one's.
+    m_upnpThisSearch = m_ui->CheckBox1->isChecked() && ProjectFilter(plan->filter).takesUpnpDevices();
+    if (m_upnpThisSearch)
+        m_upnpEngine.StartSearch([finder = m_upnpFinder, local = ToBytes(m_ui->ComboBox3->currentText())] {
+            return finder(local);
+        });
+
     m_devices.clear();
     m_ui->StringGrid1->beginSearch();
     // The previous count beside an emptied grid would tell of devices no longer listed.
@@ -368,9 +394,11 @@ std::optional<SearchPlan> TMainForm::planSearch(const std::string& filter) {
     plan.way = relay ? ProtocolBoxWay(*m_ui->ComboBox2) : SearchWay::Broadcast;
     if (relay)
         plan.relayAddress = ToBytes(m_ui->ComboBox1->currentText());
-    // The relay box is typed by hand: only a plain address may name the relay device.
-    if ((plan.way == SearchWay::UdpRelay || plan.way == SearchWay::TcpRelay) &&
-        !IsUserHostAddress(plan.relayAddress)) {
+    // The relay box is typed by hand: only a plain address may name the relay device (with a port for
+    // its web page).
+    const bool relayAddressValid = plan.way == SearchWay::RelayPage ? IsRelayPageAddress(plan.relayAddress)
+                                                                     : IsUserHostAddress(plan.relayAddress);
+    if (relay && !relayAddressValid) {
         const QString text =
             QStringLiteral("%1 %2 - [%3]")
                 .arg(Item(ItemStringEntry::Invalid), Item(ItemStringEntry::IpAddress), m_ui->ComboBox1->currentText());
@@ -407,15 +435,54 @@ void TMainForm::searchFinished(SearchResult& result, const SearchPlan& plan) {
 }
 
 void TMainForm::showSearchResult(const std::string& filter) {
-    m_searching = false;
     const int devices = m_ui->StringGrid1->finishSearch();
+    m_searchDeviceRows = devices;
     m_ui->Label1->setText(ToQString(DeviceCountText(m_ui->StringGrid1->gridRowCount(), devices == 0)));
-    // UPnP discovery, when it comes, keeps the buttons for its thread unless the filter shuts its rows
-    // out; then "Get FW Ver." is offered whatever this search found.
+    if (m_upnpThisSearch) {
+        // The buttons wait for the UPnP rows.
+        m_upnpListRunner.start([this] { upnpListingStarted(); },
+                               [this, filter](UpnpListing& listing, std::vector<UpnpDeviceDescription>& kept) {
+                                   listUpnpDevices(listing, kept, filter);
+                               });
+        return;
+    }
+    m_searching = false;
+    // Without the UPnP box ticked a filter that takes UPnP devices offers "Get FW Ver." only after
+    // devices were found; any other filter offers it whatever this search found.
     m_ui->Button1->setEnabled(true);
     m_ui->Button1->setText(Item(ItemStringEntry::ProgramName));
     m_ui->Button2->setEnabled(devices > 0 || !ProjectFilter(filter).takesUpnpDevices());
     m_ui->Button3->setEnabled(true);
+}
+
+void TMainForm::upnpListingStarted() {
+    m_ui->Button1->setText(Item(ItemStringEntry::SearchingUpnp));
+    m_ui->Button1->setEnabled(false);
+    m_ui->Button3->setEnabled(false);
+}
+
+void TMainForm::listUpnpDevices(UpnpListing& listing, std::vector<UpnpDeviceDescription>& kept,
+                                const std::string& filter) {
+    DeviceGrid& grid = *m_ui->StringGrid1;
+    m_upnpDescriptions = std::move(kept);
+    // With the UPNP filter the UPnP devices are the only rows; with ALL they replace the empty row of a
+    // search that found nothing.
+    if (!ProjectFilter(filter).namesAllProjects() || m_searchDeviceRows == 0)
+        grid.setGridRowCount(1);
+    for (std::size_t i = 0; i < listing.records.size(); ++i) {
+        m_devices.append(listing.records[i]);
+        grid.appendRow(listing.rows[i]);
+    }
+    const bool none = grid.gridRowCount() < 2;
+    if (none)
+        grid.setGridRowCount(2);
+    m_ui->Label1->setText(ToQString(DeviceCountText(grid.gridRowCount(), none)));
+    m_ui->Button2->setEnabled(!none);
+    m_ui->Button1->setEnabled(true);
+    m_ui->Button1->setText(Item(ItemStringEntry::ProgramName));
+    m_ui->Button3->setEnabled(true);
+    m_searching = false;
+    m_upnpEngine.closeCompletion();
 }
 
 void TMainForm::appendLogLine(std::string_view line) {
@@ -436,7 +503,8 @@ void TMainForm::PopupMenu1Popup() {
     m_ui->Browser1->setEnabled(state.browseEnabled);
     m_ui->NetworkSetup1->setText(ToQString(state.networkSetupCaption));
     m_ui->NetworkSetup1->setVisible(state.networkSetupVisible);
-    m_ui->NetworkSetup1->setEnabled(state.networkSetupEnabled);
+    // The network setup dialogs read the device list, which a search replaces.
+    m_ui->NetworkSetup1->setEnabled(state.networkSetupEnabled && !m_searching);
     m_ui->SoftwareUpgrade1->setVisible(state.softwareUpgradeVisible);
     m_ui->ConfigFileUpload1->setVisible(state.configFileUploadVisible);
     m_ui->RestartDevice1->setVisible(state.restartDeviceVisible);
@@ -457,7 +525,14 @@ void TMainForm::Info1Click() {
     if (device == nullptr)
         return;
     if (HasUpnpMark(grid.cellText(row, kColMac))) {
-        DebugLog("UPnP details are not shown by this version\n");
+        // Every kept description whose presentation address names the device, one after the other.
+        for (const UpnpDeviceDescription& description : m_upnpDescriptions) {
+            if (description.text(UpnpText::PresentationURL).find(FieldText(device->ip)) == std::string::npos)
+                continue;
+            TForm1 detail(this);
+            detail.showDescription(description);
+            detail.exec();
+        }
         return;
     }
     DebugLog("%s\n", grid.cellText(row, kColIp).c_str());
@@ -476,6 +551,23 @@ void TMainForm::Browser1Click() {
     const std::optional<std::string> address = BrowseAddress(releaseRow, grid.deviceForRow(m_devices, row));
     if (address && !QDesktopServices::openUrl(QUrl(ToQString(*address))))
         DebugLog("No browser took %s\n", address->c_str());
+}
+
+SetNetworkRoute TMainForm::networkRoute() const {
+    SetNetworkRoute route;
+    route.localAddress = ToBytes(m_ui->ComboBox3->currentText());
+    if (m_ui->RadioButton2->isChecked())
+        route.relayAddress = ToBytes(m_ui->ComboBox1->currentText());
+    return route;
+}
+
+void TMainForm::listReplyRecords(const std::vector<std::string>& records) {
+    // As a search does: a device whose address and MAC are listed already is not listed again.
+    DeviceCollector collector(
+        m_devices, ToBytes(m_ui->Proj->currentText()),
+        [this](const tComUnitInfo& record) { m_ui->StringGrid1->appendRow(GridRowFor(record)); });
+    for (const std::string& record : records)
+        collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(record.c_str()), record.size() + 1);
 }
 
 void TMainForm::SoftwareUpgrade1Click() {

@@ -5,12 +5,15 @@
 
 #include "app/device_command_runs.h"
 #include "app/search_runner.h"
+#include "app/upnp_list_runner.h"
 #include "app/window_dispatcher.h"
 #include "discovery/device_list.h"
 #include "discovery/settings_file.h"
 #include "httpops/device_command_run.h"
 #include "httpops/upgrade_driver.h"
 #include "i18n/message_entries.h"
+#include "netsetup/set_network_send.h"
+#include "upnp/port_forward_engine.h"
 
 #include <QWidget>
 #include <functional>
@@ -37,6 +40,10 @@ public:
     explicit TMainForm(QWidget* parent = nullptr);
     // A search or device command still running is waited for; what it still had to show is dropped.
     ~TMainForm() override;
+
+    // How the UPnP search finds devices from a local address (FindUpnpDevices); tests put in their own.
+    using UpnpFinder = std::function<std::vector<UpnpDeviceDescription>(const std::string& localAddress)>;
+    void setUpnpFinder(UpnpFinder finder) { m_upnpFinder = std::move(finder); }
 
 protected:
     // FormClose: every close attempt writes the settings file.
@@ -69,6 +76,9 @@ private:
     void searchPassStarted(int pass);
     void searchFinished(SearchResult& result, const SearchPlan& plan);
     void showSearchResult(const std::string& filter);
+    // The UPnP rows of the search, after its own rows (UpnpListThread's part on the window thread).
+    void upnpListingStarted();
+    void listUpnpDevices(UpnpListing& listing, std::vector<UpnpDeviceDescription>& kept, const std::string& filter);
 
     void appendLogLine(std::string_view line);
 
@@ -81,6 +91,12 @@ private:
     void SoftwareUpgrade1Click();
     void ConfigFileUpload1Click();
     void openUpgradeDialog(UpgradeMode mode);
+
+    // Where the network setup commands go: the local address, and the relay device while "IP Relay" is
+    // chosen.
+    SetNetworkRoute networkRoute() const;
+    // The records devices answered a network setup command with join the list and the grid.
+    void listReplyRecords(const std::vector<std::string>& records);
 
     // The device commands: sign-in on the window thread, then a run off it. Each run keeps its own
     // OperationUser and OperationPassword, so overlapping runs never share them.
@@ -110,6 +126,11 @@ private:
     std::optional<SettingsFile> m_settings;
     DeviceList m_devices;
     bool m_searching = false;
+    // The running search has a UPnP search beside it, listed when it ends.
+    bool m_upnpThisSearch = false;
+    int m_searchDeviceRows = 0; // rows the search itself found
+    std::vector<UpnpDeviceDescription> m_upnpDescriptions; // of the last UPnP search, for the detail command
+    UpnpFinder m_upnpFinder;
 
     // The credentials the sign-in dialog remembers; saved only while m_rememberMe is set.
     std::string m_rememberedId;
@@ -123,6 +144,8 @@ private:
     WindowDispatcher m_dispatcher;
     SearchRunner m_searchRunner{m_dispatcher};
     DeviceCommandRuns m_commandRuns{m_dispatcher, this};
+    CPortForwardEngine m_upnpEngine;
+    UpnpListRunner m_upnpListRunner{m_dispatcher, m_upnpEngine};
 };
 
 } // namespace zeltra::gui

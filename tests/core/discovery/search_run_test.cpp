@@ -36,8 +36,8 @@ TEST(SearchRun, AWayThatCannotAskTheDevicesSaysWhyAndListsNothing) {
          "DM_CreateUDPBroadcastSocket(6666) failed!"},
         {"relay that is no address", Plan(SearchWay::TcpRelay, "", "relay.example"),
          SearchStatus::RelayUnreachable, "CONNECT ERROR: [relay.example] is not an IPv4 address"},
-        {"relay page", Plan(SearchWay::RelayPage, "", "10.1.2.3"), SearchStatus::WayNotAvailable,
-         "The relay device's web page is not read by this version"},
+        {"relay page that is no address", Plan(SearchWay::RelayPage, "", "relay.example"),
+         SearchStatus::RelayUnreachable, "Not a relay page address: [http://relay.example/device.get?DeviceType=ALL]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

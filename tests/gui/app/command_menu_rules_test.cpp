@@ -17,7 +17,7 @@ tComUnitInfo Device(const char* name, const char* proj, const char* ip = "192.16
 }
 
 // The rules as they apply once every command has its dialog.
-constexpr CommandAvailability kAllBuilt{true, true, true};
+constexpr CommandAvailability kAllBuilt{true, true, true, true};
 
 struct Visible {
     bool upgrade, upload, restart, factoryDefault;
@@ -115,10 +115,11 @@ TEST(CommandMenuRules, TwoOrMoreSelectedRowsMakeItemThreeTheBatchSetupAndGreyDet
 TEST(CommandMenuRules, ItemsWithoutTheirDialogAreHiddenAndEachComesBackUnderItsRule) {
     const tComUnitInfo camera = Device("lobby", "MegaPixelCamera");
     const tComUnitInfo nvr = Device("alley", "NVR");
-    // This build: no network setup dialog yet; the upgrade dialog serves cameras only.
+    // This build: both network setup dialogs; the upgrade dialog serves cameras only.
     for (const tComUnitInfo* device : {&camera, &nvr}) {
         const CommandMenuState state = PopupMenu1Popup({device, "00:01", "255.0.0.0", 1});
-        EXPECT_FALSE(state.networkSetupVisible);
+        EXPECT_TRUE(state.networkSetupVisible);
+        EXPECT_TRUE(PopupMenu1Popup({device, "00:01", "255.0.0.0", 2}).networkSetupVisible);
         EXPECT_EQ(state.softwareUpgradeVisible, device == &camera);
         EXPECT_EQ(state.configFileUploadVisible, device == &camera);
         EXPECT_TRUE(state.restartDeviceVisible);
@@ -129,15 +130,20 @@ TEST(CommandMenuRules, ItemsWithoutTheirDialogAreHiddenAndEachComesBackUnderItsR
     struct Case {
         CommandAvailability available;
         const tComUnitInfo* device;
+        std::size_t selectedRows;
         bool networkSetup, upgrade, upload;
     } const cases[] = {
-        {{true, false, false}, &camera, true, false, false},
-        {{false, true, false}, &camera, false, true, false},
-        {{false, false, true}, &camera, false, false, true},
-        {{true, true, true}, &nvr, true, false, false},
+        {{true, false, false, false}, &camera, 1, true, false, false},
+        {{true, false, false, false}, &camera, 2, false, false, false},
+        {{false, false, false, true}, &camera, 2, true, false, false},
+        {{false, false, false, true}, &camera, 1, false, false, false},
+        {{false, true, false, false}, &camera, 1, false, true, false},
+        {{false, false, true, false}, &camera, 1, false, false, true},
+        {{true, true, true, true}, &nvr, 1, true, false, false},
     };
     for (const Case& c : cases) {
-        const CommandMenuState state = PopupMenu1Popup({c.device, "00:01", "255.0.0.0", 1}, c.available);
+        const CommandMenuState state =
+            PopupMenu1Popup({c.device, "00:01", "255.0.0.0", c.selectedRows}, c.available);
         EXPECT_EQ(state.networkSetupVisible, c.networkSetup);
         EXPECT_EQ(state.softwareUpgradeVisible, c.upgrade);
         EXPECT_EQ(state.configFileUploadVisible, c.upload);

@@ -1,7 +1,17 @@
 #include "devsim_process.h"
 
+#include <QFile>
+
 QString DeviceNamespace() {
     return qEnvironmentVariable("ZELTRA_DEVNS");
+}
+
+QString WriteSiteFile(const QTemporaryDir& dir, const QByteArray& siteJson) {
+    const QString path = dir.filePath(QStringLiteral("site.json"));
+    QFile file(path);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(siteJson) != siteJson.size())
+        qFatal("cannot write the simulator's configuration %s", qPrintable(path));
+    return path;
 }
 
 DevsimProcess::DevsimProcess(QStringList args, int lifetimeSeconds) {

@@ -7,8 +7,13 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 QString DeviceNamespace();
+
+// Writes the simulator's device configuration into dir as site.json and returns its path; ends the test
+// run when it cannot.
+QString WriteSiteFile(const QTemporaryDir& dir, const QByteArray& siteJson);
 
 class DevsimProcess final {
 public:

@@ -5,6 +5,7 @@
 
 #include "app/device_grid.h"
 #include "devsim_process.h"
+#include "modal_answer.h"
 #include "dialogs/info_form.h"
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
@@ -56,27 +57,6 @@ constexpr const char* kRecorder = "10.77.3.2";
 constexpr const char* kServer = "10.77.3.3";
 constexpr const char* kGuarded = "10.77.3.4";
 
-// Answers the modal dialog the command about to start opens, from inside its modal loop.
-template <class Dialog> class ModalAnswer final {
-public:
-    explicit ModalAnswer(std::function<void(Dialog&)> answer) : m_answer(std::move(answer)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr)
-                return;
-            m_timer.stop();
-            m_seen = true;
-            m_answer(*dialog);
-        });
-        m_timer.start(10);
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(Dialog&)> m_answer;
-    QTimer m_timer;
-    bool m_seen = false;
-};
 using SignInAnswer = ModalAnswer<TSignInForm>;
 
 void Confirm(TSignInForm& form) {
@@ -159,14 +139,8 @@ private:
 void MainFormCommandsTest::initTestCase() {
     if (DeviceNamespace().isEmpty())
         QSKIP("searches broadcast: run this suite through scripts/netns-run");
-    QVERIFY(m_data.isValid());
-    const QString site = m_data.filePath(QStringLiteral("site.json"));
-    QFile file(site);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(kSite);
-    file.close();
     m_devsim = std::make_unique<DevsimProcess>(
-        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", site}, 170);
+        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", WriteSiteFile(m_data, kSite)}, 170);
 }
 
 void MainFormCommandsTest::init() {
@@ -347,8 +321,10 @@ void MainFormCommandsTest::menuFollowsTheCommandRowsDevice() {
         ClickRow(grid(), row);
         openMenuOn(row);
         const QString where = QStringLiteral("%1%2").arg(c.ip, c.upnp ? " (UPnP)" : "");
-        // Network setup has no dialog yet: hidden, whatever the device. The uploads go with factory default.
-        QVERIFY2(!action("NetworkSetup1").isVisible(), qPrintable(where));
+        // Network setup is shown for every device, greyed for a UPnP row. The uploads go with factory
+        // default.
+        QVERIFY2(action("NetworkSetup1").isVisible(), qPrintable(where));
+        QVERIFY2(action("NetworkSetup1").isEnabled() == !c.upnp, qPrintable(where));
         for (const char* item : {"SoftwareUpgrade1", "ConfigFileUpload1"})
             QVERIFY2(action(item).isVisible() == c.factoryDefault, qPrintable(where + " " + item));
         QVERIFY2(action("RestartDevice1").isVisible() == c.restart, qPrintable(where));

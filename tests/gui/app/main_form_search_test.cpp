@@ -174,6 +174,7 @@ void MainFormSearchTest::relaySearchAsksTheRelayDevice_data() {
     QTest::addColumn<QString>("protocol");
     QTest::newRow("UDP") << QStringLiteral("UDP");
     QTest::newRow("TCP") << QStringLiteral("TCP");
+    QTest::newRow("HttpCmd") << QStringLiteral("HttpCmd");
 }
 
 void MainFormSearchTest::relaySearchAsksTheRelayDevice() {
@@ -181,7 +182,7 @@ void MainFormSearchTest::relaySearchAsksTheRelayDevice() {
     // Bound to its unicast address, the relay hears no broadcast: only a request sent to it.
     const QString relay = qEnvironmentVariable("ZELTRA_DEVICE_ADDR");
     DevsimProcess devsim(
-        {"--bind", relay, "--devices", "5", "--first-ip", "10.77.1.1", "--relay-tcp", "--verbose"});
+        {"--bind", relay, "--devices", "5", "--first-ip", "10.77.1.1", "--relay-tcp", "--relay-page", "--verbose"});
     chooseRelay(relay, protocol);
     pressSearch();
     waitForSearchEnd();
@@ -200,6 +201,8 @@ void MainFormSearchTest::relaySearchAsksTheRelayDevice() {
         const QByteArray expected = "search 02 from " + qgetenv("ZELTRA_CLIENT_ADDR") + ":6667";
         QVERIFY2(devsim.log().contains(expected), expected.constData());
     }
+    if (protocol == QLatin1String("HttpCmd"))
+        QVERIFY(devsim.log().contains("relay page: DeviceType=ALL"));
 }
 
 void MainFormSearchTest::fullStoreIsReportedAndItsDevicesListed() {
@@ -284,8 +287,7 @@ void MainFormSearchTest::protocolBoxChoosesTheWayByItemNotCaption_data() {
     QTest::newRow("typed tcp") << QString() << QStringLiteral("tcp") << udp;
     QTest::newRow("typed other") << QString() << QStringLiteral("Relay") << udp;
     QTest::newRow("typed HttpCmd") << QString() << QStringLiteral("HttpCmd")
-                                   << QStringLiteral(
-                                          "The relay device's web page is not read by this version");
+                                   << QStringLiteral("GET 192.168.0.0:80/device.get?DeviceType=ALL: connect failed");
 }
 
 void MainFormSearchTest::protocolBoxChoosesTheWayByItemNotCaption() {

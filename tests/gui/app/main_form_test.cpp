@@ -170,6 +170,8 @@ void MainFormTest::everyCloseWritesTheSettings() {
     QTest::mouseClick(&child<QRadioButton>("RadioButton2"), Qt::LeftButton);
     QVERIFY(child<QComboBox>("ComboBox1").isEnabled());
     child<QComboBox>("ComboBox1").setEditText(QStringLiteral("10.9.8.7"));
+    QVERIFY(child<QCheckBox>("CheckBox1").isEnabled());
+    QTest::mouseClick(&child<QCheckBox>("CheckBox1"), Qt::LeftButton);
     switchLanguage(1);
 
     m_fixture->form().close();
@@ -178,6 +180,7 @@ void MainFormTest::everyCloseWritesTheSettings() {
     QCOMPARE(lines[0], QStringLiteral("SearchMethod IpRelay"));
     QCOMPARE(lines[1], QStringLiteral("IpRelay 10.9.8.7"));
     QCOMPARE(lines[2], QStringLiteral("IpRelay 10.9.8.7"));
+    QCOMPARE(lines[5], QStringLiteral("UPnPSearch Available"));
     QCOMPARE(lines[10], QStringLiteral("MultiLan 1"));
 
     // A second attempt writes again.
@@ -309,7 +312,7 @@ void MainFormTest::protocolBoxOffersEveryWayAndTheSettingsKeepTheChoice() {
     QStringList listed;
     for (int i = 0; i < protocol.count(); ++i)
         listed << protocol.itemText(i);
-    QCOMPARE(listed, QStringList({"TCP", "UDP"}));
+    QCOMPARE(listed, QStringList({"TCP", "UDP", "HttpCmd"}));
     QCOMPARE(protocol.currentText(), QStringLiteral("TCP"));
 
     QTest::mouseClick(&child<QRadioButton>("RadioButton2"), Qt::LeftButton);
@@ -327,7 +330,7 @@ void MainFormTest::protocolBoxOffersEveryWayAndTheSettingsKeepTheChoice() {
     QVERIFY(child<QRadioButton>("RadioButton2").isChecked());
     QCOMPARE(child<QComboBox>("ComboBox1").currentText(), QStringLiteral("10.9.8.7"));
     QCOMPARE(child<QComboBox>("ComboBox2").currentText(), QStringLiteral("TCP"));
-    QCOMPARE(child<QComboBox>("ComboBox2").count(), 2);
+    QCOMPARE(child<QComboBox>("ComboBox2").count(), 3);
 }
 
 QTEST_MAIN(MainFormTest)

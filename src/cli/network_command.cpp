@@ -1,0 +1,290 @@
+#include "network_command.h"
+
+#include "cli_options.h"
+#include "device_targets.h"
+#include "discovery/grid_sort.h"
+#include "i18n/message_entries.h"
+#include "net/adapters.h"
+#include "netsetup/address_field_check.h"
+#include "netsetup/batch_allocation.h"
+#include "netsetup/batch_run.h"
+#include "netsetup/net_form_apply.h"
+#include "netsetup/set_network_send.h"
+#include "search_command.h"
+#include "util/debug_log.h"
+#include "util/display_text.h"
+#include "util/fixed_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace zeltra::cli {
+
+namespace {
+
+constexpr const char* kSetNetworkUsage =
+    "usage: zeltra-cli set-network --mac MAC --mode static|dhcp [--ip A] [--netmask M] [--gateway G]\n"
+    "                              [--dns D] [--user U] [--password P] [search options] [--verbose]\n"
+    "search options: [--local ADDR] [--relay ADDR] [--protocol udp|tcp] [--delay short|middle|long]\n"
+    "                [--filter TEXT]\n"
+    "The password may also come from the ZELTRA_PASSWORD environment variable.\n";
+
+constexpr const char* kBatchNetworkUsage =
+    "usage: zeltra-cli batch-network --mac MAC [--mac MAC ...] (--dhcp | --start-ip A.B.C.D)\n"
+    "                                [--gateway G] [--netmask M] [--dns D] [--user U] [--password P]\n"
+    "                                [search options] [--verbose]\n"
+    "search options: [--local ADDR] [--relay ADDR] [--protocol udp|tcp] [--delay short|middle|long]\n"
+    "                [--filter TEXT]\n"
+    "The password may also come from the ZELTRA_PASSWORD environment variable.\n";
+
+const std::set<std::string> kSearchValued = {"local", "relay", "protocol", "delay", "filter"};
+
+std::set<std::string> WithSearchOptions(std::set<std::string> valued) {
+    valued.insert(kSearchValued.begin(), kSearchValued.end());
+    return valued;
+}
+
+bool SameMac(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The searched devices, and the route their commands take.
+struct Searched {
+    SearchResult result;
+    SetNetworkRoute route;
+};
+
+// Checks what every such command needs, reads the search options and searches. Returns nothing with
+// exitCode set when the command ends here (help, usage error, no search possible).
+std::optional<Searched> SearchFirst(const CliOptions& options, const char* command, const char* usage,
+                                    std::ostream& out, std::ostream& err, int& exitCode) {
+    auto usageError = [&](const std::string& message) {
+        err << "zeltra-cli " << command << ": " << message << '\n' << usage;
+        exitCode = 2;
+        return std::nullopt;
+    };
+    if (options.flag("help")) {
+        out << usage;
+        exitCode = 0;
+        return std::nullopt;
+    }
+    if (!options.positional().empty())
+        return usageError("unexpected argument '" + options.positional().front() + "'");
+    if (options.values("mac").empty())
+        return usageError("--mac MAC is required");
+    Searched searched;
+    SearchPlan plan;
+    if (const auto problem = ReadSearchOptions(options, plan))
+        return usageError(*problem);
+    if (options.flag("verbose"))
+        LogToStream(err);
+    searched.result = RunPlannedSearch(plan);
+    if (searched.result.status != SearchStatus::Done) {
+        err << "zeltra-cli " << command
+            << ": the search failed (run 'zeltra-cli search' with the same options)\n";
+        exitCode = 1;
+        return std::nullopt;
+    }
+    searched.route.localAddress = plan.localAddress;
+    if (searched.route.localAddress.empty()) { // a relay search binds none; the command's socket needs one
+        AdapterAddressTable table;
+        GetAdapterAddresses(table);
+        searched.route.localAddress = DefaultLocalAddress(table).value_or("");
+    }
+    if (plan.way != SearchWay::Broadcast)
+        searched.route.relayAddress = plan.relayAddress;
+    return searched;
+}
+
+// The device of the first shown row with the MAC, as the grid would offer it.
+const tComUnitInfo* FindByMac(const SearchResult& result, std::string_view mac) {
+    for (const GridRow& row : result.rows)
+        if (SameMac(row[kColMac], mac))
+            return result.devices.find(row[kColIp].c_str(), row[kColMac].c_str());
+    return nullptr;
+}
+
+void EndCommand() {
+    SetDebugLogSink(nullptr);
+}
+
+std::optional<AddressMode> ReadMode(const std::optional<std::string>& mode) {
+    if (mode == "static")
+        return AddressMode::Static;
+    if (mode == "dhcp")
+        return AddressMode::Dhcp;
+    return std::nullopt;
+}
+
+// The checks made on leaving the typed fields: an invalid address refuses (its text), an unreasonable
+// gateway only warns on err.
+std::optional<std::string> CheckTypedFields(const CliOptions& options, const NetFormFields& fields,
+                                            std::ostream& err) {
+    const struct {
+        const char* option;
+        ItemStringEntry title;
+    } typed[] = {{"ip", ItemStringEntry::IpAddress},
+                 {"gateway", ItemStringEntry::Gateway},
+                 {"netmask", ItemStringEntry::Netmask},
+                 {"dns", ItemStringEntry::Dns}};
+    for (const auto& field : typed) {
+        const auto value = options.value(field.option);
+        if (!value)
+            continue;
+        const GatewayContext device{fields.ip, fields.netmask};
+        const auto warning = CheckAddressField(*value, Text(field.title),
+                                               field.title == ItemStringEntry::Gateway ? &device : nullptr);
+        if (warning && warning->kind == AddressFieldWarning::Kind::Invalid)
+            return warning->text;
+        if (warning)
+            err << Text(ItemStringEntry::Warning) << ": " << warning->text << '\n';
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunSetNetworkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CliOptions options(
+        WithSearchOptions({"mac", "mode", "ip", "netmask", "gateway", "dns", "user", "password"}),
+        {"verbose", "help"});
+    if (!options.parse(args)) {
+        err << "zeltra-cli set-network: " << options.error() << '\n' << kSetNetworkUsage;
+        return 2;
+    }
+    const std::optional<AddressMode> mode = ReadMode(options.value("mode"));
+    if (!mode && !options.flag("help")) {
+        err << "zeltra-cli set-network: --mode static|dhcp is required\n" << kSetNetworkUsage;
+        return 2;
+    }
+    if (options.values("mac").size() > 1) {
+        err << "zeltra-cli set-network: one --mac only (batch-network takes several)\n" << kSetNetworkUsage;
+        return 2;
+    }
+    int exitCode = 0;
+    const std::optional<Searched> searched =
+        SearchFirst(options, "set-network", kSetNetworkUsage, out, err, exitCode);
+    if (!searched) {
+        EndCommand();
+        return exitCode;
+    }
+    const std::string mac = *options.value("mac");
+    const tComUnitInfo* device = FindByMac(searched->result, mac);
+    if (device == nullptr) {
+        err << "zeltra-cli set-network: no searched device has the MAC " << DisplayText(mac)
+            << "; nothing sent\n";
+        EndCommand();
+        return 1;
+    }
+    NetFormFields fields{options.value("ip").value_or(std::string(FieldText(device->ip))),
+                         options.value("gateway").value_or(std::string(FieldText(device->gateway))),
+                         options.value("netmask").value_or(std::string(FieldText(device->netmask))),
+                         options.value("dns").value_or(std::string(FieldText(device->dns))), *mode};
+    std::optional<std::string> refusal = CheckTypedFields(options, fields, err);
+    if (!refusal)
+        if (const auto formRefusal = CheckNetFormFields(fields, Text(ItemStringEntry::IpAddress)))
+            refusal = formRefusal->text;
+    const std::string_view originalIp = FieldText(device->ip);
+    if (!refusal && HasAddressConflict(searched->result.devices, fields.ip, originalIp))
+        refusal = Text(MessageEntry::IpAddressConflict);
+    if (refusal) {
+        err << "zeltra-cli set-network: " << *refusal << "; nothing sent\n";
+        EndCommand();
+        return 2;
+    }
+    DebugLog("m_IDPW_flag - [%s]", DisplayText(FieldText(device->idpw)).c_str());
+    const bool credentialed = FieldText(device->idpw) == "1";
+    const Credentials credentials = credentialed ? ReadCredentials(options) : Credentials{};
+    const tComUnitInfo command = NetFormCommand(*device, fields, credentials.user, credentials.password);
+    const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, searched->route, credentialed);
+    out << SetNetworkReportText(outcome) << '\n';
+    EndCommand();
+    return outcome == SetNetworkOutcome::Sent ? 0 : 1;
+}
+
+int RunBatchNetworkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CliOptions options(
+        WithSearchOptions({"mac", "start-ip", "gateway", "netmask", "dns", "user", "password"}),
+        {"dhcp", "verbose", "help"});
+    if (!options.parse(args)) {
+        err << "zeltra-cli batch-network: " << options.error() << '\n' << kBatchNetworkUsage;
+        return 2;
+    }
+    if (!options.flag("help") && options.flag("dhcp") == options.value("start-ip").has_value()) {
+        err << "zeltra-cli batch-network: give either --dhcp or --start-ip A.B.C.D\n" << kBatchNetworkUsage;
+        return 2;
+    }
+    int exitCode = 0;
+    const std::optional<Searched> searched =
+        SearchFirst(options, "batch-network", kBatchNetworkUsage, out, err, exitCode);
+    if (!searched) {
+        EndCommand();
+        return exitCode;
+    }
+    const DeviceList& devices = searched->result.devices;
+    std::vector<BatchRow> rows;
+    for (const std::string& mac : options.values("mac")) {
+        const tComUnitInfo* device = FindByMac(searched->result, mac);
+        if (device == nullptr) {
+            err << "zeltra-cli batch-network: no searched device has the MAC " << DisplayText(mac)
+                << "; nothing sent\n";
+            EndCommand();
+            return 1;
+        }
+        rows.push_back(BatchRowFor(*device));
+    }
+    const bool dhcp = options.flag("dhcp");
+    auto refuse = [&](const std::string& text) {
+        err << "zeltra-cli batch-network: " << text << "; nothing sent\n";
+        EndCommand();
+        return 2;
+    };
+    // The columns in the order of the dialog's column box: the range first, then what is judged against it.
+    const struct {
+        const char* option;
+        AssignColumn column;
+    } columns[] = {{"start-ip", AssignColumn::Ip},
+                   {"gateway", AssignColumn::Gateway},
+                   {"netmask", AssignColumn::Netmask},
+                   {"dns", AssignColumn::Dns}};
+    const std::vector<std::string> taken = TakenAddresses(devices);
+    for (const auto& c : columns) {
+        const auto value = options.value(c.option);
+        if (!value)
+            continue;
+        const DottedQuad quad = SplitDottedQuad(*value, kBatchPartWidth);
+        // The start value as the four octet boxes take it: three digits each at most.
+        std::array<std::string, 4> boxes = quad.parts;
+        if (std::count(value->begin(), value->end(), '.') != 3)
+            boxes = {};
+        if (c.column == AssignColumn::Ip && !ReadStartValue(boxes))
+            return refuse(InvalidFieldText(Text(ItemStringEntry::Ip), *value));
+        if (const auto refusal = Assign(rows, c.column, boxes, taken))
+            return refuse(*refusal);
+    }
+    if (!dhcp) {
+        if (const auto refusal = CheckBatchSubnets(rows))
+            return refuse(*refusal);
+        if (const auto refusal = CheckBatchRows(rows, devices))
+            return refuse(*refusal);
+    }
+    if (CountCredentialedRows(rows) > 0) {
+        const Credentials credentials = ReadCredentials(options);
+        SetRowCredentials(rows, credentials.user, credentials.password);
+    }
+    bool allSucceeded = true;
+    RunBatchSetNetwork(
+        rows, dhcp ? "dhcp" : "static", searched->route, [&](std::size_t row, SetNetworkOutcome outcome) {
+            allSucceeded = allSucceeded && outcome == SetNetworkOutcome::Sent;
+            out << DisplayText(FieldText(rows[row].device.ip)) << '\t' << BatchRowStatus(outcome) << '\n'
+                << std::flush;
+        });
+    EndCommand();
+    return allSucceeded ? 0 : 1;
+}
+
+} // namespace zeltra::cli

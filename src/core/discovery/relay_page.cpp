@@ -1,0 +1,242 @@
+#include "discovery/relay_page.h"
+
+#include "util/debug_log.h"
+#include "util/fixed_text.h"
+
+#include <array>
+#include <cstring>
+
+namespace zeltra {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kTagWords = {"BODY", "HTML", "TABLE", "TITLE", "TR"};
+constexpr std::string_view kCellOpen = "<td>";
+constexpr std::string_view kCellClose = "</td>";
+constexpr int kPageColumns = 7;
+constexpr std::size_t kShortPageLines = 4;
+
+bool ContainsUpper(std::string_view tag, std::string_view word) {
+    if (word.size() > tag.size())
+        return false;
+    for (std::size_t i = 0; i + word.size() <= tag.size(); ++i) {
+        std::size_t k = 0;
+        while (k < word.size()) {
+            char c = tag[i + k];
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            if (c != word[k])
+                break;
+            ++k;
+        }
+        if (k == word.size())
+            return true;
+    }
+    return false;
+}
+
+// The line as it shrinks: a front that holds no "<" (so the first tag is never in it), then the
+// original line from `rest` on. Tags are only ever removed at the first "<", so every byte is looked at
+// a bounded number of times and the cleaning stays linear.
+class ShrinkingLine final {
+public:
+    explicit ShrinkingLine(std::string_view line) : m_line(line) {}
+
+    std::size_t size() const { return m_front.size() + m_line.size() - m_rest; }
+    char at(std::size_t i) const { return i < m_front.size() ? m_front[i] : m_line[m_rest + i - m_front.size()]; }
+
+    // Position of the next ">" at or after from, or npos.
+    std::size_t nextClose(std::size_t from) const {
+        if (from < m_front.size()) {
+            if (const std::size_t found = m_front.find('>', from); found != std::string::npos)
+                return found;
+            from = m_front.size();
+        }
+        const std::size_t found = m_line.find('>', m_rest + from - m_front.size());
+        return found == std::string_view::npos ? found : found - m_rest + m_front.size();
+    }
+
+    // The first tag: from the first "<" through the first ">" after it; empty when there is none.
+    std::string_view firstTag() {
+        const std::size_t open = m_line.find('<', m_rest);
+        if (open == std::string_view::npos)
+            return {};
+        m_front.append(m_line.substr(m_rest, open - m_rest));
+        m_rest = open;
+        const std::size_t close = m_line.find('>', open);
+        if (close == std::string_view::npos)
+            return {};
+        return m_line.substr(open, close - open + 1);
+    }
+
+    // Removes the tag firstTag() returned.
+    void removeFirstTag(std::size_t length) { m_rest += length; }
+
+    std::string text() const { return m_front + std::string(m_line.substr(m_rest)); }
+
+private:
+    std::string m_front;
+    std::string_view m_line;
+    std::size_t m_rest = 0;
+};
+
+// One cell after another: the text between each "<td>" and the next "</td>" after it.
+class CellReader final {
+public:
+    explicit CellReader(std::string_view line) : m_line(line) {}
+
+    bool next(std::string_view& cell) {
+        const std::size_t open = m_line.find(kCellOpen, m_at);
+        if (open == std::string_view::npos)
+            return false;
+        const std::size_t start = open + kCellOpen.size();
+        const std::size_t close = m_line.find(kCellClose, start);
+        if (close == std::string_view::npos)
+            return false;
+        cell = m_line.substr(start, close - start);
+        m_at = close + kCellClose.size();
+        return true;
+    }
+
+private:
+    std::string_view m_line;
+    std::size_t m_at = 0;
+};
+
+void SetColumn(tComUnitInfo& record, int column, std::string_view cell) {
+    switch (column) {
+    case 0: CopyText(record.model, cell); break;
+    case 1: CopyText(record.proj, cell); break;
+    case 2: CopyText(record.name, cell); break;
+    case 3: CopyText(record.ip, cell); break;
+    case 4: CopyText(record.trigger_port, cell); break;
+    case 5: CopyText(record.netmask, cell); break;
+    case 6: CopyText(record.mac, cell); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+std::string RelayPagePath(std::string_view filter) {
+    return std::string(kRelayPagePath) + EncodeQueryValue(filter);
+}
+
+bool IsRelayPageAddress(std::string_view relayAddress) {
+    return ParseHttpUrl("http://" + std::string(relayAddress) + "/").has_value();
+}
+
+std::vector<std::string> PageLines(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string line;
+        for (const char c : text.substr(start, end - start))
+            if (c != '\r')
+                line += c;
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    if (lines.size() <= kShortPageLines)
+        for (const std::string& line : lines)
+            if (line.find(kNoAvailableItems) != std::string::npos)
+                return {};
+    return lines;
+}
+
+RelayPageFetch FetchRelayPage(std::string_view relayAddress, std::string_view path, std::vector<std::string>& lines,
+                              int timeoutMs) {
+    RelayPageFetch fetch;
+    const std::string address = "http://" + std::string(relayAddress) + std::string(path);
+    const std::optional<HttpUrl> url = ParseHttpUrl(address);
+    if (!url) {
+        DebugLog("Not a relay page address: [%s]\n", address.c_str());
+        return fetch;
+    }
+    HttpGetLimits limits;
+    limits.connectMs = timeoutMs;
+    limits.answerMs = timeoutMs;
+    limits.maxBodyBytes = kRelayPageBufferBytes;
+    HttpGetResult answer = HttpGet(*url, limits);
+    fetch.status = answer.status;
+    fetch.httpStatus = answer.httpStatus;
+    fetch.connectError = answer.connectError;
+    switch (answer.status) {
+    case HttpGetStatus::Ok:
+    case HttpGetStatus::TimedOut:
+    case HttpGetStatus::Truncated:
+    case HttpGetStatus::BrokenBody:
+        // What came of the page is read, as a browser shows a page that did not finish loading.
+        lines = PageLines(answer.body);
+        fetch.read = true;
+        break;
+    case HttpGetStatus::ConnectFailed:
+    case HttpGetStatus::SendFailed:
+    case HttpGetStatus::NotHttp:
+    case HttpGetStatus::HttpError:
+        break;
+    }
+    return fetch;
+}
+
+void CleanHtmlLine(std::string& text) {
+    ShrinkingLine line(text);
+    // At every ">" the scan meets, the first tag is tested against each word in turn and removed when it
+    // holds it; the scan goes on at the next position of the shortened line. A first tag that holds none
+    // of the words stays first for good, so nothing further can change.
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t close = line.nextClose(at);
+        if (close == std::string::npos)
+            break;
+        bool removed = false;
+        for (const std::string_view word : kTagWords) {
+            const std::string_view tag = line.firstTag();
+            if (!tag.empty() && ContainsUpper(tag, word)) {
+                line.removeFirstTag(tag.size());
+                removed = true;
+            }
+        }
+        if (!removed)
+            break;
+        at = close + 1;
+    }
+    text = line.text();
+}
+
+void CleanHtml(std::vector<std::string>& lines) {
+    std::vector<std::string> kept;
+    for (std::string& line : lines) {
+        CleanHtmlLine(line);
+        if (!line.empty())
+            kept.push_back(std::move(line));
+    }
+    lines = std::move(kept);
+}
+
+void PhaseItem(const std::vector<std::string>& lines, DeviceList& devices, std::vector<GridRow>& rows) {
+    tComUnitInfo record;
+    std::memset(&record, 0, sizeof record);
+    bool headerSeen = false;
+    for (const std::string& line : lines) {
+        CellReader cells(line);
+        std::string_view cell;
+        int column = 0;
+        for (; cells.next(cell); ++column)
+            if (headerSeen && column < kPageColumns)
+                SetColumn(record, column, cell);
+        if (column == 0)
+            continue; // not a table row
+        if (!headerSeen) {
+            headerSeen = true;
+            continue;
+        }
+        rows.push_back(GridRowFor(devices.append(record)));
+    }
+}
+
+} // namespace zeltra

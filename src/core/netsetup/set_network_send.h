@@ -1,0 +1,47 @@
+#pragma once
+
+// One set-network command (flag 03) from the program's receiving socket: built from a command record
+// whose mac names the device and whose idpw carries "user:password" (the packet carries its MD5), sent
+// to port 6666 (broadcast, or the relay device), then the device's error replies collected. Blocks for
+// the reply waits (0.5 s after the last datagram, bounded in all); callers with a window run it off the
+// window thread.
+
+#include "discovery/com_unit_info.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeltra {
+
+enum class SetNetworkOutcome {
+    Sent,               // sent, and no error reply about the device within the reply window
+    SendFailed,         // the packet, the socket or the send failed
+    CredentialsRefused, // the device answered "ErrorIDPW"
+    CommandRefused,     // the device answered "ErrorCmd"
+};
+
+struct SetNetworkRoute {
+    std::string localAddress; // the receiving socket's address (port 6667)
+    std::string relayAddress; // empty: broadcast
+};
+
+// Judges one decoded reply: an error text about this device (its address before the change and its MAC
+// both named in the reply) replaces the outcome; anything else leaves it as it is.
+SetNetworkOutcome JudgeSetNetworkReply(std::string_view reply, std::string_view originalIp,
+                                       std::string_view mac, SetNetworkOutcome current);
+
+// A device answers a command it took with its new record; the window lists those. At most this many
+// records of one command are kept.
+constexpr std::size_t kMaxReplyRecords = 64;
+
+// Sends the command; with collectReplies, waits for the device's error replies. With records, the
+// device records (flag 01 texts) among the replies are appended there, up to kMaxReplyRecords.
+SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view originalIp,
+                                 const SetNetworkRoute& route, bool collectReplies,
+                                 std::vector<std::string>* records = nullptr);
+
+// The two report lines of an outcome, joined by a line feed, in the language shown now.
+std::string SetNetworkReportText(SetNetworkOutcome outcome);
+
+} // namespace zeltra

@@ -1,0 +1,130 @@
+#include "upnp/ssdp_search.h"
+
+#include "net/datagram.h"
+#include "net/ipv4.h"
+#include "net/multicast.h"
+#include "util/debug_log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_set>
+
+namespace zeltra {
+
+namespace {
+
+constexpr std::size_t kDatagramBytes = 2048;
+constexpr std::size_t kMaxLocationBytes = 1024;
+constexpr int kSsdpRepeatMs = 200;
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (Lower(text[i]) != Lower(prefix[i]))
+            return false;
+    return true;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::string MSearchRequest(int mxSeconds) {
+    return "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\nMX: " +
+           std::to_string(mxSeconds) + "\r\nST: upnp:rootdevice\r\n\r\n";
+}
+
+std::optional<std::string> SsdpAnswerLocation(std::string_view datagram) {
+    std::size_t lineEnd = datagram.find('\n');
+    const std::string_view status = Trim(datagram.substr(0, lineEnd));
+    if (!StartsWithNoCase(status, "HTTP/1.") || status.size() < 12 || status.substr(9, 3) != "200")
+        return std::nullopt;
+    while (lineEnd != std::string_view::npos) {
+        const std::size_t start = lineEnd + 1;
+        lineEnd = datagram.find('\n', start);
+        const std::string_view line =
+            datagram.substr(start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start);
+        if (!StartsWithNoCase(line, "location:"))
+            continue;
+        const std::string_view location = Trim(line.substr(9));
+        if (location.empty() || location.size() > kMaxLocationBytes)
+            return std::nullopt;
+        return std::string(location);
+    }
+    return std::nullopt;
+}
+
+SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSearchOptions& options) {
+    SsdpSearchOutcome outcome;
+    const std::optional<std::uint32_t> local = ParseUserIPv4(localAddress);
+    if (!local) {
+        outcome.error = "no local address to search from";
+        return outcome;
+    }
+    ScopedSocket socket(OpenMulticastSender(*local, kSsdpTtl, outcome.error));
+    if (!socket.valid())
+        return outcome;
+    const std::string request = MSearchRequest(options.mxSeconds);
+    const sockaddr_in group = MakeSocketAddress(*ParseUserIPv4(kSsdpGroup), kSsdpPort);
+    if (SendDatagram(socket.get(), request.data(), request.size(), group) != static_cast<long>(request.size())) {
+        outcome.error = "M-SEARCH not sent: " + LastSocketErrorText();
+        return outcome;
+    }
+    outcome.sent = true;
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::seconds(options.mxSeconds) + std::chrono::milliseconds(options.marginMs);
+    // UDP may lose the search: it goes out once more shortly after, as SSDP clients do.
+    const Clock::time_point repeatAt = Clock::now() + std::chrono::milliseconds(kSsdpRepeatMs);
+    bool repeated = false;
+    std::unordered_set<std::string> seen;
+    char datagram[kDatagramBytes];
+    for (;;) {
+        const Clock::time_point until = repeated ? deadline : std::min(repeatAt, deadline);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        const int ready = left <= 0 ? 0 : WaitReadable(socket.get(), static_cast<int>(left));
+        if (ready < 0)
+            break;
+        if (ready == 0) {
+            if (repeated || Clock::now() >= deadline)
+                break;
+            if (Clock::now() >= repeatAt) {
+                SendDatagram(socket.get(), request.data(), request.size(), group);
+                repeated = true;
+            }
+            continue;
+        }
+        const long count = ReceiveDatagram(socket.get(), datagram, sizeof datagram, nullptr);
+        if (count <= 0)
+            continue;
+        const std::optional<std::string> location =
+            SsdpAnswerLocation(std::string_view(datagram, static_cast<std::size_t>(count)));
+        if (!location)
+            continue;
+        ++outcome.answers;
+        if (seen.count(*location) != 0)
+            continue;
+        if (outcome.locations.size() >= kMaxSsdpLocations) {
+            ++outcome.locationsDropped;
+            continue;
+        }
+        seen.insert(*location);
+        outcome.locations.push_back(*location);
+    }
+    DebugLog("SSDP: %zu answers, %zu root devices\n", outcome.answers, outcome.locations.size());
+    return outcome;
+}
+
+} // namespace zeltra

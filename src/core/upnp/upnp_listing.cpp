@@ -1,0 +1,84 @@
+#include "upnp/upnp_listing.h"
+
+#include "util/debug_log.h"
+#include "util/fixed_text.h"
+
+#include <cstring>
+#include <string>
+
+namespace zeltra {
+
+namespace {
+
+constexpr const char* kAxisModel = "Axis 200 Series";
+constexpr const char* kVivotekModel = "VivoTek 7000 Series";
+constexpr const char* kNull = "NULL";
+
+// Host and port of "...//host[:port]/...": nothing without "//" or without a "/" after the host.
+bool SplitPresentationUrl(const std::string& url, std::string& ip, std::string& port) {
+    const std::size_t slashes = url.find("//");
+    if (slashes == std::string::npos)
+        return false;
+    const std::size_t hostStart = slashes + 2;
+    const std::size_t hostEnd = url.find('/', hostStart);
+    if (hostEnd == std::string::npos)
+        return false;
+    const std::string host = url.substr(hostStart, hostEnd - hostStart);
+    const std::size_t colon = host.find(':');
+    ip = host.substr(0, colon);
+    port = colon == std::string::npos ? "80" : host.substr(colon + 1);
+    return true;
+}
+
+} // namespace
+
+std::optional<tComUnitInfo> UpnpRecordFor(const UpnpDeviceDescription& description) {
+    tComUnitInfo record;
+    std::memset(&record, 0, sizeof record);
+    const std::string& maker = description.text(UpnpText::ManufacturerName);
+    if (maker.find("AXIS") != std::string::npos) {
+        CopyText(record.model, kAxisModel);
+        CopyText(record.proj, kAxisModel);
+        CopyText(record.name, description.text(UpnpText::Description));
+    } else if (const std::string& friendly = description.text(UpnpText::FriendlyName);
+               maker.find("Vivotek") != std::string::npos && friendly.find('(') != std::string::npos) {
+        CopyText(record.model, kVivotekModel);
+        CopyText(record.proj, kVivotekModel);
+        CopyText(record.name, std::string_view(friendly).substr(0, friendly.find('(')));
+    } else {
+        return std::nullopt;
+    }
+    std::string ip;
+    std::string port;
+    if (!SplitPresentationUrl(description.text(UpnpText::PresentationURL), ip, port))
+        return std::nullopt;
+    CopyText(record.ip, ip);
+    CopyText(record.trigger_port, port);
+    CopyText(record.netmask, kNull);
+    CopyText(record.gateway, kNull);
+    CopyText(record.dns, kNull);
+    CopyText(record.mac, kNull);
+    CopyText(record.dev, kNull);
+    CopyText(record.note, kNull);
+    return record;
+}
+
+UpnpListing ListUpnpDevices(const std::vector<UpnpDeviceDescription>& descriptions) {
+    UpnpListing listing;
+    for (const UpnpDeviceDescription& description : descriptions) {
+        const std::optional<tComUnitInfo> record = UpnpRecordFor(description);
+        if (!record)
+            continue;
+        if (listing.records.size() == kMaxUpnpListed) {
+            ++listing.notListed;
+            continue;
+        }
+        listing.records.push_back(*record);
+        listing.rows.push_back(GridRowFor(*record));
+    }
+    if (listing.notListed > 0)
+        DebugLog("UPnP: %zu devices beyond the first %zu not listed\n", listing.notListed, kMaxUpnpListed);
+    return listing;
+}
+
+} // namespace zeltra

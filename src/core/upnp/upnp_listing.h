@@ -1,0 +1,30 @@
+#pragma once
+
+// The rows the UPnP search adds: a device record for each kept description of an AXIS or Vivotek
+// device whose presentation address names its host, at most kMaxUpnpListed per search.
+
+#include "discovery/com_unit_info.h"
+#include "discovery/grid_sort.h"
+#include "upnp/device_description.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace zeltra {
+
+// The listing table's slots; devices beyond them are not listed (and the log says how many).
+constexpr std::size_t kMaxUpnpListed = 128;
+
+// The record of one description, or nothing when it is not listed (make, friendly name or address).
+std::optional<tComUnitInfo> UpnpRecordFor(const UpnpDeviceDescription& description);
+
+struct UpnpListing {
+    std::vector<tComUnitInfo> records;
+    std::vector<GridRow> rows; // columns 5 and 6 "NULL", column 7 empty
+    std::size_t notListed = 0; // listable devices beyond kMaxUpnpListed
+};
+
+UpnpListing ListUpnpDevices(const std::vector<UpnpDeviceDescription>& descriptions);
+
+} // namespace zeltra

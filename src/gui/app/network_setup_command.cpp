@@ -1,0 +1,48 @@
+#include "app/network_setup_command.h"
+
+#include "app/command_menu_rules.h"
+#include "app/device_grid.h"
+#include "dialogs/group_ip_setup_form.h"
+#include "discovery/grid_sort.h"
+#include "util/debug_log.h"
+
+namespace zeltra::gui {
+
+namespace {
+
+// The batch branch: the rows in SelectionList order, each the first device of DeviceList with the
+// row's address and MAC. A selected row without a device gets no row: there is nothing to send it.
+void OpenBatchDialog(QWidget* owner, const DeviceGrid& grid, const NetFormOwner& link,
+                     const ReplyRecordsSink& listRecords) {
+    std::vector<BatchRow> rows;
+    for (const tRowSelected& entry : grid.selection().selectionList())
+        if (const tComUnitInfo* device = grid.deviceForRow(link.devices, entry.row))
+            rows.push_back(BatchRowFor(*device));
+    TGroupIpSetupForm form(owner, {link.devices, link.route});
+    form.setRows(std::move(rows));
+    form.exec();
+    listRecords(form.replyRecords());
+}
+
+} // namespace
+
+void NetworkSetup1Click(QWidget* owner, const DeviceGrid& grid, NetFormOwner link,
+                        const ReplyRecordsSink& listRecords) {
+    if (grid.selection().selectionList().size() >= 2) {
+        OpenBatchDialog(owner, grid, link, listRecords);
+        return;
+    }
+    const int row = grid.selection().commandRow();
+    if (!CommandRowInGrid(row, grid.gridRowCount()))
+        return;
+    const tComUnitInfo* device = grid.deviceForRow(link.devices, row);
+    if (device == nullptr || HasUpnpMark(grid.cellText(row, kColMac)))
+        return;
+    DebugLog("%s\n", grid.cellText(row, kColIp).c_str());
+    TNetForm form(owner, std::move(link));
+    form.showDevice(*device);
+    form.exec();
+    listRecords(form.replyRecords());
+}
+
+} // namespace zeltra::gui

@@ -1,0 +1,227 @@
+#include "dialogs/net_form.h"
+
+#include "app/message_box_service.h"
+#include "app/qt_text.h"
+#include "dialogs/sign_in_form.h"
+#include "i18n/apply_language.h"
+#include "i18n/localisation.h"
+#include "netsetup/address_field_check.h"
+#include "netsetup/edit_filter.h"
+#include "ui_net_form.h"
+#include "util/debug_log.h"
+#include "util/display_text.h"
+#include "util/fixed_text.h"
+
+#include <QFocusEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace zeltra::gui {
+
+namespace {
+
+constexpr const char* kDefaultUser = "Admin";
+constexpr const char* kDefaultPassword = "8642";
+
+std::string FieldOf(const QLineEdit* edit) {
+    return ToBytes(edit->text());
+}
+
+} // namespace
+
+TNetForm::TNetForm(QWidget* owner, NetFormOwner link)
+    : QDialog(owner), m_ui(std::make_unique<Ui::TNetForm>()), m_owner(std::move(link)) {
+    m_ui->setupUi(this);
+    m_ui->RadioButtonEznet->hide();
+    for (QLineEdit* hidden : {m_ui->LabeledEditDev, m_ui->LabeledEditPort}) {
+        hidden->setEnabled(false);
+        hidden->hide();
+    }
+    m_ui->LabeledEditDevEditLabel->hide();
+    m_ui->LabeledEditPortEditLabel->hide();
+    QPalette grey = m_ui->LabeledEditModel->palette();
+    grey.setColor(QPalette::Text, Qt::gray);
+    for (QLineEdit* readOnly : {m_ui->LabeledEditModel, m_ui->LabeledEditName, m_ui->LabeledEditMac})
+        readOnly->setPalette(grey);
+    for (QLineEdit* readOnly : {m_ui->LabeledEditModel, m_ui->LabeledEditProj, m_ui->LabeledEditName,
+                                m_ui->LabeledEditMac, m_ui->LabeledEditDev, m_ui->LabeledEditPort})
+        readOnly->installEventFilter(this);
+    for (QLineEdit* address :
+         {m_ui->LabeledEditIP, m_ui->LabeledEditGateway, m_ui->LabeledEditNetmask, m_ui->LabeledEditDNS})
+        address->installEventFilter(this);
+    for (QLineEdit* edit :
+         {m_ui->LabeledEditModel, m_ui->LabeledEditProj, m_ui->LabeledEditName, m_ui->LabeledEditMac,
+          m_ui->LabeledEditIP, m_ui->LabeledEditGateway, m_ui->LabeledEditNetmask, m_ui->LabeledEditDNS})
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { filterField(edit); });
+    for (QRadioButton* mode : {m_ui->RadioButtonDhcp, m_ui->RadioButtonStatic, m_ui->RadioButtonEznet})
+        connect(mode, &QRadioButton::toggled, this, &TNetForm::ClickToChangeNetworkType);
+    connect(m_ui->ButtonApply, &QPushButton::clicked, this, &TNetForm::BtnApplyClick);
+    connect(m_ui->ButtonClose, &QPushButton::clicked, this, &TNetForm::reject);
+
+    const std::string language = CurrentLanguage().name;
+    ApplyLanguageToForm(language, *this);
+    LoadMessageTables(language);
+    ClickToChangeNetworkType(); // FormCreate
+}
+
+TNetForm::~TNetForm() {
+    if (m_sender.joinable())
+        m_sender.join();
+}
+
+void TNetForm::showDevice(const tComUnitInfo& device) {
+    m_ui->LabeledEditModel->setText(ToQString(FieldText(device.model)));
+    m_ui->LabeledEditProj->setText(ToQString(FieldText(device.proj)));
+    m_ui->LabeledEditName->setText(ToQString(FieldText(device.name)));
+    m_ui->LabeledEditMac->setText(ToQString(FieldText(device.mac)));
+    m_ui->LabeledEditIP->setText(ToQString(FieldText(device.ip)));
+    m_ui->LabeledEditGateway->setText(ToQString(FieldText(device.gateway)));
+    m_ui->LabeledEditNetmask->setText(ToQString(FieldText(device.netmask)));
+    m_ui->LabeledEditDNS->setText(ToQString(FieldText(device.dns)));
+    m_ui->LabeledEditDev->setText(ToQString(FieldText(device.dev)));
+    m_ui->LabeledEditPort->setText(ToQString(FieldText(device.trigger_port)));
+    m_OrigIp = std::string(FieldText(device.ip));
+    m_Vendor = std::string(FieldText(device.vendor));
+    m_IDPW_flag = std::string(FieldText(device.idpw));
+}
+
+void TNetForm::ClickToChangeNetworkType() {
+    // Static and EZNet edit the addresses; DHCP, and no mode yet, do not. The texts stay either way.
+    const bool editable = m_ui->RadioButtonStatic->isChecked() ||
+                          (!m_ui->RadioButtonDhcp->isChecked() && m_ui->RadioButtonEznet->isChecked());
+    m_ui->NetworkPropertyPanel->setEnabled(editable && !sending());
+}
+
+void TNetForm::filterField(QLineEdit* field) {
+    const bool address = field == m_ui->LabeledEditIP || field == m_ui->LabeledEditGateway ||
+                         field == m_ui->LabeledEditNetmask || field == m_ui->LabeledEditDNS;
+    const FilteredEdit filtered =
+        FilterEditChars(FieldOf(field), field->cursorPosition(), address ? kAddressChars : kPacketSeparator,
+                        address ? FilterMode::KeepOnly : FilterMode::Remove);
+    if (filtered.text == FieldOf(field))
+        return;
+    const QSignalBlocker detached(field); // the edits below do not run the filter again
+    field->setText(ToQString(filtered.text));
+    field->setCursorPosition(filtered.caret);
+}
+
+bool TNetForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit == nullptr)
+        return QDialog::eventFilter(watched, event);
+    const bool infoField = edit->isReadOnly();
+    if (infoField && event->type() == QEvent::FocusIn) {
+        // LabeledEditModelEnter: the device fields are not for editing.
+        QTimer::singleShot(0, m_ui->ButtonClose, [close = m_ui->ButtonClose] { close->setFocus(); });
+    } else if (!infoField && event->type() == QEvent::FocusOut) {
+        // A box raised by the check itself, or another window taking the focus, is no leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_checkingField)
+            QTimer::singleShot(0, this, [this, edit] { IpEditExit(edit); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TNetForm::IpEditExit(QLineEdit* field) {
+    if (m_checkingField || sending() || !isVisible())
+        return;
+    const auto* label =
+        qobject_cast<const QLabel*>(field == m_ui->LabeledEditIP        ? m_ui->LabeledEditIPEditLabel
+                                    : field == m_ui->LabeledEditGateway ? m_ui->LabeledEditGatewayEditLabel
+                                    : field == m_ui->LabeledEditNetmask ? m_ui->LabeledEditNetmaskEditLabel
+                                                                        : m_ui->LabeledEditDNSEditLabel);
+    const std::string ip = FieldOf(m_ui->LabeledEditIP);
+    const std::string netmask = FieldOf(m_ui->LabeledEditNetmask);
+    const GatewayContext device{ip, netmask};
+    const auto warning = CheckAddressField(FieldOf(field), ToBytes(label->text().trimmed()),
+                                           field == m_ui->LabeledEditGateway ? &device : nullptr);
+    if (!warning)
+        return;
+    m_checkingField = true;
+    showBox(warning->text, ItemStringEntry::Warning);
+    m_checkingField = false;
+    (warning->kind == AddressFieldWarning::Kind::Invalid ? field : m_ui->LabeledEditGateway)->setFocus();
+}
+
+NetFormFields TNetForm::fields() const {
+    AddressMode mode = AddressMode::None;
+    if (m_ui->RadioButtonStatic->isChecked())
+        mode = AddressMode::Static;
+    else if (m_ui->RadioButtonDhcp->isChecked())
+        mode = AddressMode::Dhcp;
+    else if (m_ui->RadioButtonEznet->isChecked())
+        mode = AddressMode::Eznet;
+    return {FieldOf(m_ui->LabeledEditIP), FieldOf(m_ui->LabeledEditGateway),
+            FieldOf(m_ui->LabeledEditNetmask), FieldOf(m_ui->LabeledEditDNS), mode};
+}
+
+tComUnitInfo TNetForm::deviceFromFields() const {
+    tComUnitInfo device{};
+    CopyText(device.model, FieldOf(m_ui->LabeledEditModel));
+    CopyText(device.proj, FieldOf(m_ui->LabeledEditProj));
+    CopyText(device.name, FieldOf(m_ui->LabeledEditName));
+    CopyText(device.mac, FieldOf(m_ui->LabeledEditMac));
+    CopyText(device.dev, FieldOf(m_ui->LabeledEditDev));
+    CopyText(device.trigger_port, FieldOf(m_ui->LabeledEditPort));
+    CopyText(device.vendor, m_Vendor);
+    return device;
+}
+
+void TNetForm::showBox(const std::string& text, ItemStringEntry caption) {
+    ShowMessageBox({this, ToQString(text), ToQString(Text(caption)), QMessageBox::NoIcon, QMessageBox::Ok});
+}
+
+void TNetForm::BtnApplyClick() {
+    if (sending())
+        return;
+    const NetFormFields form = fields();
+    if (const auto refusal =
+            CheckNetFormFields(form, ToBytes(m_ui->LabeledEditIPEditLabel->text().trimmed()))) {
+        showBox(refusal->text, refusal->caption);
+        return;
+    }
+    TSignInForm signIn(this);
+    if (m_owner.rememberMe)
+        signIn.prefill(m_owner.rememberedId, m_owner.rememberedPw, true);
+    else
+        signIn.prefill(kDefaultUser, kDefaultPassword, false);
+    signIn.setPrompt(Text(ItemStringEntry::SignInPrompt));
+    DebugLog("m_IDPW_flag - [%s]", DisplayText(m_IDPW_flag).c_str());
+    const bool credentialed = m_IDPW_flag == "1";
+    if (credentialed) {
+        if (signIn.exec() != QDialog::Accepted)
+            return;
+        m_UserId = signIn.user();
+        m_Password = signIn.password();
+    }
+    const tComUnitInfo command = NetFormCommand(deviceFromFields(), form, m_UserId, m_Password);
+    if (HasAddressConflict(m_owner.devices, form.ip, m_OrigIp)) {
+        showBox(Text(MessageEntry::IpAddressConflict), ItemStringEntry::Notice);
+        return;
+    }
+    startSend(command, credentialed);
+}
+
+void TNetForm::startSend(const tComUnitInfo& command, bool collectReplies) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_ui->ButtonApply), static_cast<QWidget*>(m_ui->ButtonClose),
+          static_cast<QWidget*>(m_ui->GroupBox1)})
+        control->setEnabled(false);
+    m_sender = std::thread([this, command, collectReplies, originalIp = m_OrigIp, route = m_owner.route] {
+        std::vector<std::string> records;
+        const SetNetworkOutcome outcome =
+            SendSetNetwork(command, originalIp, route, collectReplies, &records);
+        m_dispatcher.post([this, outcome, records = std::move(records)]() mutable {
+            sendFinished(outcome, std::move(records));
+        });
+    });
+}
+
+void TNetForm::sendFinished(SetNetworkOutcome outcome, std::vector<std::string> records) {
+    m_sender.join();
+    m_replyRecords = std::move(records);
+    showBox(SetNetworkReportText(outcome), ItemStringEntry::Notice);
+    accept();
+}
+
+} // namespace zeltra::gui

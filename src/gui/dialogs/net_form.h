@@ -1,0 +1,84 @@
+#pragma once
+
+// TNetForm, "Network Setup": the address mode, address, gateway, netmask and DNS of one device, sent as
+// one set-network command. The checks and the command record are the core's (net_form_apply); the send
+// and its reply window run on a worker while the dialog's buttons stay disabled, and the report comes
+// back through the dispatcher.
+
+#include "app/window_dispatcher.h"
+#include "discovery/com_unit_info.h"
+#include "discovery/device_list.h"
+#include "netsetup/net_form_apply.h"
+#include "netsetup/set_network_send.h"
+
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QLineEdit;
+
+namespace Ui {
+class TNetForm;
+}
+
+namespace zeltra::gui {
+
+// What the dialog uses of the main window.
+struct NetFormOwner {
+    const DeviceList& devices; // the conflict test
+    SetNetworkRoute route;     // where the command goes: the local address, the relay device
+    // The sign-in's pre-fill: the remembered pair while "Keep me Signed-In" is set.
+    bool rememberMe = false;
+    std::string rememberedId;
+    std::string rememberedPw;
+};
+
+class TNetForm final : public QDialog {
+    Q_OBJECT
+
+public:
+    // Shows the current language (section "NetForm") and reloads the message tables; no mode is chosen.
+    TNetForm(QWidget* owner, NetFormOwner link);
+    // Waits for a send still under way (bounded by its reply window); its report is dropped.
+    ~TNetForm() override;
+
+    // Fills the fields from the device and keeps its address, vendor and credentials flag.
+    void showDevice(const tComUnitInfo& device);
+
+    void ClickToChangeNetworkType();
+    // Leaving an address field: the exit check, and the focus back where the warning points.
+    void IpEditExit(QLineEdit* field);
+    void BtnApplyClick();
+
+    bool sending() const { return m_sender.joinable(); }
+    // The device records the device answered the command with, for the device list.
+    const std::vector<std::string>& replyRecords() const { return m_replyRecords; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    NetFormFields fields() const;
+    tComUnitInfo deviceFromFields() const;
+    void filterField(QLineEdit* field);
+    void startSend(const tComUnitInfo& command, bool collectReplies);
+    void sendFinished(SetNetworkOutcome outcome, std::vector<std::string> records);
+    void showBox(const std::string& text, ItemStringEntry caption);
+
+    std::unique_ptr<Ui::TNetForm> m_ui;
+    NetFormOwner m_owner;
+    std::string m_OrigIp;
+    std::string m_Vendor;
+    std::string m_IDPW_flag;
+    std::string m_UserId;
+    std::string m_Password;
+    bool m_checkingField = false;
+    std::vector<std::string> m_replyRecords;
+    // Last: the sender is joined in the destructor before the dispatcher, which drops its late report.
+    WindowDispatcher m_dispatcher;
+    std::thread m_sender;
+};
+
+} // namespace zeltra::gui

@@ -1,0 +1,162 @@
+// The relay device's page: its lines, the tags CleanHtml takes off, the devices PhaseItem reads, and the
+// page way of a search against a loopback relay.
+
+#include "discovery/relay_page.h"
+#include "discovery/search_run.h"
+#include "loopback_http_server.h"
+#include "loopback_listener.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace zeltra {
+namespace {
+
+using namespace test;
+using Lines = std::vector<std::string>;
+
+std::string Row(const std::vector<std::string>& cells) {
+    std::string row = "<tr>";
+    for (const std::string& cell : cells)
+        row += "<td>" + cell + "</td>";
+    return row + "</tr>";
+}
+
+const std::string kHeader = Row({"Model", "Project", "Name", "IP", "Port", "Netmask", "MAC"});
+
+std::string Page(const Lines& rows, const char* lineEnd = "\n") {
+    std::string page = std::string("<html>") + lineEnd + "<body>" + lineEnd + "<table>" + lineEnd;
+    for (const std::string& row : rows)
+        page += row + lineEnd;
+    return page + "</table>" + lineEnd + "</body>" + lineEnd + "</html>" + lineEnd;
+}
+
+TEST(PageLines, SplitsAtLineFeedsDropsCarriageReturnsAndStopsAtANul) {
+    EXPECT_EQ(PageLines("a\r\nb\n\nc"), (Lines{"a", "b", "", "c"}));
+    EXPECT_EQ(PageLines(std::string("a\nb\0c\nd", 7)), (Lines{"a", "b"}));
+    EXPECT_EQ(PageLines("<html><body>No available items</body></html>\n"), Lines{});
+    EXPECT_EQ(PageLines("1\n2\n3\nNo available items"), Lines{});
+    // A page long enough to be a list keeps its lines, whatever one of them says.
+    EXPECT_EQ(PageLines("1\n2\n3\n4\nNo available items").size(), 5u);
+}
+
+TEST(CleanHtml, TakesPageAndTableTagsOffTheFrontOfLines) {
+    const struct {
+        const char* line;
+        const char* cleaned;
+    } cases[] = {
+        {"<html>", ""},
+        {"</BODY>", ""},
+        {"<tbody>", ""},
+        {"<Title>Devices</title>", "Devices"},
+        {"<tr><td>a</td></tr>", "<td>a</td></tr>"},
+        {"<td>a</td>", "<td>a</td>"},
+        {"<table border=1><tr><td>a</td>", "<td>a</td>"},
+        {"<tr><tr><td>x</td>", "<td>x</td>"},
+        // Each ">" tests the first tag once against the words in order, and the scan goes on behind it:
+        // a BODY tag that follows an HTML tag on its line is passed by.
+        {"<html><body>", "<body>"},
+        {"text <tr>", "text "},
+        {"<b>bold</b><tr>", "<b>bold</b><tr>"},
+        {"no tags", "no tags"},
+        {"<tr", "<tr"},
+    };
+    for (const auto& c : cases) {
+        std::string line = c.line;
+        CleanHtmlLine(line);
+        EXPECT_EQ(line, c.cleaned) << c.line;
+    }
+    Lines lines{"<html>", "<tr><td>a</td></tr>", "</table>", "rest"};
+    CleanHtml(lines);
+    EXPECT_EQ(lines, (Lines{"<td>a</td></tr>", "rest"}));
+}
+
+TEST(RelayPage, EachTableRowBecomesADevice) {
+    const Lines camera{"IP8161", "MegaPixelCamera", "Gate", "10.0.0.11", "80", "255.255.255.0", "00:0F:7C:00:00:01"};
+    const Lines recorder{"NV4108", "NVR", "Store", "10.0.0.12", "8080", "255.255.0.0", "00:0F:7C:00:00:02"};
+    const struct {
+        const char* name;
+        std::string page;
+        std::vector<Lines> devices; // model..mac of each device, in page order
+    } cases[] = {
+        {"header and two rows", Page({kHeader, Row(camera), Row(recorder)}), {camera, recorder}},
+        {"CRLF line ends", Page({kHeader, Row(camera), Row(recorder)}, "\r\n"), {camera, recorder}},
+        {"a short row keeps the previous row's last fields",
+         Page({kHeader, Row(camera), Row({"X1", "IPCam", "Short", "10.0.0.13"})}),
+         {camera, {"X1", "IPCam", "Short", "10.0.0.13", "80", "255.255.255.0", "00:0F:7C:00:00:01"}}},
+        {"an empty cell empties its field",
+         Page({kHeader, Row({"M", "P", "", "10.0.0.14", "80", "255.0.0.0", "00:0F:7C:00:00:04"})}),
+         {{"M", "P", "", "10.0.0.14", "80", "255.0.0.0", "00:0F:7C:00:00:04"}}},
+        {"cells after the seventh are skipped", Page({kHeader, Row({"M", "P", "N", "1.2.3.4", "1", "2", "3", "extra"})}),
+         {{"M", "P", "N", "1.2.3.4", "1", "2", "3"}}},
+        {"the same device twice is listed twice", Page({kHeader, Row(camera), Row(camera)}), {camera, camera}},
+        {"no available items", "No available items\n", {}},
+        {"header only", Page({kHeader}), {}},
+        {"a long cell is cut to its field", Page({kHeader, Row({"M", "P", "N", "10.0.0.15-and-more", "80"})}),
+         {{"M", "P", "N", "10.0.0.15-and-m", "80", "", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines lines = PageLines(c.page);
+        CleanHtml(lines);
+        DeviceList devices;
+        std::vector<GridRow> rows;
+        PhaseItem(lines, devices, rows);
+        ASSERT_EQ(devices.size(), c.devices.size());
+        ASSERT_EQ(rows.size(), c.devices.size());
+        auto record = devices.begin();
+        for (std::size_t i = 0; i < c.devices.size(); ++i, ++record) {
+            const char* fields[] = {record->model, record->proj,    record->name, record->ip,
+                                    record->trigger_port, record->netmask, record->mac};
+            for (int column = 0; column < 7; ++column) {
+                EXPECT_EQ(fields[column], c.devices[i][column]) << "device " << i << " column " << column;
+                EXPECT_EQ(rows[i][column], c.devices[i][column]) << "row " << i << " column " << column;
+            }
+            EXPECT_STREQ(record->gateway, "");
+        }
+    }
+}
+
+TEST(RelayPage, TheSearchAsksForTheFilterAndListsThePageUnfiltered) {
+    const std::string page = Page({kHeader, Row({"A", "DVR", "a", "10.0.0.1", "80", "m", "1"}),
+                                   Row({"B", "IP-Cam", "b", "10.0.0.2", "80", "m", "2"})});
+    LoopbackHttpServer relay(Answer("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n" + page));
+    SearchPlan plan;
+    plan.way = SearchWay::RelayPage;
+    plan.relayAddress = "127.0.0.1:" + relay.port();
+    plan.filter = "NVR/VSS";
+    const SearchResult result = RunSearch(plan);
+    EXPECT_EQ(result.status, SearchStatus::Done);
+    ASSERT_EQ(result.rows.size(), 2u);
+    EXPECT_EQ(result.rows[0][kColModel], "A");
+    EXPECT_EQ(result.rows[1][kColModel], "B");
+    const std::vector<std::string> requests = relay.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].rfind("GET /device.get?DeviceType=NVR/VSS HTTP/1.1\r\n", 0), 0u) << requests[0];
+}
+
+TEST(RelayPage, ASearchThatGetsNoPageSaysWhy) {
+    LoopbackHttpServer notFound(Answer("HTTP/1.1 404 Not Found\r\n\r\n" + Page({kHeader, Row({"A"})})));
+    const struct {
+        const char* name;
+        std::string relay;
+        SearchStatus status;
+    } cases[] = {
+        {"refused", "127.0.0.1:" + ClosedPort(), SearchStatus::RelayUnreachable},
+        {"error status", "127.0.0.1:" + notFound.port(), SearchStatus::RelayPageRefused},
+        {"not an address", "relay.example", SearchStatus::RelayUnreachable},
+    };
+    for (const auto& c : cases) {
+        SearchPlan plan;
+        plan.way = SearchWay::RelayPage;
+        plan.relayAddress = c.relay;
+        const SearchResult result = RunSearch(plan);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_TRUE(result.rows.empty()) << c.name;
+        EXPECT_TRUE(result.devices.empty()) << c.name;
+    }
+}
+
+} // namespace
+} // namespace zeltra

@@ -1,0 +1,112 @@
+// What Apply of the single-device dialog decides before anything is sent, the record it sends, and how
+// the device's replies are judged.
+
+#include "netsetup/net_form_apply.h"
+#include "netsetup/set_network_send.h"
+#include "util/fixed_text.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace zeltra {
+namespace {
+
+TEST(CheckNetFormFields, RefusalsInTheirOrder) {
+    const struct {
+        NetFormFields fields;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {{"192.168.1.10", "192.168.1.1", "255.255.255.0", "8.8.8.8", AddressMode::Static}, std::nullopt},
+        {{"192.168.1.10", "192.168.1.1", "255.255.255", "", AddressMode::Static}, "Invalid Netmask."},
+        {{"192.168.1.10", "192.168.1.1", "255.255.256.0", "", AddressMode::Static}, "Invalid Netmask."},
+        {{"192.168.1.10", "192.168.1.1", "0.0.0.0", "", AddressMode::Dhcp}, "Invalid Netmask."},
+        {{"192.168.1.10", "192.168.1.1", "255.255.255.250", "", AddressMode::Static}, "Invalid Netmask."},
+        // Only the fourth octets are compared here.
+        {{"192.168.1.10", "192.168.2.1", "255.255.255.0", "", AddressMode::Static}, std::nullopt},
+        {{"192.168.1.10", "192.168.1.200", "255.255.255.128", "", AddressMode::Static}, "Invalid Netmask."},
+        {{"192.168.1.255", "192.168.1.1", "255.255.255.0", "", AddressMode::Static},
+         "Invalid IP Address - [192.168.1.255]"},
+        {{"192.168.0.255", "192.168.1.1", "255.255.0.0", "", AddressMode::Static}, std::nullopt},
+        {{"192.168.1.10", "192.168.1.1", "255.255.255.0", "", AddressMode::None},
+         "Please specify the network type first."},
+    };
+    for (const auto& c : cases) {
+        const auto refusal = CheckNetFormFields(c.fields, "IP Address");
+        ASSERT_EQ(refusal.has_value(), c.refusal.has_value()) << c.fields.ip << ' ' << c.fields.netmask;
+        if (refusal) {
+            EXPECT_EQ(refusal->text, *c.refusal);
+        }
+    }
+    EXPECT_EQ(CheckNetFormFields({"1.1.1.1", "1.1.1.1", "255.0.0.0", "", AddressMode::None}, "IP")->caption,
+              ItemStringEntry::Warning);
+}
+
+TEST(NetFormCommand, RecordFromDeviceAndForm) {
+    tComUnitInfo device{};
+    CopyText(device.model, "Cam,A");
+    CopyText(device.name, "Front, door");
+    CopyText(device.ip, "10.0.0.5");
+    CopyText(device.mac, "00:11:22:33:44:55");
+    CopyText(device.vendor, "Brevane");
+    CopyText(device.trigger_port, "80");
+    const NetFormFields fields{"10.0.0.6", "10.0.0.1", "255.0.0.0", "10.0.0.2", AddressMode::Dhcp};
+
+    const tComUnitInfo command = NetFormCommand(device, fields, "", "");
+    EXPECT_EQ(FieldText(command.model), "CamA");
+    EXPECT_EQ(FieldText(command.name), "Front door");
+    EXPECT_EQ(FieldText(command.ip), "10.0.0.6");
+    EXPECT_EQ(FieldText(command.netmask), "255.0.0.0");
+    EXPECT_EQ(FieldText(command.gateway), "10.0.0.1");
+    EXPECT_EQ(FieldText(command.dns), "10.0.0.2");
+    EXPECT_EQ(FieldText(command.mac), "00:11:22:33:44:55");
+    EXPECT_EQ(FieldText(command.note), "dhcp");
+    EXPECT_EQ(FieldText(command.idpw), ":");
+    EXPECT_EQ(FieldText(NetFormCommand(device, fields, "Admin", "8642").idpw), "Admin:8642");
+}
+
+TEST(HasAddressConflict, OwnAddressIsNoConflict) {
+    DeviceList devices;
+    tComUnitInfo a{}, b{};
+    CopyText(a.ip, "10.0.0.5");
+    CopyText(b.ip, "10.0.0.6");
+    devices.append(a);
+    devices.append(b);
+    EXPECT_FALSE(HasAddressConflict(devices, "10.0.0.5", "10.0.0.5"));
+    EXPECT_TRUE(HasAddressConflict(devices, "10.0.0.6", "10.0.0.5"));
+    EXPECT_FALSE(HasAddressConflict(devices, "10.0.0.7", "10.0.0.5"));
+}
+
+TEST(JudgeSetNetworkReply, OnlyErrorsAboutTheDevice) {
+    constexpr auto kSent = SetNetworkOutcome::Sent;
+    const struct {
+        const char* reply;
+        SetNetworkOutcome current;
+        SetNetworkOutcome judged;
+    } cases[] = {
+        {"Brevane,ErrorIDPW,10.0.0.5,00:11", kSent, SetNetworkOutcome::CredentialsRefused},
+        {"Brevane,ErrorCmd,10.0.0.5,00:11", kSent, SetNetworkOutcome::CommandRefused},
+        {"Brevane,ErrorIDPW,10.0.0.6,00:11", kSent, kSent}, // another address
+        {"Brevane,ErrorIDPW,10.0.0.5,00:12", kSent, kSent}, // another MAC
+        {"Brevane,01,Cam,P,N,10.0.0.9,80,255.0.0.0,,,00:11,,static,0", SetNetworkOutcome::CommandRefused,
+         SetNetworkOutcome::CommandRefused}, // a record changes nothing
+        {"Brevane,ErrorCmd,10.0.0.5,00:11", SetNetworkOutcome::CredentialsRefused,
+         SetNetworkOutcome::CommandRefused}, // a later reply replaces
+        {"", kSent, kSent},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JudgeSetNetworkReply(c.reply, "10.0.0.5", "00:11", c.current), c.judged) << c.reply;
+}
+
+TEST(SetNetworkReportText, FourReports) {
+    EXPECT_EQ(SetNetworkReportText(SetNetworkOutcome::Sent),
+              "Control package sent.\nPlease try to re-search the device after one minute.");
+    EXPECT_EQ(SetNetworkReportText(SetNetworkOutcome::CredentialsRefused),
+              "Username or password Error.\nPlease check username & password.");
+    EXPECT_EQ(SetNetworkReportText(SetNetworkOutcome::CommandRefused),
+              "Control package Error.\nPlease check setting.");
+    EXPECT_EQ(SetNetworkReportText(SetNetworkOutcome::SendFailed), "Failed to send the control package.");
+}
+
+} // namespace
+} // namespace zeltra

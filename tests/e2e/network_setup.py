@@ -1,0 +1,142 @@
+"""zeltra-cli set-network and batch-network against simulated devices: static and DHCP with and
+without credentials, a wrong password, a device that refuses the command, an error reply about another
+device with the same MAC, the checks that refuse before anything is sent, and a range that skips taken
+addresses; every changed device is then found at its new address."""
+
+import os
+
+import e2e_support as e2e
+
+PLAIN, LOCKED, REFUSES, TWIN, LOCKED_DHCP, CHECKS = (f"02:5A:45:30:00:0{i}" for i in (1, 2, 3, 4, 6, 7))
+ROWS = ["02:5A:45:40:00:01", "02:5A:45:40:00:02", "02:5A:45:40:00:03"]
+DHCP_ROWS = ["02:5A:45:50:00:01", "02:5A:45:50:00:02"]
+SENT = "Control package sent.\nPlease try to re-search the device after one minute.\n"
+
+
+def run(command, *args, env_password=None):
+    args = [command, "--local", e2e.client_addr(), "--delay", "short", *args]
+    if env_password is None:
+        return e2e.run_cli(*args)
+    old = os.environ.get("ZELTRA_PASSWORD")
+    os.environ["ZELTRA_PASSWORD"] = env_password
+    try:
+        return e2e.run_cli(*args)
+    finally:
+        if old is None:
+            del os.environ["ZELTRA_PASSWORD"]
+        else:
+            os.environ["ZELTRA_PASSWORD"] = old
+
+
+class NetworkSetup(e2e.E2eTestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.devsim = e2e.Devsim("--bind", "0.0.0.0", "--verbose", "--config", e2e.data_path("network_site.json"))
+        cls.devsim.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.devsim.__exit__(None, None, None)
+
+    def records_by_mac(self):
+        records = self.assertListed(e2e.search())
+        return {record["mac"]: record for record in records}
+
+    def test_static_without_credentials_then_found_at_the_new_address(self):
+        result = run("set-network", "--mac", PLAIN.lower(), "--mode", "static", "--ip", "10.77.3.101",
+                     "--gateway", "10.77.0.1", "--dns", "10.77.0.2")
+        self.assertEqual((result.returncode, result.stdout), (0, SENT), result.describe())
+        device = self.records_by_mac()[PLAIN]
+        self.assertEqual((device["ip"], device["gateway"], device["dns"], device["netmask"], device["note"]),
+                         ("10.77.3.101", "10.77.0.1", "10.77.0.2", "255.255.0.0", "static"))
+
+    def test_credentials_wrong_then_right_from_the_environment(self):
+        wrong = run("set-network", "--mac", LOCKED, "--mode", "static", "--ip", "10.77.3.102",
+                    "--password", "wrong")
+        self.assertEqual(wrong.returncode, 1, wrong.describe())
+        self.assertEqual(wrong.stdout, "Username or password Error.\nPlease check username & password.\n")
+        self.assertEqual(self.records_by_mac()[LOCKED]["ip"], "10.77.3.2")
+
+        right = run("set-network", "--mac", LOCKED, "--mode", "static", "--ip", "10.77.3.102",
+                    env_password="8642")
+        self.assertEqual((right.returncode, right.stdout), (0, SENT), right.describe())
+        self.assertEqual(self.records_by_mac()[LOCKED]["ip"], "10.77.3.102")
+
+    def test_dhcp_with_credentials(self):
+        result = run("set-network", "--mac", LOCKED_DHCP, "--mode", "dhcp", "--user", "Admin", "--password", "8642")
+        self.assertEqual((result.returncode, result.stdout), (0, SENT), result.describe())
+        device = self.records_by_mac()[LOCKED_DHCP]
+        self.assertEqual((device["ip"], device["note"]), ("10.77.3.6", "dhcp"))
+
+    def test_error_cmd_is_reported(self):
+        result = run("set-network", "--mac", REFUSES, "--mode", "static", "--ip", "10.77.3.103")
+        self.assertEqual(result.returncode, 1, result.describe())
+        self.assertEqual(result.stdout, "Control package Error.\nPlease check setting.\n")
+
+    def test_an_error_about_another_device_is_ignored(self):
+        # Both twins take the command; the hidden one refuses the account and answers about its own address.
+        result = run("set-network", "--filter", "IP-Cam", "--mac", TWIN, "--mode", "static", "--ip", "10.77.3.104")
+        self.assertEqual((result.returncode, result.stdout), (0, SENT), result.describe())
+        self.assertIn(f"set-network {TWIN}: credentials refused", self.devsim.stderr())
+        twins = {(record["name"], record["ip"]) for record in self.assertListed(e2e.search()) if record["mac"] == TWIN}
+        self.assertEqual(twins, {("Twin shown", "10.77.3.104"), ("Twin hidden", "10.77.3.5")})
+
+    def test_checks_refuse_before_sending(self):
+        cases = [
+            (["--ip", "10.77.3.300"], "Invalid IP Address - [10.77.3.300]"),
+            (["--netmask", "255.0.255.0"], "Invalid Netmask."),
+            (["--ip", "10.77.255.255"], "Invalid IP Address - [10.77.255.255]"),
+            (["--ip", "10.77.4.11"], "IP address conflict"),
+        ]
+        for extra, message in cases:
+            with self.subTest(extra=extra):
+                result = run("set-network", "--mac", CHECKS, "--mode", "static", *extra)
+                self.assertEqual(result.returncode, 2, result.describe())
+                self.assertIn(message, result.stderr)
+                self.assertEqual(result.stdout, "")
+        two = run("set-network", "--mac", CHECKS, "--mac", PLAIN, "--mode", "dhcp")
+        self.assertEqual(two.returncode, 2, two.describe())
+        self.assertIn("one --mac only", two.stderr)
+        unknown = run("set-network", "--mac", "02:00:00:00:00:99", "--mode", "dhcp")
+        self.assertEqual(unknown.returncode, 1, unknown.describe())
+        self.assertIn("no searched device has the MAC", unknown.stderr)
+        self.assertEqual(self.records_by_mac()[CHECKS]["ip"], "10.77.3.7")
+        self.assertNotIn(f"set-network {CHECKS}", self.devsim.stderr())
+
+    def test_batch_static_range_skips_taken_addresses(self):
+        args = ["batch-network", "--start-ip", "10.77.4.10", "--gateway", "10.77.0.1"]
+        for mac in ROWS:
+            args += ["--mac", mac]
+        result = run(*args)
+        self.assertEqual(result.returncode, 0, result.describe())
+        self.assertEqual(result.stdout.splitlines(), [f"10.77.4.{i}\tSuccessfully allocated." for i in (1, 2, 3)])
+        found = self.records_by_mac()
+        self.assertEqual([found[mac]["ip"] for mac in ROWS], ["10.77.4.10", "10.77.4.12", "10.77.4.13"])
+        self.assertEqual({found[mac]["gateway"] for mac in ROWS}, {"10.77.0.1"})
+
+    def test_batch_dhcp_with_per_row_statuses(self):
+        result = run("batch-network", "--dhcp", "--mac", DHCP_ROWS[0], "--mac", DHCP_ROWS[1])
+        self.assertEqual(result.returncode, 1, result.describe())
+        self.assertEqual(result.stdout.splitlines(),
+                         ["10.77.5.1\tSuccessfully allocated.", "10.77.5.2\tUsername or password Error."])
+        found = self.records_by_mac()
+        self.assertEqual([found[mac]["note"] for mac in DHCP_ROWS][0], "dhcp")
+
+    def test_batch_refusals(self):
+        cases = [
+            (["--start-ip", "10.77.4.10", "--gateway", "10.1.0.1"], 2, "Invalid Gateway."),
+            (["--start-ip", "10.77.4"], 2, "Invalid IP - [10.77.4]"),
+            (["--dhcp", "--start-ip", "10.77.4.10"], 2, "either --dhcp or --start-ip"),
+            (["--start-ip", "10.77.4.10", "--netmask", "255.255.0.255"], 2, "Invalid Netmask."),
+            (["--start-ip", "10.77.4.10", "--mac", "02:00:00:00:00:99"], 1, "no searched device has the MAC"),
+        ]
+        for extra, code, message in cases:
+            with self.subTest(extra=extra):
+                result = run("batch-network", "--mac", ROWS[0], *extra)
+                self.assertEqual(result.returncode, code, result.describe())
+                self.assertIn(message, result.stderr)
+                self.assertEqual(result.stdout, "")
+
+
+if __name__ == "__main__":
+    e2e.main()
