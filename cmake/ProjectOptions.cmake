@@ -36,3 +36,20 @@ endif()
 
 find_package(Threads REQUIRED)
 target_link_libraries(zeltra_options INTERFACE Threads::Threads)
+
+# The system calls sit in one small file per concern, NAME_posix.cpp or NAME_win32.cpp; source lists
+# name them as NAME_${ZELTRA_PLATFORM}.cpp.
+if(WIN32)
+  set(ZELTRA_PLATFORM win32)
+else()
+  set(ZELTRA_PLATFORM posix)
+endif()
+
+# Windows programs run alone: the C++ runtime, libgcc and winpthreads linked in statically. Windows
+# headers come in lean, without the min/max macros, for Windows 7 and later (GetAdaptersAddresses,
+# inet_pton). printf and friends are mingw-w64's C99 ones (%zu, %lld), not the system runtime's.
+if(MINGW)
+  target_compile_definitions(zeltra_options INTERFACE _WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX
+                                                      __USE_MINGW_ANSI_STDIO=1)
+  target_link_options(zeltra_options INTERFACE -static)
+endif()

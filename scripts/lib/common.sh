@@ -15,6 +15,19 @@ readonly ZELTRA_PACKAGES=(
   nlohmann-json3-dev libpugixml-dev qt6-base-dev clang-format
   iproute2 python3 xvfb fonts-dejavu-core
 )
+# The lists below are for the scripts that source this file.
+# shellcheck disable=SC2034
+# Making the .deb: dpkg-shlibdeps finds its runtime dependencies, rsvg-convert renders the PNG icons,
+# desktop-file-validate checks the desktop entry.
+readonly ZELTRA_DEB_PACKAGES=(dpkg-dev librsvg2-bin desktop-file-utils)
+# The Windows build of the core and zeltra-cli: the mingw-w64 cross compiler with POSIX threads (for
+# std::thread). GoogleTest is built from the sources libgtest-dev ships; pugixml from its Debian source
+# package, which dpkg-source (dpkg-dev) unpacks.
+# shellcheck disable=SC2034
+readonly ZELTRA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev)
+# Running the Windows test programs here.
+# shellcheck disable=SC2034
+readonly ZELTRA_WINE_PACKAGES=(wine64)
 
 say() {
   printf '\n==> %s\n' "$*"
@@ -25,20 +38,23 @@ fail() {
   exit 1
 }
 
+# missing_packages PACKAGE...
 missing_packages() {
   local pkg
-  for pkg in "${ZELTRA_PACKAGES[@]}"; do
+  for pkg in "$@"; do
     [[ $(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null) == installed ]] ||
       echo "$pkg"
   done
 }
 
-# Installs only what is missing, so a developer's reruns skip apt entirely.
+# install_packages [PACKAGE...]: the given packages, by default ZELTRA_PACKAGES. Installs only what is
+# missing, so a developer's reruns skip apt entirely.
 install_packages() {
+  (($#)) || set -- "${ZELTRA_PACKAGES[@]}"
   command -v dpkg-query >/dev/null ||
-    fail "no dpkg here; install by hand the equivalents of: ${ZELTRA_PACKAGES[*]}"
+    fail "no dpkg here; install by hand the equivalents of: $*"
   local missing
-  mapfile -t missing < <(missing_packages)
+  mapfile -t missing < <(missing_packages "$@")
   ((${#missing[@]})) || return 0
   say "Installing ${missing[*]}"
   local sudo=()

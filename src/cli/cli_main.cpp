@@ -1,5 +1,6 @@
 // zeltra-cli: the scripting front end over the same core services as the desktop program.
 
+#include "console.h"
 #include "device_command.h"
 #include "net/socket.h"
 #include "network_command.h"
@@ -8,13 +9,6 @@
 #include "upnp_info_command.h"
 
 #include <iostream>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 #include <string>
 #include <vector>
 
@@ -35,26 +29,6 @@ constexpr const char* kUsage =
     "  batch-network     give several devices a static address range, or switch them to DHCP\n"
     "run 'zeltra-cli COMMAND --help' for the options of a command\n";
 
-// A command over thousands of devices holds a socket for each at once: lift the open-file limit from
-// its soft value to what the system allows.
-void RaiseOpenFileLimit() {
-#ifndef _WIN32
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-#endif
-}
-
-bool StderrIsTerminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,13 +47,14 @@ int main(int argc, char** argv) {
     }
     zeltra::IgnoreBrokenPipeSignal();
     const std::vector<std::string> commandArgs(args.begin() + 1, args.end());
-    RaiseOpenFileLimit();
+    zeltra::cli::RaiseOpenFileLimit();
     if (args[0] == "search")
         return zeltra::cli::RunSearchCommand(commandArgs, std::cout, std::cerr);
     if (zeltra::cli::IsDeviceCommand(args[0]))
         return zeltra::cli::RunDeviceCommand(args[0], commandArgs, std::cout, std::cerr);
     if (zeltra::cli::IsUpgradeCommand(args[0]))
-        return zeltra::cli::RunUpgradeCommand(args[0], commandArgs, std::cout, std::cerr, StderrIsTerminal());
+        return zeltra::cli::RunUpgradeCommand(args[0], commandArgs, std::cout, std::cerr,
+                                              zeltra::cli::StderrIsTerminal());
     if (args[0] == "api")
         return zeltra::cli::RunApiCommand(commandArgs, std::cout, std::cerr);
     if (args[0] == "upnp-info")

@@ -69,8 +69,7 @@ void DiscoveryServer::run() {
             continue;
         sockaddr_in from{};
         DatagramArrival arrival;
-        const int length = ReceiveDatagram(m_socket.get(), reinterpret_cast<std::uint8_t*>(buffer.data()),
-                                           buffer.size(), &from, &arrival);
+        const int length = ReceiveDatagram(m_socket.get(), buffer.data(), buffer.size(), &from, &arrival);
         if (length > 0)
             handleDatagram(std::string_view(buffer.data(), static_cast<std::size_t>(length)), from, arrival);
     }

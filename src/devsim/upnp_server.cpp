@@ -2,6 +2,7 @@
 
 #include "devsim/address_rules.h"
 #include "net/datagram.h"
+#include "net/multicast.h"
 #include "util/debug_log.h"
 
 #include <algorithm>

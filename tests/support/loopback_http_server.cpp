@@ -73,7 +73,8 @@ void LoopbackHttpServer::sendAll(SocketHandle socket, const std::string& bytes) 
     while (done < bytes.size() && running()) {
         if (WaitWritable(socket, 20) != 1)
             continue;
-        const auto n = ::send(socket, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        const auto n =
+            ::send(socket, bytes.data() + done, static_cast<int>(bytes.size() - done), kSendNoSignal);
         if (n <= 0)
             return;
         done += static_cast<std::size_t>(n);
@@ -84,14 +85,14 @@ void LoopbackHttpServer::sendEndlessly(SocketHandle socket, const std::string& b
     while (running()) {
         if (WaitWritable(socket, 20) != 1)
             continue;
-        if (::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) <= 0)
+        if (::send(socket, bytes.data(), static_cast<int>(bytes.size()), kSendNoSignal) <= 0)
             return;
     }
 }
 
 void LoopbackHttpServer::sendTrickle(SocketHandle socket, const std::string& bytes) {
     for (std::size_t i = 0; running(); ++i) {
-        if (::send(socket, &bytes[i % bytes.size()], 1, MSG_NOSIGNAL) <= 0)
+        if (::send(socket, &bytes[i % bytes.size()], 1, kSendNoSignal) <= 0)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -111,7 +112,7 @@ void LoopbackHttpServer::serve(ScopedSocket client) {
     const ServerReply reply = m_handler(request);
     if (reply.lastConnection) {
         m_refusing = true;
-        shutdown(m_listener.get(), SHUT_RDWR);
+        ShutdownSocket(m_listener.get());
     }
     switch (reply.mode) {
     case ServerReply::Mode::AnswerAndClose:

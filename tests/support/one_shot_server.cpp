@@ -27,7 +27,7 @@ void OneShotServer::serve() {
         if (n > 0)
             m_request.assign(buffer, static_cast<std::size_t>(n));
     }
-    send(client.get(), m_reply.data(), m_reply.size(), kSendNoSignal);
+    send(client.get(), m_reply.data(), static_cast<int>(m_reply.size()), kSendNoSignal);
 }
 
 } // namespace zeltra::test

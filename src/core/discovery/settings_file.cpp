@@ -2,6 +2,7 @@
 
 #include "util/base64.h"
 #include "util/debug_log.h"
+#include "util/private_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,12 +13,6 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace zeltra {
 
@@ -157,34 +152,8 @@ SettingsIo SettingsFile::read(std::string& content) const {
 SettingsIo SettingsFile::write(std::string_view content) const {
     const std::string target = path();
     const std::string temporary = target + ".tmp";
-#ifdef _WIN32
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!(out << content) || !out.flush())
-            return SettingsIo::Failed;
-    }
-#else
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0)
+    if (!WritePrivateFile(temporary, content))
         return SettingsIo::Failed;
-    fchmod(fd, 0600); // a stale temporary may have had other permissions
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const bool ok = written == content.size() && fsync(fd) == 0;
-    ::close(fd);
-    if (!ok) {
-        std::remove(temporary.c_str());
-        return SettingsIo::Failed;
-    }
-#endif
     std::error_code error;
     std::filesystem::rename(temporary, target, error);
     if (error) {

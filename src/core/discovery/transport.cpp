@@ -4,16 +4,10 @@
 #include "net/ipv4.h"
 #include "util/debug_log.h"
 
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#if !defined(_WIN32) && defined(IP_PKTINFO)
-#define ZELTRA_HAS_PKTINFO 1
-#include <sys/uio.h>
-#endif
 
 namespace zeltra {
 
@@ -22,16 +16,6 @@ constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
 
 bool SetIntOption(SocketHandle socket, int level, int option, int value) {
     return setsockopt(socket, level, option, reinterpret_cast<const char*>(&value), sizeof value) == 0;
-}
-
-void RequestLargeReceiveBuffer(SocketHandle socket) {
-#ifdef SO_RCVBUFFORCE
-    // As root the forced form lifts the system cap (net.core.rmem_max); otherwise fall back to the
-    // ordinary request, which the kernel caps silently.
-    if (SetIntOption(socket, SOL_SOCKET, SO_RCVBUFFORCE, kRequestedReceiveBuffer))
-        return;
-#endif
-    SetIntOption(socket, SOL_SOCKET, SO_RCVBUF, kRequestedReceiveBuffer);
 }
 } // namespace
 
@@ -43,16 +27,18 @@ int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle
     // An address the parser rejects binds to "any", as the classic parser's error value would.
     const std::uint32_t local = ParseIPv4(localAddress).value_or(0);
     std::optional<LocalInterface> adapter;
-#ifdef ZELTRA_HAS_PKTINFO
     if (chosen != nullptr && local != 0) {
         adapter = FindLocalInterface(local);
         if (!adapter) {
-            // What binding to an address this computer does not have would report.
-            DebugLog("bind() error : %s\n", SocketErrorText(EADDRNOTAVAIL).c_str());
+            // What binding to an address this computer does not have would report (not every system's
+            // bind says so itself).
+            DebugLog("bind() error : %s\n", SocketErrorText(AddressNotAvailableError()).c_str());
             return -1;
         }
+        // Without arrival information the socket binds to the address itself and nothing is chosen.
+        if (!ArrivalInfoSupported())
+            adapter.reset();
     }
-#endif
     const sockaddr_in address = MakeSocketAddress(adapter ? 0 : local, port);
     DebugLog("WIN 7\n");
 
@@ -74,7 +60,7 @@ int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle
         DebugLog("setsockopt(IP_PKTINFO) error : %s\n", LastSocketErrorText().c_str());
         ok = false;
     }
-    RequestLargeReceiveBuffer(socket.get());
+    RequestReceiveBuffer(socket.get(), kRequestedReceiveBuffer);
     if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         DebugLog("bind() error : %s\n", LastSocketErrorText().c_str());
         ok = false;
@@ -121,86 +107,6 @@ int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* d
         return -1;
     }
     return 0;
-}
-
-bool EnableArrivalInfo(SocketHandle socket) {
-#ifdef ZELTRA_HAS_PKTINFO
-    return SetIntOption(socket, IPPROTO_IP, IP_PKTINFO, 1);
-#else
-    (void)socket;
-    return false;
-#endif
-}
-
-int ReceiveDatagram(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, sockaddr_in* from,
-                    DatagramArrival* arrival) {
-    if (arrival != nullptr)
-        *arrival = DatagramArrival{};
-#ifdef ZELTRA_HAS_PKTINFO
-    iovec data{buffer, capacity};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
-    msghdr message{};
-    message.msg_name = from;
-    message.msg_namelen = sizeof *from;
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    const ssize_t n = recvmsg(socket, &message, 0);
-    if (n < 0)
-        return -1;
-    for (cmsghdr* header = CMSG_FIRSTHDR(&message); arrival != nullptr && header != nullptr;
-         header = CMSG_NXTHDR(&message, header)) {
-        if (header->cmsg_level != IPPROTO_IP || header->cmsg_type != IP_PKTINFO)
-            continue;
-        in_pktinfo info{};
-        std::memcpy(&info, CMSG_DATA(header), sizeof info);
-        arrival->known = true;
-        arrival->destination = ntohl(info.ipi_addr.s_addr);
-        arrival->localAddress = ntohl(info.ipi_spec_dst.s_addr);
-        arrival->interfaceIndex = static_cast<unsigned>(info.ipi_ifindex);
-    }
-    return static_cast<int>(n);
-#else
-    socklen_t fromSize = sizeof *from;
-    const auto n = recvfrom(socket, reinterpret_cast<char*>(buffer), static_cast<int>(capacity), 0,
-                            reinterpret_cast<sockaddr*>(from), &fromSize);
-    return n < 0 ? -1 : static_cast<int>(n);
-#endif
-}
-
-long SendDatagram(SocketHandle socket, const void* data, std::size_t length, const sockaddr_in& to,
-                  const LocalInterface* via) {
-#ifdef ZELTRA_HAS_PKTINFO
-    if (via != nullptr) {
-        const std::uint32_t target = ntohl(to.sin_addr.s_addr);
-        const bool broadcast =
-            target == kLimitedBroadcast || (via->broadcast != 0 && target == via->broadcast);
-        in_pktinfo info{};
-        info.ipi_ifindex = broadcast ? static_cast<int>(via->index) : 0;
-        info.ipi_spec_dst.s_addr = htonl(via->address);
-
-        iovec payload{const_cast<void*>(data), length};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-        msghdr message{};
-        message.msg_name = const_cast<sockaddr_in*>(&to);
-        message.msg_namelen = sizeof to;
-        message.msg_iov = &payload;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = IPPROTO_IP;
-        header->cmsg_type = IP_PKTINFO;
-        header->cmsg_len = CMSG_LEN(sizeof info);
-        std::memcpy(CMSG_DATA(header), &info, sizeof info);
-        return sendmsg(socket, &message, kSendNoSignal);
-    }
-#else
-    (void)via;
-#endif
-    return sendto(socket, static_cast<const char*>(data), static_cast<int>(length), kSendNoSignal,
-                  reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
 bool KeepDatagram(const LocalInterface& chosen, const DatagramArrival& arrival) {

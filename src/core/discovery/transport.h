@@ -5,6 +5,7 @@
 // receive loop that stores datagrams for decoding after the waits.
 
 #include "net/adapters.h"
+#include "net/datagram.h"
 #include "net/socket.h"
 
 #include <chrono>
@@ -33,9 +34,10 @@ constexpr int kRequestedReceiveBuffer = 8 * 1024 * 1024;
 // A socket bound to a unicast address hears no datagram sent to 255.255.255.255, and devices in another
 // subnet than the PC answer that way. So where the system tells each datagram's destination and interface
 // (IP_PKTINFO), the socket is bound to 0.0.0.0:port, *chosen receives localAddress's adapter, and the
-// channel and DM_SendUDP use it to act as if bound to localAddress. Elsewhere, and for an address that is
-// no specific one (0.0.0.0, or text the parser rejects), the socket is bound to the address itself and
-// *chosen stays empty.
+// channel and DM_SendUDP use it to act as if bound to localAddress. Elsewhere (Windows, where a socket
+// bound to an adapter's address hears the broadcasts on it), and for an address that is no specific one
+// (0.0.0.0, or text the parser rejects), the socket is bound to the address itself and *chosen stays
+// empty. With `chosen`, an address that no interface of this computer holds is refused.
 int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle* out,
                                 std::optional<LocalInterface>* chosen = nullptr);
 
@@ -48,27 +50,6 @@ int GrantedReceiveBuffer(SocketHandle socket);
 // broadcast through its interface. Returns 0 on success, -1 on failure.
 int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* destination,
                const LocalInterface* via = nullptr);
-
-// Where a datagram arrived, as IP_PKTINFO tells it.
-struct DatagramArrival {
-    bool known = false;             // the system said (IP_PKTINFO is on)
-    std::uint32_t destination = 0;  // the address it was sent to, host order
-    std::uint32_t localAddress = 0; // the local address a reply to it leaves from, host order
-    unsigned interfaceIndex = 0;    // the interface it came in on
-};
-
-// Asks the system to tell the destination and interface of every datagram the socket reads.
-bool EnableArrivalInfo(SocketHandle socket);
-
-// Reads one datagram into buffer; *from gets the sender and, when given, *arrival where it arrived.
-// Returns its length, or -1.
-int ReceiveDatagram(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, sockaddr_in* from,
-                    DatagramArrival* arrival);
-
-// Sends one datagram to `to`, never raising SIGPIPE. With `via`, from via->address and, for a broadcast
-// destination, out of via->index; a unicast goes wherever the routes take it. Returns the bytes sent or -1.
-long SendDatagram(SocketHandle socket, const void* data, std::size_t length, const sockaddr_in& to,
-                  const LocalInterface* via);
 
 // Whether a search on `chosen` takes a datagram: one sent to the chosen address itself (whatever interface
 // the system reports: locally delivered ones come in on loopback), or a broadcast (255.255.255.255 or the

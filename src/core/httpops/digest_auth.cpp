@@ -1,9 +1,11 @@
 #include "httpops/digest_auth.h"
 
 #include "httpops/request_catalogue.h"
+#include "util/local_time.h"
 #include "util/md5.h"
 
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 
 namespace zeltra {
@@ -82,16 +84,16 @@ std::string DigestAuthorizationLine(std::string_view user, const DigestChallenge
 }
 
 std::string LocalTimeClientNonce() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = LocalTime(std::time(nullptr));
+    // The fixed form of asctime, made without its shared static buffer (and without strftime's %e,
+    // which not every C runtime knows).
+    static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char text[64];
-    // The fixed form of asctime, made without its shared static buffer.
-    std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y\n", &local);
+    std::snprintf(text, sizeof text, "%.3s %.3s %2d %.2d:%.2d:%.2d %d\n", kDays[local.tm_wday % 7],
+                  kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  local.tm_year + 1900);
     return Md5Hex(text);
 }
 

@@ -31,15 +31,6 @@ constexpr int kCommandConnectAttempts = 6;
 constexpr int kJobEmptyWaitLimit = 300;
 constexpr int kShortEmptyWaitLimit = 10;
 
-#ifdef _WIN32
-constexpr int kSendFlags = 0;
-constexpr int kShutdownBoth = SD_BOTH;
-#else
-// A device that hangs up mid-request must end the exchange, not the program.
-constexpr int kSendFlags = MSG_NOSIGNAL;
-constexpr int kShutdownBoth = SHUT_RDWR;
-#endif
-
 enum class Flavour { Job, Command, Api };
 
 struct Rules {
@@ -101,7 +92,7 @@ public:
 
     ~ExchangeRun() {
         if (m_socket.valid())
-            shutdown(m_socket.get(), kShutdownBoth);
+            ShutdownSocket(m_socket.get());
     }
 
 private:
@@ -234,7 +225,7 @@ private:
             emptyWaits = 0;
             const std::size_t count = std::min(m_rules.sendPieceBytes, stream[part].size() - offset);
             const auto sent =
-                ::send(m_socket.get(), stream[part].data() + offset, static_cast<int>(count), kSendFlags);
+                ::send(m_socket.get(), stream[part].data() + offset, static_cast<int>(count), kSendNoSignal);
             if (sent <= 0) {
                 DebugLog("%sSEND ERROR", m_prefix.c_str());
                 return false;

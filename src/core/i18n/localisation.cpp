@@ -5,14 +5,14 @@
 #include "util/debug_log.h"
 
 #include <mutex>
-#include <shared_mutex>
 
 namespace zeltra {
 
 namespace {
 
 struct LocalisationState {
-    std::shared_mutex mutex;
+    // A plain mutex: mingw-w64's reader-writer lock fails lock calls under contention.
+    std::mutex mutex;
     LanguageTable languages;
     LanguageChoice current;
 };
@@ -40,19 +40,19 @@ bool LoadLanguagePacks(const std::vector<PackSource>& packs) {
 
 std::vector<std::string> LoadedLanguages() {
     LocalisationState& state = State();
-    std::shared_lock lock(state.mutex);
+    std::lock_guard lock(state.mutex);
     return state.languages.languages();
 }
 
 IniSection FormSection(std::string_view language, std::string_view form) {
     LocalisationState& state = State();
-    std::shared_lock lock(state.mutex);
+    std::lock_guard lock(state.mutex);
     return state.languages.section(language, form);
 }
 
 bool LoadMessageTables(std::string_view language) {
     LocalisationState& state = State();
-    std::shared_lock lock(state.mutex);
+    std::lock_guard lock(state.mutex);
     const IniSections* sections = state.languages.find(language);
     if (sections == nullptr) {
         DebugLog("Language \"%.*s\" is not loaded; the message tables stay as they are\n",
@@ -65,7 +65,7 @@ bool LoadMessageTables(std::string_view language) {
 
 LanguageChoice CurrentLanguage() {
     LocalisationState& state = State();
-    std::shared_lock lock(state.mutex);
+    std::lock_guard lock(state.mutex);
     return state.current;
 }
 

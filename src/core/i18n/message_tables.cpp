@@ -58,7 +58,7 @@ void MessageTables::SetEntries(Table& table, const IniSection& section) {
 std::string MessageTables::entry(MessageTable table, int number) const {
     if (number < 0 || number >= kMessageTableEntries)
         return {};
-    std::shared_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_tables[Index(table)][static_cast<std::size_t>(number)];
 }
 

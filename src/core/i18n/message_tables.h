@@ -8,7 +8,7 @@
 #include "i18n/ini_text.h"
 
 #include <array>
-#include <shared_mutex>
+#include <mutex>
 #include <string>
 
 namespace zeltra {
@@ -43,7 +43,9 @@ private:
     static Tables BuiltInTexts();
     static void SetEntries(Table& table, const IniSection& section);
 
-    mutable std::shared_mutex m_mutex;
+    // A plain mutex: mingw-w64's reader-writer lock fails lock calls under contention, and readers only
+    // copy one text.
+    mutable std::mutex m_mutex;
     Tables m_tables;
 };
 

@@ -1,28 +1,43 @@
 #pragma once
 
-// UDP datagrams and IPv4 multicast for the SSDP search and its simulated answerers, kept here with the
-// other system socket calls.
+// Datagrams with the interface they arrive on and leave by. The system calls live in datagram_posix.cpp
+// (IP_PKTINFO) and datagram_win32.cpp (plain sendto/recvfrom); the build takes the one for its platform.
+// Multicast sockets are in multicast.h.
 
+#include "net/adapters.h"
 #include "net/socket.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace zeltra {
 
-// A UDP socket bound to localAddress (host order) on an ephemeral port, whose multicast goes out of
-// that address's interface with the given TTL. kInvalidSocket on failure, with the reason in error.
-SocketHandle OpenMulticastSender(std::uint32_t localAddress, int ttl, std::string& error);
+// Whether this system tells where a datagram arrived and sends through a chosen interface; without
+// it a discovery socket binds to the chosen address itself.
+bool ArrivalInfoSupported();
 
-// A UDP socket bound to 0.0.0.0:port (address reuse on), a member of group on the interface of
-// interfaceAddress. kInvalidSocket on failure, with the reason in error.
-SocketHandle OpenMulticastListener(std::uint32_t group, int port, std::uint32_t interfaceAddress,
-                                   std::string& error);
+// Where a datagram arrived, as IP_PKTINFO tells it.
+struct DatagramArrival {
+    bool known = false;             // the system said (IP_PKTINFO is on)
+    std::uint32_t destination = 0;  // the address it was sent to, host order
+    std::uint32_t localAddress = 0; // the local address a reply to it leaves from, host order
+    unsigned interfaceIndex = 0;    // the interface it came in on
+};
 
-// One datagram: the count sent or -1.
-long SendDatagram(SocketHandle socket, const char* data, std::size_t size, const sockaddr_in& to);
-// One datagram of at most size bytes (the rest of a longer one is lost): the count or -1.
-long ReceiveDatagram(SocketHandle socket, char* buffer, std::size_t size, sockaddr_in* from);
+// Asks the system to tell the destination and interface of every datagram the socket reads.
+bool EnableArrivalInfo(SocketHandle socket);
+
+// Reads one datagram of at most capacity bytes into buffer (the rest of a longer one is lost); *from,
+// when given, gets the sender and *arrival, when given, where it arrived. Returns its length, or -1.
+int ReceiveDatagram(SocketHandle socket, void* buffer, std::size_t capacity, sockaddr_in* from,
+                    DatagramArrival* arrival = nullptr);
+
+// Sends one datagram to `to`, never raising SIGPIPE. With `via`, from via->address and, for a broadcast
+// destination, out of via->index; a unicast goes wherever the routes take it. Returns the bytes sent or -1.
+long SendDatagram(SocketHandle socket, const void* data, std::size_t length, const sockaddr_in& to,
+                  const LocalInterface* via = nullptr);
+
+// Asks for a receive buffer of the given size, lifting the system cap where the process may.
+void RequestReceiveBuffer(SocketHandle socket, int bytes);
 
 } // namespace zeltra

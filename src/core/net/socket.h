@@ -32,7 +32,10 @@ constexpr int kSendNoSignal = MSG_NOSIGNAL;
 constexpr int kSendNoSignal = 0;
 #endif
 
-// Starts the socket library where the system needs it (Winsock 1.1 on Windows); 0 on success.
+// The system calls behind these functions live in socket_posix.cpp and socket_win32.cpp; the build takes
+// the one for its platform.
+
+// Starts the socket library where the system needs it (Winsock on Windows, once per process); 0 on success.
 int StartSockets();
 
 // Ignores SIGPIPE for the whole process, the second line behind kSendNoSignal (no-op on Windows).
@@ -46,9 +49,27 @@ int WaitReadable(SocketHandle socket, int timeoutMs);
 // Waits until the socket is writable (used for connects with a time-out): 1, 0 or -1 as above.
 int WaitWritable(SocketHandle socket, int timeoutMs);
 
+// The code of the last socket error of this thread (errno, or WSAGetLastError on Windows).
+int LastSocketError();
+
 // The runtime's text for the last socket error, or for a given error code.
 std::string LastSocketErrorText();
 std::string SocketErrorText(int code);
+
+// The error code of a wait that ran out (ETIMEDOUT, WSAETIMEDOUT on Windows).
+int TimedOutError();
+
+// The error code of a bind to an address this computer does not have (EADDRNOTAVAIL, WSAEADDRNOTAVAIL).
+int AddressNotAvailableError();
+
+// Whether a non-blocking connect that failed with this code is still under way.
+bool ConnectInProgress(int code);
+
+// Switches the socket between blocking and non-blocking; false when the system refuses.
+bool SetSocketBlocking(SocketHandle socket, bool blocking);
+
+// Ends both directions of a connection, waking a thread blocked on the socket.
+void ShutdownSocket(SocketHandle socket);
 
 // Owns one socket and closes it when it goes out of scope.
 class ScopedSocket final {

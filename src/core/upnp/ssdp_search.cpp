@@ -2,6 +2,7 @@
 
 #include "net/datagram.h"
 #include "net/ipv4.h"
+#include "net/multicast.h"
 #include "util/debug_log.h"
 
 #include <algorithm>

@@ -13,7 +13,10 @@ using DebugLogSink = std::function<void(std::string_view line)>;
 
 void SetDebugLogSink(DebugLogSink sink);
 
-#if defined(__GNUC__)
+#if defined(__MINGW_PRINTF_FORMAT)
+// mingw-w64 checks against the printf it links: its own C99 one (see ProjectOptions.cmake).
+__attribute__((format(__MINGW_PRINTF_FORMAT, 1, 2)))
+#elif defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
 void DebugLog(const char* format, ...);

@@ -2,8 +2,17 @@
 #include "net/socket.h"
 
 #include <QApplication>
+#include <cstring>
+#include <iostream>
 
 int main(int argc, char** argv) {
+    // Answered before any window system is needed, so packaging checks can run it anywhere.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::cout << "zeltra " ZELTRA_VERSION "\n";
+            return 0;
+        }
+    }
     zeltra::IgnoreBrokenPipeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltra"));

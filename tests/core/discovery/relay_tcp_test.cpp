@@ -58,7 +58,11 @@ TEST(RelayTcp, RefusedConnectionAddsNothing) {
     DeviceCollector collector(devices, "ALL", {});
     const RelayTcpOutcome outcome = QueryRelayOverTcp("127.0.0.1", collector, port);
     EXPECT_FALSE(outcome.connected);
+#ifdef _WIN32
+    EXPECT_EQ(outcome.connectError, WSAECONNREFUSED);
+#else
     EXPECT_EQ(outcome.connectError, ECONNREFUSED);
+#endif
     EXPECT_TRUE(devices.empty());
 }
 

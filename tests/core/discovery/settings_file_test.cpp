@@ -7,7 +7,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace zeltra {
 namespace {
@@ -115,9 +118,11 @@ TEST_F(SettingsFileFixture, WritesAUserOnlyFileAndReadsItBack) {
     EXPECT_EQ(file.read(content), SettingsIo::Missing);
     ASSERT_TRUE(file.createFolder());
     ASSERT_EQ(file.write("MultiLan 1\n"), SettingsIo::Ok);
+#ifndef _WIN32 // Windows has no such permission bits: the file lives in the user's own APPDATA
     struct stat info {};
     ASSERT_EQ(stat(file.path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
     ASSERT_EQ(file.read(content), SettingsIo::Ok);
     EXPECT_EQ(content, "MultiLan 1\n");
     EXPECT_FALSE(fs::exists(file.path() + ".tmp"));
@@ -150,6 +155,8 @@ TEST_F(SettingsFileFixture, AFileLargerThanTheLimitIsNotRead) {
     }
 }
 
+// The XDG fallback and these POSIX paths exist only where there is no APPDATA of the system's own.
+#ifndef _WIN32
 TEST(SettingsFolder, AppDataWinsOverTheXdgFolder) {
     const char* savedAppData = std::getenv("APPDATA");
     const std::string saved = savedAppData ? savedAppData : "";
@@ -163,6 +170,7 @@ TEST(SettingsFolder, AppDataWinsOverTheXdgFolder) {
     if (savedAppData)
         setenv("APPDATA", saved.c_str(), 1);
 }
+#endif
 
 } // namespace
 } // namespace zeltra

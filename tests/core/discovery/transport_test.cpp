@@ -34,12 +34,14 @@ TEST(KeepDatagram, TheChosenAddressAndBroadcastsOnItsInterfaceOnly) {
 void SendFromLoopback(std::uint32_t to, int port, const char* text) {
     ScopedSocket sender(::socket(AF_INET, SOCK_DGRAM, 0));
     const sockaddr_in destination = MakeSocketAddress(to, port);
-    ASSERT_GT(sendto(sender.get(), text, std::strlen(text), 0,
+    ASSERT_GT(sendto(sender.get(), text, static_cast<int>(std::strlen(text)), 0,
                      reinterpret_cast<const sockaddr*>(&destination), sizeof destination),
               0);
 }
 
 TEST(SocketChannel, DropsWhatIsMeantForAnotherLocalAddressLikeNoDatagram) {
+    if (!ArrivalInfoSupported())
+        GTEST_SKIP() << "this system does not tell where a datagram arrived; the socket binds to the address";
     SocketHandle raw = kInvalidSocket;
     std::optional<LocalInterface> chosen;
     ASSERT_EQ(DM_CreateUDPBroadcastSocket(0, "127.0.0.1", &raw, &chosen), 0);

@@ -1,9 +1,6 @@
-#include "net/datagram.h"
+#include "net/multicast.h"
 
 #include "net/stream_io.h"
-
-#include <algorithm>
-#include <climits>
 
 namespace zeltra {
 
@@ -36,12 +33,7 @@ SocketHandle OpenMulticastSender(std::uint32_t localAddress, int ttl, std::strin
         return Fail(socket, "bind", error);
     if (!SetOption(socket.get(), IPPROTO_IP, IP_MULTICAST_IF, InAddr(localAddress)))
         return Fail(socket, "IP_MULTICAST_IF", error);
-#ifdef _WIN32
-    const DWORD hops = static_cast<DWORD>(ttl);
-#else
-    const unsigned char hops = static_cast<unsigned char>(std::clamp(ttl, 1, 255));
-#endif
-    if (!SetOption(socket.get(), IPPROTO_IP, IP_MULTICAST_TTL, hops))
+    if (!SetMulticastTtl(socket.get(), ttl))
         return Fail(socket, "IP_MULTICAST_TTL", error);
     return socket.release();
 }
@@ -62,22 +54,6 @@ SocketHandle OpenMulticastListener(std::uint32_t group, int port, std::uint32_t 
     if (!SetOption(socket.get(), IPPROTO_IP, IP_ADD_MEMBERSHIP, membership))
         return Fail(socket, "IP_ADD_MEMBERSHIP", error);
     return socket.release();
-}
-
-long SendDatagram(SocketHandle socket, const char* data, std::size_t size, const sockaddr_in& to) {
-    const auto sent = sendto(socket, data, static_cast<int>(std::min<std::size_t>(size, INT_MAX)),
-                             kSendNoSignal, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    return sent < 0 ? -1 : static_cast<long>(sent);
-}
-
-long ReceiveDatagram(SocketHandle socket, char* buffer, std::size_t size, sockaddr_in* from) {
-    sockaddr_in sender{};
-    socklen_t senderSize = sizeof sender;
-    const auto count = recvfrom(socket, buffer, static_cast<int>(std::min<std::size_t>(size, INT_MAX)), 0,
-                                reinterpret_cast<sockaddr*>(&sender), &senderSize);
-    if (from)
-        *from = sender;
-    return count < 0 ? -1 : static_cast<long>(count);
 }
 
 } // namespace zeltra

@@ -1,0 +1,21 @@
+# Cross build for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix): the POSIX thread
+# model, which std::thread and std::mutex need.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(ZELTRA_MINGW_PREFIX x86_64-w64-mingw32)
+
+set(CMAKE_C_COMPILER ${ZELTRA_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ZELTRA_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${ZELTRA_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${ZELTRA_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Windows programs built here run under wine64 (Debian puts it outside PATH).
+find_program(ZELTRA_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+if(ZELTRA_WINE64)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZELTRA_WINE64})
+endif()

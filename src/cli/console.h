@@ -1,0 +1,15 @@
+#pragma once
+
+// What zeltra-cli asks of the system it runs on. console_posix.cpp and console_win32.cpp each implement
+// it; the build takes the one for its platform.
+
+namespace zeltra::cli {
+
+// A command over thousands of devices holds a socket for each at once: lifts the open-file limit from its
+// soft value to what the system allows, where there is such a limit.
+void RaiseOpenFileLimit();
+
+// Whether stderr is a terminal, where a progress line may redraw itself.
+bool StderrIsTerminal();
+
+} // namespace zeltra::cli

@@ -1,0 +1,76 @@
+// The socket layer on POSIX systems.
+
+#include "net/socket.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace zeltra {
+
+int StartSockets() {
+    return 0;
+}
+
+void IgnoreBrokenPipeSignal() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void CloseSocket(SocketHandle socket) {
+    if (socket != kInvalidSocket)
+        close(socket);
+}
+
+namespace {
+int WaitFor(SocketHandle socket, int timeoutMs, bool forWrite) {
+    // poll, not select: descriptors above FD_SETSIZE must not overflow a set.
+    pollfd entry{socket, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
+    for (;;) {
+        const int n = poll(&entry, 1, timeoutMs);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0 ? 1 : (n == 0 ? 0 : -1);
+    }
+}
+} // namespace
+
+int WaitReadable(SocketHandle socket, int timeoutMs) {
+    return WaitFor(socket, timeoutMs, false);
+}
+int WaitWritable(SocketHandle socket, int timeoutMs) {
+    return WaitFor(socket, timeoutMs, true);
+}
+
+int LastSocketError() {
+    return errno;
+}
+
+std::string SocketErrorText(int code) {
+    return std::strerror(code);
+}
+
+int TimedOutError() {
+    return ETIMEDOUT;
+}
+
+int AddressNotAvailableError() {
+    return EADDRNOTAVAIL;
+}
+
+bool ConnectInProgress(int code) {
+    return code == EINPROGRESS;
+}
+
+bool SetSocketBlocking(SocketHandle socket, bool blocking) {
+    const int flags = fcntl(socket, F_GETFL, 0);
+    return flags >= 0 && fcntl(socket, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
+}
+
+void ShutdownSocket(SocketHandle socket) {
+    shutdown(socket, SHUT_RDWR);
+}
+
+} // namespace zeltra

@@ -1,0 +1,11 @@
+#include "util/local_time.h"
+
+namespace zeltra {
+
+std::tm LocalTime(std::time_t moment) {
+    std::tm local{};
+    localtime_s(&local, &moment);
+    return local;
+}
+
+} // namespace zeltra
