@@ -1,5 +1,7 @@
 #include "httpops/http_answer_reader.h"
 
+#include "util/header_text.h"
+
 #include <algorithm>
 
 namespace zeltra {
@@ -9,28 +11,6 @@ namespace {
 // Status line and fields of an honest answer fit easily; a device sending more is not answering.
 constexpr std::size_t kMaxHeadBytes = 16 * 1024;
 constexpr int kMaxLengthDigits = 18;
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool ContainsNoCase(std::string_view text, std::string_view word) {
-    return std::search(text.begin(), text.end(), word.begin(), word.end(),
-                       [](char x, char y) { return Lower(x) == Lower(y); }) != text.end();
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // "HTTP/1.x NNN ..." gives NNN.
 std::optional<int> StatusOf(std::string_view line) {
@@ -129,7 +109,7 @@ void HttpAnswerReader::readHead(std::string_view bytes) {
 
 bool HttpAnswerReader::parseHead(std::string_view head) {
     std::size_t lineEnd = head.find('\n');
-    const std::optional<int> status = StatusOf(Trim(head.substr(0, lineEnd)));
+    const std::optional<int> status = StatusOf(TrimHeaderText(head.substr(0, lineEnd)));
     if (!status)
         return false;
     m_status = *status;
@@ -141,8 +121,8 @@ bool HttpAnswerReader::parseHead(std::string_view head) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const std::string_view name = Trim(line.substr(0, colon));
-        const std::string_view value = Trim(line.substr(colon + 1));
+        const std::string_view name = TrimHeaderText(line.substr(0, colon));
+        const std::string_view value = TrimHeaderText(line.substr(colon + 1));
         if (EqualsNoCase(name, "transfer-encoding") && ContainsNoCase(value, "chunked"))
             m_chunked = true;
         else if (EqualsNoCase(name, "content-length"))

@@ -4,6 +4,7 @@
 #include "net/ipv4.h"
 #include "net/multicast.h"
 #include "util/debug_log.h"
+#include "util/header_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,27 +18,6 @@ constexpr std::size_t kDatagramBytes = 2048;
 constexpr std::size_t kMaxLocationBytes = 1024;
 constexpr int kSsdpRepeatMs = 200;
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(text[i]) != Lower(prefix[i]))
-            return false;
-    return true;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 } // namespace
 
 std::string MSearchRequest(int mxSeconds) {
@@ -47,7 +27,7 @@ std::string MSearchRequest(int mxSeconds) {
 
 std::optional<std::string> SsdpAnswerLocation(std::string_view datagram) {
     std::size_t lineEnd = datagram.find('\n');
-    const std::string_view status = Trim(datagram.substr(0, lineEnd));
+    const std::string_view status = TrimHeaderText(datagram.substr(0, lineEnd));
     if (!StartsWithNoCase(status, "HTTP/1.") || status.size() < 12 || status.substr(9, 3) != "200")
         return std::nullopt;
     while (lineEnd != std::string_view::npos) {
@@ -57,7 +37,7 @@ std::optional<std::string> SsdpAnswerLocation(std::string_view datagram) {
             start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start);
         if (!StartsWithNoCase(line, "location:"))
             continue;
-        const std::string_view location = Trim(line.substr(9));
+        const std::string_view location = TrimHeaderText(line.substr(9));
         if (location.empty() || location.size() > kMaxLocationBytes)
             return std::nullopt;
         return std::string(location);
