@@ -12,7 +12,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace zeltra::cli {
 
@@ -41,9 +44,9 @@ private:
     std::atomic<std::uint64_t> m_sent{0};
 };
 
-// "[#####     ]  12.5 of 100.0 MiB, 3/10 devices done", redrawn in place.
-void DrawProgress(std::ostream& err, std::uint64_t sent, std::uint64_t total, std::size_t done,
-                  std::size_t devices) {
+// "[#####     ]  12.5 of 100.0 MiB, 3/10 devices done", redrawn in place. Returns its width.
+std::size_t DrawProgress(std::ostream& err, std::uint64_t sent, std::uint64_t total, std::size_t done,
+                         std::size_t devices) {
     constexpr int kWidth = 30;
     const double share =
         total > 0 ? std::min(1.0, static_cast<double>(sent) / static_cast<double>(total)) : 1.0;
@@ -54,21 +57,54 @@ void DrawProgress(std::ostream& err, std::uint64_t sent, std::uint64_t total, st
                   static_cast<double>(sent) / 1048576.0, static_cast<double>(total) / 1048576.0, done,
                   devices);
     err << line << std::flush;
+    return std::strlen(line) - 1; // the carriage return takes no room
 }
 
-void WriteStatuses(std::ostream& out, OutputFormat format, const std::vector<DeviceAddress>& devices,
-                   const std::vector<std::string>& statuses) {
-    if (format == OutputFormat::Json) {
-        out << '[';
-        for (std::size_t i = 0; i < devices.size(); ++i)
-            out << (i ? ",\n " : "\n ") << "{\"ip\": " << JsonString(devices[i].ip)
-                << ", \"port\": " << JsonString(devices[i].port)
-                << ", \"status\": " << JsonString(statuses[i]) << '}';
-        out << (devices.empty() ? "]\n" : "\n]\n");
-        return;
+// Blanks a progress line of that width, so that a table line can take its place.
+void EraseProgress(std::ostream& err, std::size_t width) {
+    err << '\r' << std::string(width, ' ') << '\r' << std::flush;
+}
+
+// What the drivers report, read by the command's own thread: each device's outcome, final once its flag
+// is set.
+class DeviceEnds final {
+public:
+    explicit DeviceEnds(std::size_t devices)
+        : m_outcomes(devices, UpgradeOutcome::UploadFailed), m_ended(new std::atomic<bool>[devices]) {
+        for (std::size_t i = 0; i < devices; ++i)
+            m_ended[i].store(false, std::memory_order_relaxed);
     }
+
+    // On the device's driver thread, once.
+    void end(std::size_t device, UpgradeOutcome outcome) {
+        m_outcomes[device] = outcome;
+        m_ended[device].store(true, std::memory_order_release);
+        m_count.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    bool ended(std::size_t device) const { return m_ended[device].load(std::memory_order_acquire); }
+    // Only once ended(device) has returned true.
+    UpgradeOutcome outcome(std::size_t device) const { return m_outcomes[device]; }
+    std::size_t count() const { return m_count.load(std::memory_order_relaxed); }
+
+private:
+    std::vector<UpgradeOutcome> m_outcomes;
+    std::unique_ptr<std::atomic<bool>[]> m_ended;
+    std::atomic<std::size_t> m_count{0};
+};
+
+void WriteJsonStatuses(std::ostream& out, const std::vector<DeviceAddress>& devices,
+                       const std::vector<UpgradeOutcome>& outcomes) {
+    out << '[';
     for (std::size_t i = 0; i < devices.size(); ++i)
-        out << devices[i].ip << '\t' << statuses[i] << '\n';
+        out << (i ? ",\n " : "\n ") << "{\"ip\": " << JsonString(devices[i].ip)
+            << ", \"port\": " << JsonString(devices[i].port)
+            << ", \"status\": " << JsonString(UpgradeStatusText(outcomes[i], true)) << '}';
+    out << (devices.empty() ? "]\n" : "\n]\n");
+}
+
+void WriteTableLine(std::ostream& out, const DeviceAddress& device, UpgradeOutcome outcome) {
+    out << device.ip << '\t' << UpgradeStatusText(outcome, true) << '\n' << std::flush;
 }
 
 // The file of the run, or a message on err naming why there is none.
@@ -127,31 +163,47 @@ int RunUpgradeCommand(const std::string& command, const std::vector<std::string>
     const DeviceMessageSink printBox = PrintingMessageSink(err);
     plan.options.messages = printBox;
 
-    std::vector<std::string> statuses(devices->size(), Text(ItemStringEntry::UploadFailed));
-    std::vector<UpgradeOutcome> outcomes(devices->size(), UpgradeOutcome::UploadFailed);
-    std::atomic<std::size_t> done{0};
-    UpgradeRun run(std::move(plan), [&](std::size_t device, UpgradeOutcome outcome) {
-        outcomes[device] = outcome;
-        done.fetch_add(1, std::memory_order_release);
-    });
+    DeviceEnds ends(devices->size());
+    UpgradeRun run(std::move(plan),
+                   [&ends](std::size_t device, UpgradeOutcome outcome) { ends.end(device, outcome); });
     // The body of one device's upload, for the line's total: every device would get about as much.
     const std::uint64_t total = static_cast<std::uint64_t>(image->bytes().size() + 256) * devices->size();
+    // A table line goes out as soon as its device has ended, so that a device that holds its upload
+    // holds back no one else's result; JSON is written whole at the end.
+    std::vector<bool> written(devices->size(), false);
+    std::size_t progressWidth = 0;
+    const auto writeEnded = [&] {
+        for (std::size_t i = 0; i < devices->size(); ++i) {
+            if (written[i] || !ends.ended(i))
+                continue;
+            if (progressWidth > 0) {
+                EraseProgress(err, progressWidth);
+                progressWidth = 0;
+            }
+            WriteTableLine(out, (*devices)[i], ends.outcome(i));
+            written[i] = true;
+        }
+    };
     UploadThreadRelease release;
     release.setMultiRun(run.threads());
-    while (!release.tick(kProgressPeriod)) {
+    bool over = false;
+    while (!over) {
+        over = release.tick(kProgressPeriod);
+        if (format == OutputFormat::Table)
+            writeEnded();
         if (progressOnErr)
-            DrawProgress(err, progress.sent(), total, done.load(std::memory_order_acquire), devices->size());
+            progressWidth = DrawProgress(err, progress.sent(), total, ends.count(), devices->size());
     }
-    if (progressOnErr) {
-        DrawProgress(err, progress.sent(), total, done.load(std::memory_order_acquire), devices->size());
+    if (progressOnErr)
         err << '\n';
-    }
     // Every driver has ended: the outcomes are final.
-    for (std::size_t i = 0; i < outcomes.size(); ++i)
-        statuses[i] = UpgradeStatusText(outcomes[i], true);
+    std::vector<UpgradeOutcome> outcomes;
+    for (std::size_t i = 0; i < devices->size(); ++i)
+        outcomes.push_back(ends.outcome(i));
     for (const DeviceMessage& box : run.gatheredMessages())
         printBox(box);
-    WriteStatuses(out, format, *devices, statuses);
+    if (format == OutputFormat::Json)
+        WriteJsonStatuses(out, *devices, outcomes);
     SetDebugLogSink(nullptr);
     for (const UpgradeOutcome outcome : outcomes)
         if (outcome != UpgradeOutcome::Finished)

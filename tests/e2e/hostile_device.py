@@ -10,6 +10,8 @@ e2e_support.Background in the device namespace):
                                                 then sends a byte every 0.4 s
   hostile_device.py forged-version --bind ADDR  HTTP on 80 and 8080: a version text that forges a
                                                 result line and clears the screen
+  hostile_device.py platform-trickler --bind ADDR  HTTP on 80: answers the upgrade's platform check a
+                                                byte every 0.4 s, without end; refuses the rest (401)
 """
 
 import argparse
@@ -126,6 +128,24 @@ class ForgedVersion(socketserver.BaseRequestHandler):
         self.request.sendall(b"HTTP/1.1 200 OK\r\n\r\nroot.Properties.Firmware.Version=" + FORGED_VERSION)
 
 
+class PlatformTrickler(socketserver.BaseRequestHandler):
+    def handle(self):
+        head = read_head(self.request)
+        print(head.split("\r\n", 1)[0], file=sys.stderr, flush=True)
+        if "/cgi-bin/admin/getplatform.cgi " not in head.split("\r\n", 1)[0]:
+            self.request.sendall(b"HTTP/1.1 401 Unauthorized\r\n\r\n")
+            return
+        for byte in b"HTTP/1.1 200 OK\r\n":
+            if not alive():
+                return
+            time.sleep(0.4)
+            try:
+                self.request.sendall(bytes([byte]))
+            except OSError:
+                return
+        trickle(self.request, 0.4)
+
+
 def serve_http(args, handler, ports):
     servers = [_Http((args.bind, port), handler) for port in ports]
     for server in servers:
@@ -140,7 +160,8 @@ def serve_http(args, handler, ports):
 def main():
     global _deadline
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("mode", choices=["empty-datagrams", "comma-relay", "digest-trickler", "forged-version"])
+    parser.add_argument("mode", choices=["empty-datagrams", "comma-relay", "digest-trickler", "forged-version",
+                                         "platform-trickler"])
     parser.add_argument("--to", help="empty-datagrams: the client's address")
     parser.add_argument("--bind", help="the address to serve on")
     parser.add_argument("--lifetime", type=float, default=150)
@@ -152,6 +173,8 @@ def main():
         comma_relay(args)
     elif args.mode == "digest-trickler":
         serve_http(args, DigestTrickler, [80])
+    elif args.mode == "platform-trickler":
+        serve_http(args, PlatformTrickler, [80])
     else:
         serve_http(args, ForgedVersion, [80, 8080])
 

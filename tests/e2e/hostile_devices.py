@@ -6,6 +6,8 @@ within its bound and reports what honestly happened. The bounds are generous
 
 import json
 import os
+import select
+import subprocess
 import sys
 import tempfile
 
@@ -22,6 +24,10 @@ SEARCH_BOUND_S = 45
 RELAY_BOUND_S = 30
 # A command's operation as a whole ends after 60 s.
 DIGEST_BOUND_S = 90
+# An upgrade's platform check ends after 60 s, whatever its device does.
+UPLOAD_BOUND_S = 90
+# The honest device's upload, once the run has started.
+HONEST_LINE_S = 30
 ENDLESS_BOUND_S = 60
 
 
@@ -117,6 +123,29 @@ class HostileDevices(e2e.E2eTestCase):
         self.assertEqual(result.returncode, 1, result.describe())
         self.assertEqual(result.stdout.splitlines(), [f"{ip}\tunknown" for ip in ips])
         self.assertLess(result.elapsed_s, ENDLESS_BOUND_S, result.describe())
+
+    def test_an_honest_upload_is_printed_while_a_trickling_device_still_runs(self):
+        hostile_ip, honest_ip = os.environ["ZELTRA_DEVICE_ADDR"], ENDLESS_FIRST
+        config = device_config([{"ip": honest_ip}])
+        with tempfile.NamedTemporaryFile(suffix=".bin") as image:
+            image.write(b"firmware")
+            image.flush()
+            try:
+                with e2e.Devsim("--bind", "0.0.0.0", "--http", "--config", config), \
+                        hostile("platform-trickler", "--bind", hostile_ip):
+                    cli = subprocess.Popen([e2e.cli_path(), "upgrade", "--file", image.name, hostile_ip, honest_ip],
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE, text=True)
+                    readable, _, _ = select.select([cli.stdout], [], [], HONEST_LINE_S)
+                    first = cli.stdout.readline() if readable else ""
+                    running_after_it = cli.poll() is None
+                    rest, stderr = cli.communicate(timeout=UPLOAD_BOUND_S)
+            finally:
+                os.unlink(config)
+        self.assertEqual(first, f"{honest_ip}\tUpload finished!\n", stderr)
+        self.assertTrue(running_after_it, "the honest line came only once the run was over")
+        # The trickled platform check ends at its bound; the device then refuses the login.
+        self.assertEqual((cli.returncode, rest), (1, f"{hostile_ip}\tLogin failed!\n"), stderr)
 
 
 if __name__ == "__main__":

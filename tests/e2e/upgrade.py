@@ -52,7 +52,7 @@ class Upgrade(e2e.E2eTestCase):
         with self.devsim() as devsim:
             result = e2e.run_cli("upgrade", "--file", path, *DEVICES, timeout_s=120)
             self.assertEqual(result.returncode, 0, result.describe())
-            self.assertEqual(lines(result), [(ip, "Upload finished!") for ip in DEVICES])
+            self.assertEqual(sorted(lines(result)), sorted((ip, "Upload finished!") for ip in DEVICES))
             digest = hashlib.md5(image).hexdigest()
             self.assertEqual(self.received(devsim), {ip: ("uImage", len(image), digest) for ip in DEVICES})
             in_flight = [int(n) for n in IN_FLIGHT.findall(devsim.stderr())]
@@ -78,8 +78,10 @@ class Upgrade(e2e.E2eTestCase):
         with self.devsim():
             result = e2e.run_cli("upgrade", "--file", path, DEVICES[0], INVALID_FILE, REFUSING)
         self.assertEqual(result.returncode, 1, result.describe())
-        self.assertEqual(lines(result), [(DEVICES[0], "Upload finished!"), (INVALID_FILE, "Upload failed!"),
-                                         (REFUSING, "Upload failed!")])
+        # Each device's line comes as soon as it has ended: in the order they end.
+        self.assertEqual(sorted(lines(result)), sorted([(DEVICES[0], "Upload finished!"),
+                                                        (INVALID_FILE, "Upload failed!"),
+                                                        (REFUSING, "Upload failed!")]))
         self.assertEqual(result.stderr.count("Invalid file!"), 1, result.stderr)
         self.assertIn("Invalid file!\n" + INVALID_FILE, result.stderr)
 

@@ -41,14 +41,17 @@ void LoopbackHttpServer::acceptLoop() {
 std::string LoopbackHttpServer::readRequest(SocketHandle socket) {
     std::string request;
     char buffer[8192];
+    const bool slowly = m_reading == Reading::Slowly;
     std::size_t needed = std::string::npos;
     while (running() && request.size() < needed) {
         if (WaitReadable(socket, 20) != 1)
             continue;
-        const auto n = recv(socket, buffer, sizeof buffer, 0);
+        const auto n = recv(socket, buffer, slowly ? 256 : sizeof buffer, 0);
         if (n <= 0)
             break;
         request.append(buffer, static_cast<std::size_t>(n));
+        if (slowly) // 256 bytes per 125 ms
+            std::this_thread::sleep_for(std::chrono::milliseconds(125));
         const std::size_t headEnd = request.find("\r\n\r\n");
         if (needed == std::string::npos && headEnd != std::string::npos) {
             std::size_t length = 0;

@@ -35,7 +35,9 @@ using RequestHandler = std::function<ServerReply(const std::string& request)>;
 
 class LoopbackHttpServer final {
 public:
-    enum class Reading { Requests, Never };
+    // Never: the client's sends fill the socket buffers and then stall. Slowly: requests are read at
+    // about 2 KiB/s.
+    enum class Reading { Requests, Never, Slowly };
 
     explicit LoopbackHttpServer(RequestHandler handler, Reading reading = Reading::Requests,
                                 std::chrono::seconds lifetime = std::chrono::seconds(30));

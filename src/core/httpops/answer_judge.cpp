@@ -72,30 +72,55 @@ int FirmwareDateResult(std::string_view answer, PtzCheck ptz, const std::string&
     return result;
 }
 
-// The status code of an answer that starts with an HTTP status line; 0 for any other answer.
-int StatusCode(std::string_view answer) {
-    int code = 0;
-    char space = '\0';
-    const std::string head(answer.substr(0, 32));
-    if (std::sscanf(head.c_str(), "HTTP/%*1d.%*1d%c%3d", &space, &code) != 2 || space != ' ')
-        return 0;
-    return code;
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-// A POST answered without "OK" and then hung up on. Devices restart into the new firmware and drop the
-// connection, answering nothing or a redirect: the file was taken. A refusal (an error status, or an
-// "Unauthorized" text without a status line) was not, whatever the device does next.
+constexpr int kNoStatusLine = 0;
+constexpr int kBrokenStatusLine = -1;
+
+// The status code of the status line the text starts with: "HTTP/", digit, ".", digit, a space and three
+// digits, then a space, a line end or the end of the text. kNoStatusLine when the text does not start with
+// "HTTP/"; kBrokenStatusLine when it does but the rest is no status line.
+int StatusCode(std::string_view text) {
+    if (text.substr(0, 5) != "HTTP/")
+        return kNoStatusLine;
+    if (text.size() < 12 || !IsDigit(text[5]) || text[6] != '.' || !IsDigit(text[7]) || text[8] != ' ' ||
+        !IsDigit(text[9]) || !IsDigit(text[10]) || !IsDigit(text[11]))
+        return kBrokenStatusLine;
+    if (text.size() > 12 && text[12] != ' ' && text[12] != '\r' && text[12] != '\n')
+        return kBrokenStatusLine;
+    return (text[9] - '0') * 100 + (text[10] - '0') * 10 + (text[11] - '0');
+}
+
+// The answer that follows the interim (1xx) answers a device may send first, each skipped whole.
+std::string_view FinalAnswer(std::string_view answer) {
+    for (;;) {
+        const int status = StatusCode(answer);
+        const std::size_t headEnd = answer.find("\r\n\r\n");
+        if (status < 100 || status > 199 || headEnd == std::string_view::npos)
+            return answer;
+        answer.remove_prefix(headEnd + 4);
+    }
+}
+
+// A POST answered without "OK" and without an error status, then hung up on. Devices restart into the new
+// firmware and drop the connection, answering nothing or a redirect: the file was taken. An
+// "Unauthorized" text without a status line is a refusal, whatever the device does next.
 bool PostTakenWithoutOk(std::string_view answer) {
-    if (AnswerContains(answer, "nauthorized"))
-        return false;
-    const int status = StatusCode(answer);
-    return status < 400 || status > 599;
+    return !AnswerContains(answer, "nauthorized");
 }
 
 } // namespace
 
-Judgement JudgeAnswer(std::string_view label, std::string_view answer, bool closedByDevice, PtzCheck ptz,
+Judgement JudgeAnswer(std::string_view label, std::string_view wholeAnswer, bool closedByDevice, PtzCheck ptz,
                       std::string_view logPrefix) {
+    // The status line decides first: an error status, or a text posing as a status line, is a refusal
+    // whatever the rest holds ("OK" in a nonce or in "NOT OK").
+    const std::string_view answer = FinalAnswer(wholeAnswer);
+    const int status = StatusCode(answer);
+    if (status == kBrokenStatusLine || status >= 400)
+        return {0, false};
     if (label == kLabelPlatformCheck)
         return {PlatformResult(answer), false};
     if (label == kLabelFirmwareDateCheck)

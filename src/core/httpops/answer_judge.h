@@ -25,10 +25,12 @@ struct Judgement {
     bool invalidFile = false; // the device took the request but refused the file: the "Invalid file!" box
 };
 
+// The answer is judged after any interim (1xx) answers, and its status line decides first: a status of
+// 400 or more, or a broken status line, gives 0 whatever else the answer holds. Only then do the label's
+// texts count ("OK" anywhere for the general rule).
 // closedByDevice: the exchange ended because the device closed the connection. A "POST" answered without
 // "OK" counts as taken only then, and only when the answer is no refusal: empty, a redirect or another
-// answer without an error status (4xx, 5xx) or "Unauthorized". logPrefix starts every
-// debug line (the command worker's "Ip[...] ").
+// answer without "Unauthorized". logPrefix starts every debug line (the command worker's "Ip[...] ").
 Judgement JudgeAnswer(std::string_view label, std::string_view answer, bool closedByDevice, PtzCheck ptz,
                       std::string_view logPrefix = {});
 

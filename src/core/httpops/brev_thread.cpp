@@ -13,15 +13,17 @@ constexpr int kDoneChecks = 200;
 constexpr auto kDoneCheckPause = std::chrono::milliseconds(10);
 } // namespace
 
-CBrevThread::CBrevThread(std::function<void()> function) {
+CBrevThread::CBrevThread(std::function<void()> function, std::function<void()> afterDone) {
     try {
-        m_thread = std::thread([this, function = std::move(function)] {
+        m_thread = std::thread([this, function = std::move(function), afterDone = std::move(afterDone)] {
             try {
                 function();
             } catch (const std::exception& error) {
                 DebugLog("Thread ended by an error: %s", error.what());
             }
             m_done.store(true, std::memory_order_release);
+            if (afterDone)
+                afterDone();
         });
         m_started = true;
     } catch (const std::system_error& error) {

@@ -15,8 +15,9 @@ namespace zeltra {
 class CBrevThread final {
 public:
     // Starts the function at once. When no thread can be had, the function never runs, started() is
-    // false and done() is already true.
-    explicit CBrevThread(std::function<void()> function);
+    // false and done() is already true. afterDone, when given, runs on the thread right after done is set
+    // (an owner waiting for many threads wakes on it); it must not use the object.
+    explicit CBrevThread(std::function<void()> function, std::function<void()> afterDone = {});
 
     // Waits up to 2 s (200 x 10 ms) for done, then, should the thread still run, logs it and joins it
     // anyway: its state must never be freed under it. Must not run on the thread itself.

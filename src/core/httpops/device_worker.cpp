@@ -12,10 +12,12 @@ DeviceWorker::DeviceWorker(int row, DeviceLogin device, ExchangeOptions options)
 }
 
 void DeviceWorker::start(Work work) {
-    m_thread.emplace([this, work = std::move(work)] {
-        m_resultText = work(m_job);
-        m_job.exchange.response.clear();
-    });
+    m_thread.emplace(
+        [this, work = std::move(work)] {
+            m_resultText = work(m_job);
+            m_job.exchange.response.clear();
+        },
+        m_job.options.workerEnded);
     if (!m_thread->started())
         m_resultText = kTextNotStarted;
 }

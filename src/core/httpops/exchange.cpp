@@ -74,7 +74,7 @@ class ExchangeRun final {
 public:
     ExchangeRun(const Rules& rules, std::string_view ip, std::string_view port,
                 const ExchangeOptions& options)
-        : m_rules(rules), m_ip(ip), m_port(port), m_options(options) {
+        : m_rules(rules), m_ip(ip), m_port(port), m_options(options), m_deadline(options.operationDeadline) {
         if (rules.flavour == Flavour::Command)
             m_prefix = "Ip[" + m_ip + "] ";
     }
@@ -108,6 +108,8 @@ private:
         }
         if (!connect(*address) || !send(stream, onSent))
             return 0;
+        if (!m_deadline)
+            m_deadline = Clock::now() + std::chrono::milliseconds(m_options.operationBudgetMs);
 
         // A device silent past the limit leaves result 0, but what it did send is still judged.
         int result = 0;
@@ -128,9 +130,9 @@ private:
 
     // Milliseconds the operation has left; without an operation deadline, more than any wait here.
     long long operationMsLeft() const {
-        if (!m_options.operationDeadline)
+        if (!m_deadline)
             return std::numeric_limits<int>::max();
-        const auto left = *m_options.operationDeadline - Clock::now();
+        const auto left = *m_deadline - Clock::now();
         return std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
     }
 
@@ -207,6 +209,8 @@ private:
         std::size_t part = 0;
         std::size_t offset = 0; // within the part
         int emptyWaits = 0;
+        auto windowStart = Clock::now();
+        std::size_t windowBytes = 0;
         while (done < total) {
             if (offset == stream[part].size()) {
                 ++part;
@@ -215,6 +219,12 @@ private:
             }
             if (outOfTime())
                 return false;
+            if (Clock::now() - windowStart >= std::chrono::milliseconds(m_options.transferWindowMs)) {
+                DebugLog("%sSending too slow: %zu bytes in %d ms, %zu needed", m_prefix.c_str(), windowBytes,
+                         m_options.transferWindowMs, m_options.transferMinBytes);
+                logSendExpired();
+                return false;
+            }
             if (m_options.waitWritable(m_socket.get(), waitMs()) != 1) {
                 if (waitLimitReached(emptyWaits)) {
                     logSendExpired();
@@ -234,6 +244,11 @@ private:
                 onSent(static_cast<std::size_t>(sent), total - done);
             done += static_cast<std::size_t>(sent);
             offset += static_cast<std::size_t>(sent);
+            windowBytes += static_cast<std::size_t>(sent);
+            if (windowBytes >= m_options.transferMinBytes) {
+                windowStart = Clock::now();
+                windowBytes = 0;
+            }
         }
         return true;
     }
@@ -268,8 +283,11 @@ private:
                          m_options.commandAnswerBudgetMs);
                 return;
             }
-            if (outOfTime())
+            if (outOfTime()) {
+                if (m_rules.flavour == Flavour::Job)
+                    RaiseUploadExpired(m_options);
                 return;
+            }
             if (m_options.waitReadable(m_socket.get(), waitMs()) != 1) {
                 if (endOnFirstEmptyWait)
                     return;
@@ -307,6 +325,8 @@ private:
     std::string m_ip;
     std::string m_port;
     const ExchangeOptions& m_options;
+    // When the operation ends: the options', or, without one, operationBudgetMs after the request went out.
+    std::optional<Clock::time_point> m_deadline;
     std::string m_prefix;
     ScopedSocket m_socket;
     bool m_outOfTime = false;
@@ -370,7 +390,10 @@ int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, B
                 AdvanceProgress(job, ProgressShare(job, amount));
         };
     }
-    return RunGuarded(kJobRules, job, ip, port, stream, job.options, onSent);
+    // A check's whole exchange runs within the operation's time; an upload's answer gets that time once
+    // its body, which may take longer, has gone out.
+    const ExchangeOptions options = job.command == kLabelPost ? job.options : StartOperation(job.options);
+    return RunGuarded(kJobRules, job, ip, port, stream, options, onSent);
 }
 
 int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view header,

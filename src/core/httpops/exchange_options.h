@@ -27,8 +27,14 @@ constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 // answer (version, restart, factory default, API command) ends after this long in any case.
 constexpr int kCommandAnswerBudgetMs = 30000;
 // A device operation of several exchanges (the Digest reboot's four) could still add those limits up: a
-// command's operation as a whole ends after this long, whatever its device does.
+// command's operation as a whole ends after this long, whatever its device does. An upgrade's checks get
+// as long each, and so does the answer after an upload body (from when the body has gone out).
 constexpr int kCommandOperationBudgetMs = 60000;
+// A request, an upload body above all, must keep moving: sending fails when less than
+// kTransferMinBytes went out in kTransferWindowMs (a device reading a few bytes a second would otherwise
+// hold an upload for days).
+constexpr int kTransferWindowMs = 30000;
+constexpr std::size_t kTransferMinBytes = 64 * 1024;
 
 // One timed wait on a socket: 1 ready, 0 time-out, -1 error (see WaitReadable).
 using SocketWaitFunction = std::function<int(SocketHandle socket, int timeoutMs)>;
@@ -44,9 +50,15 @@ struct ExchangeOptions {
     int connectRetryPauseMs = kConnectRetryPauseMs;
     int commandAnswerBudgetMs = kCommandAnswerBudgetMs;
     int operationBudgetMs = kCommandOperationBudgetMs;
-    // When the running operation ends; none: each exchange has only its own limits (uploads).
+    int transferWindowMs = kTransferWindowMs;
+    std::size_t transferMinBytes = kTransferMinBytes;
+    // When the running operation ends; none: the exchange's answer gets operationBudgetMs from when its
+    // request has gone out (an upload's body may take longer than that, under the transfer rule).
     std::optional<std::chrono::steady_clock::time_point> operationDeadline;
     ClientNonceFunction clientNonce; // empty: the MD5 of the local time text
+    // Called on a device worker's thread once its outcome is final: a run over many devices starts the
+    // next one at once instead of at its next poll. Empty: nobody is told.
+    std::function<void()> workerEnded;
 };
 
 // The options for one device operation: its exchanges all end within operationBudgetMs from now. Options

@@ -1,15 +1,14 @@
 #pragma once
 
-// How an owner learns its workers' outcomes: poll their done flags, hand each finished worker's outcome
-// on once, and stop when every worker has finished.
+// How an owner learns its workers' outcomes: it looks at their done flags every poll, or as soon as a
+// worker tells it that it has ended, and hands each finished worker's outcome on once.
 
 #include <chrono>
-#include <cstddef>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
-#include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace zeltra {
 
@@ -27,25 +26,33 @@ struct WorkerOutcome {
 // Called on the owner's thread, once per worker, in the order the polls find them finished.
 using WorkerOutcomeSink = std::function<void(const WorkerOutcome& outcome)>;
 
-// Polls every pollMs until all workers are done; toOutcome reads a finished worker.
-template <class Worker, class ToOutcome>
-void CollectWorkerOutcomes(const std::vector<std::unique_ptr<Worker>>& workers, const ToOutcome& toOutcome,
-                           const WorkerOutcomeSink& sink, int pollMs) {
-    std::vector<bool> reported(workers.size(), false);
-    std::size_t left = workers.size();
-    for (;;) {
-        for (std::size_t i = 0; i < workers.size(); ++i) {
-            if (reported[i] || !workers[i]->done())
-                continue;
-            reported[i] = true;
-            --left;
-            if (sink)
-                sink(toOutcome(*workers[i]));
+// Counts the workers that have ended, so that an owner can sleep until the next one does.
+class WorkerEndSignal final {
+public:
+    // Called by a worker's thread after its done flag is set.
+    void notify() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_ended;
         }
-        if (left == 0)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+        m_changed.notify_all();
     }
-}
+
+    std::uint64_t ended() const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_ended;
+    }
+
+    // Waits until more than `seen` workers have ended, or ms have passed.
+    void waitBeyond(std::uint64_t seen, int ms) const {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_ended != seen; });
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::uint64_t m_ended = 0;
+};
 
 } // namespace zeltra

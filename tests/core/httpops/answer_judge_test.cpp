@@ -31,6 +31,9 @@ TEST(JudgeAnswer, LabelledChecks) {
         {kLabelPlatformCheck, "xA5S88x", PtzCheck::Apply, 1},
         {kLabelPlatformCheck, "Unkown type", PtzCheck::Apply, kResultUnknownPlatform},
         {kLabelPlatformCheck, "a5s66 Unknown type", PtzCheck::Apply, 0},
+        {kLabelPlatformCheck, "HTTP/1.1 403 Forbidden\r\n\r\nA5S66", PtzCheck::Apply, 0},
+        {kLabelPlatformCheck, "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\nA5S66", PtzCheck::Apply,
+         1},
         {kLabelFirmwareDateCheck, DateAnswer("Sep 30 2011"), PtzCheck::Apply, kResultOldFirmware},
         {kLabelFirmwareDateCheck, DateAnswer("Oct 1 2011"), PtzCheck::Apply, 0},
         // A lower-case month reads as month 0: a date below every real date of its year.
@@ -72,6 +75,18 @@ TEST(JudgeAnswer, GeneralRule) {
         {kLabelBeforeUpgrade, "HTTP/1.1 200 OK", false, 1, false},
         {"", "ok", true, 0, false},
         {"", "Invalid File", true, 0, false},
+        // The status line decides first: interim answers are skipped, an error status is a refusal.
+        {kLabelPost, "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 500 Internal Server Error\r\n\r\n", true, 0,
+         false},
+        {kLabelPost, "HTTP/1.1 500 Internal Server Error\r\n\r\nUpload NOT OK", true, 0, false},
+        {kLabelPost,
+         "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"cam\", nonce=\"x7OKq\"\r\n\r\n", true,
+         0, false},
+        {kLabelPost, "HTTP/1.1 400 Bad Request\r\n\r\nInvalid File OK", true, 0, false},
+        {kLabelPost, "HTTP/1.1 2O0 OK\r\n\r\n", true, 0, false},
+        {kLabelPost, "HTTP/1.1 2000 OK\r\n\r\n", true, 0, false},
+        {kLabelBeforeUpgrade, "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\n", false, 1, false},
+        {kLabelBeforeUpgrade, "HTTP/1.1 302 Found\r\n\r\nOK", false, 1, false},
     };
     for (const auto& c : cases) {
         const Judgement judgement = JudgeAnswer(c.label, c.answer, c.closed, PtzCheck::Apply);

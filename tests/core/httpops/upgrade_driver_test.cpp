@@ -33,9 +33,12 @@ struct Device {
     bool ptz = false;
     std::string beforeUpgrade = kOk;
     std::string upload = kOk;
+    std::string trickledPath; // the request whose answer is a space every 20 ms, without end
 
     RequestHandler handler() const {
         return [*this](const std::string& request) {
+            if (!trickledPath.empty() && request.find(trickledPath) != std::string::npos)
+                return ServerReply{" ", ServerReply::Mode::Trickle};
             if (StartsWith(request, "GET http://127.0.0.1/cgi-bin/admin/getplatform.cgi "))
                 return ServerReply{"HTTP/1.1 200 OK\r\n\r\n" + platform + "\r\n"};
             if (StartsWith(request,
@@ -147,6 +150,46 @@ TEST(UpgradeDriver, DecisionTable) {
         EXPECT_EQ(RunUpgradeDriver(job, {"127.0.0.1", server.port()}, image, c.mode, "Admin", "8642", reply),
                   c.outcome);
         EXPECT_EQ(Paths(server), c.paths);
+    }
+}
+
+// Every step of a device's run ends within its bound, however slowly the device answers or reads; the
+// bounds are shortened here (a second for each exchange and for the body's progress).
+TEST(UpgradeDriver, EveryStepEndsWithinItsBoundAgainstATricklingOrSlowlyReadingDevice) {
+    const std::string image(8 * 1024 * 1024, 'f'); // more than the loopback socket buffers take in
+    struct Case {
+        const char* what;
+        std::string trickledPath;
+        LoopbackHttpServer::Reading reading;
+        UpgradeOutcome outcome;
+        const char* logged;
+    } cases[] = {
+        // An unanswered platform check reads as 0: a known platform with new firmware.
+        {"platform check trickled", "getplatform.cgi", LoopbackHttpServer::Reading::Requests,
+         UpgradeOutcome::Finished, "Operation time limit of 1000 ms reached"},
+        {"before-upgrade check trickled", "beforeupgrade.cgi", LoopbackHttpServer::Reading::Requests,
+         UpgradeOutcome::LoginFailed, "Operation time limit of 1000 ms reached"},
+        {"answer after the body trickled", "firmwareupgrade.cgi", LoopbackHttpServer::Reading::Requests,
+         UpgradeOutcome::UploadFailed, "Operation time limit of 1000 ms reached"},
+        {"body read at 2 KiB/s", "", LoopbackHttpServer::Reading::Slowly, UpgradeOutcome::UploadFailed,
+         "Sending too slow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        Device device;
+        device.trickledPath = c.trickledPath;
+        LoopbackHttpServer server(device.handler(), c.reading);
+        THttpConnect job;
+        job.options.waitMs = 50;
+        job.options.operationBudgetMs = 1000;
+        job.options.transferWindowMs = 1000;
+        const UploadImage upload("/files/fw.bin", image);
+        int reply = -1;
+        EXPECT_EQ(RunUpgradeDriver(job, {"127.0.0.1", server.port()}, upload, UpgradeMode::Firmware, "Admin",
+                                   "8642", reply),
+                  c.outcome);
+        EXPECT_TRUE(log.contains(c.logged));
     }
 }
 

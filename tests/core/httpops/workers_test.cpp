@@ -9,11 +9,13 @@
 #include "loopback_http_server.h"
 #include "message_capture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <dirent.h>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -245,6 +247,41 @@ TEST(DeviceCommandRun, TwoHundredWorkersAtOnceEachReportedOnceAndNothingLeaks) {
     }
     EXPECT_EQ(CountEntries("/proc/self/task"), threadsBefore);
     EXPECT_EQ(CountEntries("/proc/self/fd"), descriptorsBefore);
+}
+
+TEST(DeviceCommandRun, NoMoreThanTheCapInFlightAndEveryDeviceReportedOnce) {
+    constexpr std::size_t kCap = 4;
+    constexpr int kDevices = 40;
+    std::mutex mutex;
+    int inFlight = 0;
+    int mostInFlight = 0;
+    LoopbackHttpServer server([&](const std::string&) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            mostInFlight = std::max(mostInFlight, ++inFlight);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const std::lock_guard<std::mutex> lock(mutex);
+        --inFlight;
+        return ServerReply{"HTTP/1.1 200 OK\r\n\r\nroot.Properties.Firmware.Version=1.0\r\n"};
+    });
+    std::vector<CommandTarget> targets;
+    for (int row = 0; row < kDevices; ++row)
+        targets.push_back(
+            {row, "127.0.0.1", server.port(), "mac" + std::to_string(row), CommandKind::FirmwareVersion});
+    DeviceCommandRun run(targets, "Admin", "8642", ShortWaits(), kCap);
+    std::vector<int> reports(kDevices, 0);
+    run.collect(
+        [&](const WorkerOutcome& outcome) {
+            ++reports.at(static_cast<std::size_t>(outcome.row));
+            EXPECT_EQ(outcome.text, "1.0\r\n");
+            EXPECT_EQ(outcome.mac, "mac" + std::to_string(outcome.row));
+        },
+        10);
+    EXPECT_EQ(reports, std::vector<int>(kDevices, 1));
+    EXPECT_EQ(server.connectionCount(), kDevices);
+    EXPECT_LE(mostInFlight, static_cast<int>(kCap));
+    EXPECT_GE(mostInFlight, 2); // the cap bounds the run; it does not make it one at a time
 }
 
 TEST(ApiCommandRun, EachDeviceGetsItsOwnCommand) {
