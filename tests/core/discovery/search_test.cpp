@@ -229,6 +229,34 @@ TEST(ParserPlainPkg, TextWithoutTerminatorEndsAtTheBufferLength) {
               1);
 }
 
+TEST(ParserPlainPkg, ListsOnlyAddressesADeviceCanHoldAndAtMost4000Devices) {
+    // Every way but the relay page hands its records to the collector: broadcast, UDP and TCP relay.
+    std::string buffer;
+    const auto add = [&buffer](const std::string& ip, int n) {
+        buffer += "Brevane,01,A,NVR,n," + ip + ",80,255.0.0.0,g,d," + Mac(n) + ",x,y";
+        buffer += '\0';
+    };
+    const char* const notDevices[] = {"127.0.0.1",       "127.1",     "0.0.0.9",        "224.0.0.1",
+                                      "239.255.255.250", "240.0.0.1", "255.255.255.254"};
+    int n = 0;
+    for (const char* ip : notDevices)
+        add(ip, n++);
+    constexpr int kDevices = 4010;
+    for (int i = 0; i < kDevices; ++i)
+        add("10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), n++);
+    DeviceList devices;
+    std::vector<std::string> shown;
+    DeviceCollector collector(devices, "ALL",
+                              [&shown](const tComUnitInfo& record) { shown.emplace_back(record.ip); });
+    EXPECT_EQ(collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()),
+              static_cast<int>(kMaxListedDevices));
+    EXPECT_EQ(devices.size(), kMaxListedDevices);
+    ASSERT_EQ(shown.size(), kMaxListedDevices);
+    EXPECT_EQ(shown.front(), "10.2.0.1");
+    EXPECT_EQ(collector.limit().notDevices(), std::size(notDevices));
+    EXPECT_EQ(collector.limit().overLimit(), kDevices - kMaxListedDevices);
+}
+
 } // namespace
 } // namespace zeltra
 
