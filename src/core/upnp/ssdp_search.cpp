@@ -121,10 +121,8 @@ SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSea
         if (!location)
             continue;
         ++outcome.answers;
-        const std::uint32_t sender = ntohl(from.sin_addr.s_addr);
-        if (locations.add(sender, *location) == SsdpLocations::Verdict::OtherHost)
-            DebugLog("SSDP: LOCATION [%s] from %s is not on that host; not fetched\n", location->c_str(),
-                     FormatIPv4(sender).c_str());
+        // Counted, not logged one by one: a flood of answers must not flood the log.
+        locations.add(ntohl(from.sin_addr.s_addr), *location);
     }
     outcome.locations = locations.kept();
     outcome.locationsDropped = locations.listFull();
