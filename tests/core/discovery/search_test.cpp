@@ -34,6 +34,7 @@ struct SearchFixture : ::testing::Test {
     std::vector<std::string> shownIps;
     std::vector<std::string> sent;
     FakeChannel channel;
+    std::size_t beyondLimit = 0; // devices processed but not listed, the list being full
 
     SearchOutcome run(const std::string& filter = "ALL", DelayWaits waits = WaitsFor(DelayTime::Middle)) {
         DeviceCollector collector(devices, filter,
@@ -42,7 +43,9 @@ struct SearchFixture : ::testing::Test {
             sent.emplace_back(encoded);
             return 0;
         };
-        return RunSearchPasses(channel, send, kFlagSearch, waits, collector);
+        const SearchOutcome outcome = RunSearchPasses(channel, send, kFlagSearch, waits, collector);
+        beyondLimit = collector.limit().overLimit();
+        return outcome;
     }
 };
 
@@ -113,7 +116,7 @@ TEST_F(SearchFixture, EachPassStopsAtItsLimitAndTheSecondContinuesInTheNextSlot)
     EXPECT_EQ(outcome.firstPassCount, kDatagramsPerPass);
     EXPECT_EQ(outcome.secondPassCount, 5);
     EXPECT_FALSE(outcome.storeFull); // only the second pass's overflow is reported
-    EXPECT_EQ(devices.size(), static_cast<std::size_t>(kDatagramsPerPass + 5));
+    EXPECT_EQ(devices.size() + beyondLimit, static_cast<std::size_t>(kDatagramsPerPass + 5));
 }
 
 TEST_F(SearchFixture, SecondPassOverflowIsReportedAndEverythingStoredIsProcessed) {
@@ -124,7 +127,8 @@ TEST_F(SearchFixture, SecondPassOverflowIsReportedAndEverythingStoredIsProcessed
     EXPECT_TRUE(outcome.storeFull);
     EXPECT_EQ(outcome.secondPassCount, kDatagramsPerPass);
     EXPECT_EQ(channel.pending(), 3u);
-    EXPECT_EQ(devices.size(), static_cast<std::size_t>(2 * kDatagramsPerPass));
+    EXPECT_EQ(devices.size(), kMaxListedDevices);
+    EXPECT_EQ(devices.size() + beyondLimit, static_cast<std::size_t>(2 * kDatagramsPerPass));
 }
 
 TEST_F(SearchFixture, GarbageAndOverlongDatagramsDoNotDisturbTheOthers) {
