@@ -3,6 +3,8 @@
 # one search from the M-SEARCH to the last device listed, against the MX wait
 # (target: within MX + 1 s), and how many were listed. Runs in throw-away
 # namespaces; zeltra-cli upnp-info makes the search and prints every device.
+# The program follows at most 8 LOCATIONs of one answering address, so the
+# devices answer from addresses of their own, 8 per simulator.
 #   bench/upnp_search.sh [BUILD_DIR]     (default: build/)
 # Environment: COUNTS (default "100"), ROUNDS per count (default 3).
 set -euo pipefail
@@ -11,18 +13,44 @@ source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 
 readonly MX_SECONDS=3
 readonly FIRST_IP=10.78.0.1
+readonly PER_HOST=8
+readonly FIRST_HOST=10.77.9.1
+
+hosts_for() {
+  echo $((($1 + PER_HOST - 1) / PER_HOST))
+}
+
+# The address N steps after A.B.C.D.
+ip_after() {
+  local a b c d n
+  IFS=. read -r a b c d <<<"$1"
+  n=$(((a << 24 | b << 16 | c << 8 | d) + $2))
+  echo "$((n >> 24 & 255)).$((n >> 16 & 255)).$((n >> 8 & 255)).$((n & 255))"
+}
+
+simulators=()
+out=""
+stop_simulators() {
+  ((${#simulators[@]})) && kill "${simulators[@]}" 2>/dev/null
+  rm -f "$out"*
+}
 
 # One search in the namespace; prints "listed|seconds".
 one_round() {
-  local devices=$1 cli=$2 devsim=$3 out start end listed
+  local devices=$1 cli=$2 devsim=$3 start end listed host count address
   out=$(mktemp)
-  ip netns exec "$ZELTRA_DEVNS" "$devsim" --bind 0.0.0.0 --devices 1 --first-ip 10.77.0.2 \
-    --upnp "$ZELTRA_DEVICE_ADDR" --upnp-devices "$devices" --upnp-first-ip "$FIRST_IP" \
-    --upnp-makes AXIS --lifetime 30 >"$out" &
-  local devsim_pid=$!
-  # shellcheck disable=SC2064 # the PID and file are fixed now
-  trap "kill $devsim_pid 2>/dev/null; rm -f '$out'" EXIT
-  wait_for_devsim "$out"
+  trap stop_simulators EXIT
+  for ((host = 0; host < $(hosts_for "$devices"); host++)); do
+    count=$((devices - host * PER_HOST < PER_HOST ? devices - host * PER_HOST : PER_HOST))
+    address=$(ip_after "$FIRST_HOST" "$host")
+    ip netns exec "$ZELTRA_DEVNS" "$devsim" --bind "$address" --devices 1 --first-ip "$address" \
+      --upnp "$address" --upnp-devices "$count" --upnp-first-ip "$(ip_after "$FIRST_IP" $((host * PER_HOST)))" \
+      --upnp-makes AXIS --lifetime 30 >"$out.$host" &
+    simulators+=($!)
+  done
+  for ((host = 0; host < $(hosts_for "$devices"); host++)); do
+    wait_for_devsim "$out.$host"
+  done
   start=$(date +%s.%N)
   "$cli" upnp-info --local "$ZELTRA_CLIENT_ADDR" >"$out" 2>/dev/null || true
   end=$(date +%s.%N)
@@ -44,7 +72,8 @@ self=$(readlink -f "${BASH_SOURCE[0]}")
 printf '%-8s %-6s %-14s %-10s %s\n' devices round listed/present seconds "target (MX + 1 s)"
 for devices in ${COUNTS:-100}; do
   for ((round = 1; round <= ${ROUNDS:-3}; round++)); do
-    IFS='|' read -r listed seconds < <("$ZELTRA_ROOT/scripts/netns-run" -- "$self" --round "$devices" "$cli" "$devsim")
+    IFS='|' read -r listed seconds < <("$ZELTRA_ROOT/scripts/netns-run" --device-addrs "$FIRST_HOST" \
+      "$(hosts_for "$devices")" -- "$self" --round "$devices" "$cli" "$devsim")
     printf '%-8s %-6s %-14s %-10s %s\n' "$devices" "$round" "$listed/$devices" "$seconds" "$((MX_SECONDS + 1))"
   done
 done

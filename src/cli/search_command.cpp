@@ -219,6 +219,9 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
             << " bytes; the devices behind that are missing\n";
     if (result.storeFull)
         err << Text(MessageEntry::ReceiveBufferFull) << '\n';
+    if (result.beyondLimit > 0)
+        err << "zeltra-cli search: " << result.beyondLimit << " devices beyond the first "
+            << kMaxListedDevices << " are not listed\n";
 
     const bool none = result.rows.empty() && upnpListing.rows.empty();
     WriteDevices(out, settings->format, result.devices, result.rows, upnpListing);

@@ -205,7 +205,7 @@ std::string DevsimUsage() {
                "  --relay-page-port N  TCP port of that page (default 80)\n"
                "  --relay-page-crlf    end the page's lines in CR LF (default LF)\n"
                "  --upnp ADDR          also simulate UPnP root devices: answer SSDP searches on the\n"
-               "                       interface of ADDR and serve their descriptions at ADDR\n"
+               "                       interface of ADDR, from ADDR, and serve their descriptions at ADDR\n"
                "  --upnp-devices N     how many (1 to 1000) ...\n"
                "  --upnp-first-ip A.B.C.D  ... with consecutive addresses in their presentation URLs\n"
                "  --upnp-makes LIST    their manufacturers, cycled, comma-separated (default\n"

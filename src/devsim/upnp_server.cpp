@@ -91,6 +91,7 @@ int UpnpServer::open(std::string& error) {
     m_http = MakeListeningSocket(m_config.address, m_config.httpPort, 128, error);
     if (!m_http.valid())
         return -1;
+    m_answerFrom.address = *address;
     return 0;
 }
 
@@ -154,7 +155,7 @@ void UpnpServer::sendDue() {
     std::size_t sent = 0;
     while (sent < m_pending.size() && m_pending[sent].due <= now) {
         const std::string answer = answerFor(m_pending[sent].device);
-        SendDatagram(m_ssdp.get(), answer.data(), answer.size(), m_pending[sent].to);
+        SendDatagram(m_ssdp.get(), answer.data(), answer.size(), m_pending[sent].to, &m_answerFrom);
         ++sent;
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(sent));

@@ -2,11 +2,14 @@
 
 // The simulated UPnP devices on the network: an SSDP responder on 239.255.255.250:1900 (joined on the
 // interface of the given address) that answers an M-SEARCH for "ssdp:all" or "upnp:rootdevice" with one
-// answer per device, each after a random delay within the search's MX, and the devices' description
-// XML served over HTTP at http://ADDR:PORT/upnp/N/desc.xml (N from 1).
+// answer per device, each after a random delay within the search's MX and sent from the given address,
+// as the host whose LOCATION it names; and the devices' description XML served over HTTP at
+// http://ADDR:PORT/upnp/N/desc.xml (N from 1). Several simulators on addresses of one interface are
+// so several hosts.
 
 #include "devsim/sim_server.h"
 #include "devsim/upnp_sim_device.h"
+#include "net/adapters.h"
 #include "net/socket.h"
 
 #include <chrono>
@@ -55,6 +58,7 @@ private:
     UpnpServerConfig m_config;
     ScopedSocket m_ssdp;
     ScopedSocket m_http;
+    LocalInterface m_answerFrom;          // the answers' source address
     std::vector<PendingAnswer> m_pending; // kept sorted by due time
     std::mt19937 m_random{std::random_device{}()};
 };

@@ -12,12 +12,19 @@ e2e_support.Background in the device namespace):
                                                 result line and clears the screen
   hostile_device.py platform-trickler --bind ADDR  HTTP on 80: answers the upgrade's platform check a
                                                 byte every 0.4 s, without end; refuses the rest (401)
+  hostile_device.py ssdp-elsewhere --bind ADDR --location URL...
+                                                answers each SSDP search, from ADDR, once per URL:
+                                                LOCATIONs that name other hosts
+  hostile_device.py witness --bind ADDR --port N
+                                                HTTP on N: prints "witness: " and the request line of
+                                                every request it gets (it should get none)
 """
 
 import argparse
 import base64
 import socket
 import socketserver
+import struct
 import sys
 import threading
 import time
@@ -28,6 +35,7 @@ CLIENT_PORT = 6667
 # Under the relay's 4 MiB reply buffer, so the reply is read whole.
 RELAY_REPLY_BYTES = 4 * 1024 * 1024 - 4
 FORGED_VERSION = b"V1.0\r\n10.77.0.99\tFORGED-9.9\x1b[2J\x1b[H\r\n"
+SSDP_GROUP, SSDP_PORT = "239.255.255.250", 1900
 
 _deadline = 0.0
 
@@ -146,6 +154,35 @@ class PlatformTrickler(socketserver.BaseRequestHandler):
         trickle(self.request, 0.4)
 
 
+def ssdp_elsewhere(args):
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as listener, \
+            socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sender:
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        listener.bind(("", SSDP_PORT))
+        listener.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
+                            struct.pack("4s4s", socket.inet_aton(SSDP_GROUP), socket.inet_aton(args.bind)))
+        listener.settimeout(0.2)
+        sender.bind((args.bind, 0))
+        ready()
+        while alive():
+            try:
+                datagram, searcher = listener.recvfrom(2048)
+            except socket.timeout:
+                continue
+            if not datagram.upper().startswith(b"M-SEARCH "):
+                continue
+            for location in args.location:
+                sender.sendto(f"HTTP/1.1 200 OK\r\nLOCATION: {location}\r\nST: upnp:rootdevice\r\n"
+                              f"USN: uuid:elsewhere::upnp:rootdevice\r\n\r\n".encode(), searcher)
+
+
+class Witness(socketserver.BaseRequestHandler):
+    def handle(self):
+        head = read_head(self.request)
+        print("witness: " + head.split("\r\n", 1)[0], file=sys.stderr, flush=True)
+        self.request.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+
+
 def serve_http(args, handler, ports):
     servers = [_Http((args.bind, port), handler) for port in ports]
     for server in servers:
@@ -161,9 +198,11 @@ def main():
     global _deadline
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("mode", choices=["empty-datagrams", "comma-relay", "digest-trickler", "forged-version",
-                                         "platform-trickler"])
+                                         "platform-trickler", "ssdp-elsewhere", "witness"])
     parser.add_argument("--to", help="empty-datagrams: the client's address")
     parser.add_argument("--bind", help="the address to serve on")
+    parser.add_argument("--location", action="append", default=[], help="ssdp-elsewhere: a LOCATION to give")
+    parser.add_argument("--port", type=int, help="witness: the port to listen on")
     parser.add_argument("--lifetime", type=float, default=150)
     args = parser.parse_args()
     _deadline = time.monotonic() + args.lifetime
@@ -175,6 +214,10 @@ def main():
         serve_http(args, DigestTrickler, [80])
     elif args.mode == "platform-trickler":
         serve_http(args, PlatformTrickler, [80])
+    elif args.mode == "ssdp-elsewhere":
+        ssdp_elsewhere(args)
+    elif args.mode == "witness":
+        serve_http(args, Witness, [args.port])
     else:
         serve_http(args, ForgedVersion, [80, 8080])
 

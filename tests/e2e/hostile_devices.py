@@ -17,6 +17,10 @@ HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hostile_devic
 RELAY = "127.0.0.2"
 # The namespace's extra device addresses (see CMakeLists.txt: --device-addrs).
 ENDLESS_FIRST, ENDLESS_DEVICES = "10.77.5.1", 200
+# Two of them, for UPnP hosts beside the honest one at the device address.
+UPNP_HOSTILE, UPNP_OTHER_HOST = "10.77.5.1", "10.77.5.2"
+UPNP_HONEST_IPS = {f"10.78.0.{n}" for n in range(1, 5)}
+WITNESS_PORT = 49160
 
 # A short search ends 10 s after its first wait ended, per pass, whatever arrives.
 SEARCH_BOUND_S = 45
@@ -34,6 +38,17 @@ ENDLESS_BOUND_S = 60
 def hostile(mode, *args, in_device_ns=True):
     return e2e.Background([sys.executable, HELPER, mode, *args], "hostile device ready",
                           in_device_ns=in_device_ns)
+
+
+def honest_upnp_devices():
+    """Four listed UPnP cameras answering from the device address."""
+    return e2e.Devsim("--bind", "0.0.0.0", "--devices", "1", "--first-ip", "10.77.0.40",
+                      "--upnp", os.environ["ZELTRA_DEVICE_ADDR"], "--upnp-devices", "4",
+                      "--upnp-first-ip", "10.78.0.1", "--upnp-makes", "AXIS,Vivotek Inc.")
+
+
+def upnp_ips(result):
+    return [record["ip"] for record in result.json() if record["mac"] == "NULL"]
 
 
 def device_config(devices):
@@ -146,6 +161,34 @@ class HostileDevices(e2e.E2eTestCase):
         self.assertTrue(running_after_it, "the honest line came only once the run was over")
         # The trickled platform check ends at its bound; the device then refuses the login.
         self.assertEqual((cli.returncode, rest), (1, f"{hostile_ip}\tLogin failed!\n"), stderr)
+
+    def test_upnp_fetches_a_description_only_from_the_host_that_answered(self):
+        elsewhere = [f"http://{host}:{WITNESS_PORT}/desc.xml"
+                     for host in ("127.0.0.1", "0.0.0.0", e2e.client_addr(), UPNP_OTHER_HOST, "198.51.100.7")]
+        locations = [arg for location in elsewhere for arg in ("--location", location)]
+        with honest_upnp_devices(), \
+                hostile("witness", "--bind", "0.0.0.0", "--port", str(WITNESS_PORT), in_device_ns=False) as here, \
+                hostile("witness", "--bind", UPNP_OTHER_HOST, "--port", str(WITNESS_PORT)) as there, \
+                hostile("ssdp-elsewhere", "--bind", UPNP_HOSTILE, *locations):
+            result = e2e.search("--upnp", "--verbose")
+            asked = here.stderr() + there.stderr()
+        self.assertEqual(result.returncode, 0, result.describe())
+        self.assertNotIn("witness:", asked)
+        self.assertEqual(sorted(upnp_ips(result)), sorted(UPNP_HONEST_IPS))
+        self.assertRegex(result.stderr, r"UPnP: \d+ answers whose LOCATION is not on their sender ignored")
+
+    def test_one_upnp_host_cannot_crowd_out_the_others(self):
+        flooder = e2e.Devsim("--bind", UPNP_HOSTILE, "--port", "6690", "--devices", "1", "--first-ip", UPNP_HOSTILE,
+                             "--upnp", UPNP_HOSTILE, "--upnp-devices", "130", "--upnp-first-ip", "10.79.0.1",
+                             "--upnp-makes", "AXIS")
+        with honest_upnp_devices(), flooder:
+            result = e2e.search("--upnp", "--verbose")
+        self.assertEqual(result.returncode, 0, result.describe())
+        ips = upnp_ips(result)
+        self.assertTrue(UPNP_HONEST_IPS <= set(ips), result.describe())
+        self.assertEqual(len([ip for ip in ips if ip.startswith("10.79.")]), 8, result.describe())
+        self.assertEqual(len(ips), len(set(ips)))
+        self.assertRegex(result.stderr, r"UPnP: \d+ answers past the first 8 LOCATIONs of their sender not followed")
 
 
 if __name__ == "__main__":

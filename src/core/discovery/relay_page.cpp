@@ -13,6 +13,8 @@ namespace {
 constexpr std::array<std::string_view, 5> kTagWords = {"BODY", "HTML", "TABLE", "TITLE", "TR"};
 constexpr std::string_view kCellOpen = "<td>";
 constexpr std::string_view kCellClose = "</td>";
+constexpr std::string_view kHeadCellOpen = "<th>";
+constexpr std::string_view kHeadCellClose = "</th>";
 constexpr int kPageColumns = 7;
 constexpr std::size_t kShortPageLines = 4;
 
@@ -82,28 +84,36 @@ private:
     std::size_t m_rest = 0;
 };
 
-// One cell after another: the text between each "<td>" and the next "</td>" after it.
+// One cell after another: the text between each opening tag and the next closing tag after it.
 class CellReader final {
 public:
-    explicit CellReader(std::string_view line) : m_line(line) {}
+    CellReader(std::string_view line, std::string_view open, std::string_view close)
+        : m_line(line), m_open(open), m_close(close) {}
 
     bool next(std::string_view& cell) {
-        const std::size_t open = m_line.find(kCellOpen, m_at);
+        const std::size_t open = m_line.find(m_open, m_at);
         if (open == std::string_view::npos)
             return false;
-        const std::size_t start = open + kCellOpen.size();
-        const std::size_t close = m_line.find(kCellClose, start);
+        const std::size_t start = open + m_open.size();
+        const std::size_t close = m_line.find(m_close, start);
         if (close == std::string_view::npos)
             return false;
         cell = m_line.substr(start, close - start);
-        m_at = close + kCellClose.size();
+        m_at = close + m_close.size();
         return true;
     }
 
 private:
     std::string_view m_line;
+    std::string_view m_open;
+    std::string_view m_close;
     std::size_t m_at = 0;
 };
+
+bool HasCell(std::string_view line, std::string_view open, std::string_view close) {
+    std::string_view cell;
+    return CellReader(line, open, close).next(cell);
+}
 
 void SetColumn(tComUnitInfo& record, int column, std::string_view cell) {
     switch (column) {
@@ -148,15 +158,13 @@ std::vector<std::string> PageLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string line;
-        for (const char c : text.substr(start, end - start))
-            if (c != '\r')
-                line += c;
-        lines.push_back(std::move(line));
+        lines.emplace_back(text.substr(start, end - start));
         start = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++start; // CR LF is one line end
     }
     if (lines.size() <= kShortPageLines)
         for (const std::string& line : lines)
@@ -235,25 +243,31 @@ void CleanHtml(std::vector<std::string>& lines) {
     lines = std::move(kept);
 }
 
-void PhaseItem(const std::vector<std::string>& lines, DeviceList& devices, std::vector<GridRow>& rows) {
+ListingLimit PhaseItem(const std::vector<std::string>& lines, DeviceList& devices,
+                       std::vector<GridRow>& rows) {
+    ListingLimit limit;
     tComUnitInfo record;
     std::memset(&record, 0, sizeof record);
     bool headerSeen = false;
     for (const std::string& line : lines) {
-        CellReader cells(line);
+        if (!headerSeen) {
+            // A page may head its table with "<th>" cells or with "<td>" cells.
+            headerSeen = HasCell(line, kCellOpen, kCellClose) || HasCell(line, kHeadCellOpen, kHeadCellClose);
+            continue;
+        }
+        CellReader cells(line, kCellOpen, kCellClose);
         std::string_view cell;
         int column = 0;
         for (; cells.next(cell); ++column)
-            if (headerSeen && column < kPageColumns)
+            if (column < kPageColumns)
                 SetColumn(record, column, cell);
         if (column == 0)
-            continue; // not a table row
-        if (!headerSeen) {
-            headerSeen = true;
-            continue;
-        }
-        rows.push_back(GridRowFor(devices.append(record)));
+            continue; // not a device row
+        if (limit.admit(record))
+            rows.push_back(GridRowFor(devices.append(record)));
     }
+    limit.logLeftOut("Relay page");
+    return limit;
 }
 
 } // namespace zeltra

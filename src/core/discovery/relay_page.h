@@ -4,6 +4,7 @@
 // and table tags (CleanHtml) and each table row read into a device (PhaseItem). The parsers take any
 // bytes in time linear in their size.
 
+#include "discovery/device_address.h"
 #include "discovery/device_list.h"
 #include "discovery/grid_sort.h"
 #include "httpops/http_get.h"
@@ -25,8 +26,8 @@ std::string RelayPagePath(std::string_view filter);
 // Whether a relay address text can be read as the page's host: an IPv4 address, optionally ":port".
 bool IsRelayPageAddress(std::string_view relayAddress);
 
-// The page's text as lines: up to its first NUL, split at LF, CR removed. A short page (four lines at
-// most) saying "No available items" gives no line.
+// The page's text as lines: up to its first NUL, split at each line end (LF, CR LF or a lone CR). A short
+// page (four lines at most) saying "No available items" gives no line.
 std::vector<std::string> PageLines(std::string_view text);
 
 struct RelayPageFetch {
@@ -47,9 +48,11 @@ void CleanHtml(std::vector<std::string>& lines);
 void CleanHtmlLine(std::string& line);
 
 // Reads each line's "<td>...</td>" cells into the columns model, proj, name, ip, trigger_port, netmask,
-// mac. The first line with cells is the header; every later line with cells is one device, appended to
-// devices and rows as it is (no duplicate test, no filter). One record serves all lines, so a short row
-// keeps the previous row's values in its last fields.
-void PhaseItem(const std::vector<std::string>& lines, DeviceList& devices, std::vector<GridRow>& rows);
+// mac. The first line with "<td>" or "<th>" cells is the header; every later line with "<td>" cells is
+// one device, appended to devices and rows as it is (no duplicate test, no filter) when the listing
+// limit admits it. One record serves all lines, so a short row keeps the previous row's values in its
+// last fields. Returns the limit, which counts what it left out.
+ListingLimit PhaseItem(const std::vector<std::string>& lines, DeviceList& devices,
+                       std::vector<GridRow>& rows);
 
 } // namespace zeltra

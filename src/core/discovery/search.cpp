@@ -48,7 +48,7 @@ int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t leng
         const bool terminated = textLength < length - offset;
         const int flag = terminated ? DM_ParsePacket(text, &record)
                                     : DM_ParsePacket(std::string(text, textLength).c_str(), &record);
-        if (flag == kFlagDeviceInfo && !m_devices.find(record.ip, record.mac)) {
+        if (flag == kFlagDeviceInfo && !m_devices.find(record.ip, record.mac) && m_limit.admit(record)) {
             const tComUnitInfo& stored = m_devices.append(record);
             ++added;
             if (m_onShownRow && m_filter.passes(stored))

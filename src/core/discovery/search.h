@@ -4,6 +4,7 @@
 // parsing, de-duplication and the project filter. Blocks for the waits; callers with a window run it
 // off the window thread.
 
+#include "discovery/device_address.h"
 #include "discovery/device_list.h"
 #include "discovery/project_filter.h"
 #include "discovery/transport.h"
@@ -30,8 +31,9 @@ DelayWaits WaitsFor(DelayTime delay);
 DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortText,
                                std::string_view longText);
 
-// Turns decoded payloads into list entries: drops duplicates (same ip and mac as an earlier entry),
-// appends the rest to the device list, and reports those that pass the project filter as rows to show.
+// Turns decoded payloads into list entries: drops duplicates (same ip and mac as an earlier entry) and
+// what its listing limit refuses (no device address, or past kMaxListedDevices), appends the rest to the
+// device list, and reports those that pass the project filter as rows to show.
 class DeviceCollector final {
 public:
     // Receives the stored record, which lives as long as the device list keeps it.
@@ -42,10 +44,13 @@ public:
     // buffer holds NUL-terminated plain texts one after another; returns the number of devices added.
     int ParserPlainPkg(const std::uint8_t* buffer, std::size_t length);
 
+    const ListingLimit& limit() const { return m_limit; }
+
 private:
     DeviceList& m_devices;
     ProjectFilter m_filter;
     RowSink m_onShownRow;
+    ListingLimit m_limit;
 };
 
 struct SearchOutcome {

@@ -66,7 +66,9 @@ void RunRelayPageWay(const SearchPlan& plan, SearchResult& result) {
         return;
     }
     CleanHtml(lines);
-    PhaseItem(lines, result.devices, result.rows);
+    const ListingLimit limit = PhaseItem(lines, result.devices, result.rows);
+    result.notDevices = limit.notDevices();
+    result.beyondLimit = limit.overLimit();
 }
 
 } // namespace
@@ -86,8 +88,11 @@ SearchResult RunSearch(const SearchPlan& plan, const PassStarted& onPass) {
         break;
     case SearchWay::RelayPage:
         RunRelayPageWay(plan, result);
-        break;
+        return result;
     }
+    collector.limit().logLeftOut("Search");
+    result.notDevices = collector.limit().notDevices();
+    result.beyondLimit = collector.limit().overLimit();
     return result;
 }
 

@@ -43,6 +43,9 @@ struct SearchResult {
     SearchStatus status = SearchStatus::Done;
     DeviceList devices;        // every device accepted, also those the filter hides
     std::vector<GridRow> rows; // the devices the filter shows, in the order they were accepted
+    // Records left out: their address can be no device, or they came after kMaxListedDevices.
+    std::size_t notDevices = 0;
+    std::size_t beyondLimit = 0;
     // The UDP ways.
     int firstPassCount = 0;
     int secondPassCount = 0;

@@ -1,6 +1,8 @@
 #include "upnp/description_parser.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 
@@ -77,18 +79,70 @@ std::string Resolve(std::string_view address, std::string_view base) {
     return std::string(base.substr(0, lastSlash + 1)) + std::string(address);
 }
 
-// The address of the 32 x 32, 8-bit GIF icon, as the detail dialog shows it.
+// How far an icon is from the 32 x 32, 8-bit GIF the detail dialog asks for: GIF and PNG come before
+// other formats, then the size nearest 32; 0 for the icon asked for.
+struct IconDistance {
+    int format = 0; // 0 for GIF or PNG
+    long size = 0;  // how far width and height are from 32 together
+    int exact = 0;  // 0 for an 8-bit GIF of 32 x 32
+
+    bool operator<(const IconDistance& other) const {
+        if (exact != other.exact)
+            return exact < other.exact;
+        if (format != other.format)
+            return format < other.format;
+        return size < other.size;
+    }
+};
+
+// A size from the description; nothing for text that is no plain decimal number.
+std::optional<long> IconSize(const pugi::xml_node& icon, std::string_view name) {
+    const std::string_view text = Child(icon, name).child_value();
+    if (text.empty() || text.size() > 6)
+        return std::nullopt;
+    long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+IconDistance DistanceOf(const pugi::xml_node& icon) {
+    const std::string_view type = Child(icon, "mimetype").child_value();
+    const std::optional<long> width = IconSize(icon, "width");
+    const std::optional<long> height = IconSize(icon, "height");
+    constexpr long kUnknownSize = 1000000; // an icon that gives no size is the farthest
+    IconDistance distance;
+    distance.format = type == "image/gif" || type == "image/png" ? 0 : 1;
+    distance.size =
+        (width ? std::labs(*width - 32) : kUnknownSize) + (height ? std::labs(*height - 32) : kUnknownSize);
+    distance.exact = type == "image/gif" && width == 32 && height == 32 &&
+                             std::string_view(Child(icon, "depth").child_value()) == "8"
+                         ? 0
+                         : 1;
+    return distance;
+}
+
+// The address of the 32 x 32, 8-bit GIF icon, as the detail dialog shows it; when the device offers
+// none, the nearest icon it offers (the first of equals).
 std::string IconUrl(const pugi::xml_node& device, std::string_view base) {
+    std::optional<IconDistance> best;
+    std::string_view url;
     for (const pugi::xml_node icon : Child(device, "iconList").children()) {
         if (icon.type() != pugi::node_element || LocalName(icon) != "icon")
             continue;
-        if (std::string_view(Child(icon, "mimetype").child_value()) == "image/gif" &&
-            std::string_view(Child(icon, "width").child_value()) == "32" &&
-            std::string_view(Child(icon, "height").child_value()) == "32" &&
-            std::string_view(Child(icon, "depth").child_value()) == "8")
-            return Cut(Resolve(Child(icon, "url").child_value(), base));
+        const std::string_view address = Child(icon, "url").child_value();
+        if (address.empty())
+            continue;
+        const IconDistance distance = DistanceOf(icon);
+        if (!best || distance < *best) {
+            best = distance;
+            url = address;
+        }
     }
-    return {};
+    return best ? Cut(Resolve(url, base)) : std::string();
 }
 
 } // namespace
@@ -137,7 +191,8 @@ std::optional<UpnpDeviceDescription> ParseDeviceDescription(std::string_view xml
     d.text(UpnpText::ModelNumber) = ChildText(device, "modelNumber");
     d.text(UpnpText::ModelURL) = ChildText(device, "modelURL");
     d.text(UpnpText::ParentDevice) = kTopmostDevice;
-    d.text(UpnpText::PresentationURL) = ChildText(device, "presentationURL");
+    // A relative presentation address is read against the same base as the icon's.
+    d.text(UpnpText::PresentationURL) = Cut(Resolve(Child(device, "presentationURL").child_value(), base));
     d.text(UpnpText::RootDevice) = kTopmostDevice;
     d.text(UpnpText::SerialNumber) = ChildText(device, "serialNumber");
     d.text(UpnpText::Services) = ServicesText(CountChildren(Child(device, "serviceList"), "service"));

@@ -20,7 +20,8 @@ std::string ChildrenText(std::size_t count);
 std::string ServicesText(std::size_t count);
 
 // Nothing when the text is no XML or has no root/device element. location: where the description was
-// fetched, against which a relative icon address is resolved.
+// fetched, against which (or against URLBase, when the description gives one) relative icon and
+// presentation addresses are resolved.
 std::optional<UpnpDeviceDescription> ParseDeviceDescription(std::string_view xml, std::string_view location);
 
 } // namespace zeltra

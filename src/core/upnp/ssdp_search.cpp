@@ -1,5 +1,6 @@
 #include "upnp/ssdp_search.h"
 
+#include "httpops/http_url.h"
 #include "net/datagram.h"
 #include "net/ipv4.h"
 #include "net/multicast.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <unordered_set>
 
 namespace zeltra {
 
@@ -45,6 +45,31 @@ std::optional<std::string> SsdpAnswerLocation(std::string_view datagram) {
     return std::nullopt;
 }
 
+SsdpLocations::Verdict SsdpLocations::add(std::uint32_t sender, std::string_view location) {
+    const std::optional<HttpUrl> url = ParseHttpUrl(location);
+    if (!url || ParseUserIPv4(url->host) != sender) {
+        ++m_otherHost;
+        return Verdict::OtherHost;
+    }
+    // What would be fetched: the host is plain digits and dots, so the port and path tell the rest.
+    const std::string key = url->host + ":" + std::to_string(url->port) + url->path;
+    if (m_seen.count(key) != 0)
+        return Verdict::Repeated;
+    std::size_t& fromSender = m_perSender[sender];
+    if (fromSender >= kMaxLocationsPerAddress) {
+        ++m_senderFull;
+        return Verdict::SenderFull;
+    }
+    if (m_kept.size() >= kMaxSsdpLocations) {
+        ++m_listFull;
+        return Verdict::ListFull;
+    }
+    ++fromSender;
+    m_seen.insert(key);
+    m_kept.emplace_back(location);
+    return Verdict::Kept;
+}
+
 SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSearchOptions& options) {
     SsdpSearchOutcome outcome;
     const std::optional<std::uint32_t> local = ParseUserIPv4(localAddress);
@@ -70,7 +95,7 @@ SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSea
     // UDP may lose the search: it goes out once more shortly after, as SSDP clients do.
     const Clock::time_point repeatAt = Clock::now() + std::chrono::milliseconds(kSsdpRepeatMs);
     bool repeated = false;
-    std::unordered_set<std::string> seen;
+    SsdpLocations locations;
     char datagram[kDatagramBytes];
     for (;;) {
         const Clock::time_point until = repeated ? deadline : std::min(repeatAt, deadline);
@@ -87,7 +112,8 @@ SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSea
             }
             continue;
         }
-        const long count = ReceiveDatagram(socket.get(), datagram, sizeof datagram, nullptr);
+        sockaddr_in from{};
+        const long count = ReceiveDatagram(socket.get(), datagram, sizeof datagram, &from);
         if (count <= 0)
             continue;
         const std::optional<std::string> location =
@@ -95,15 +121,13 @@ SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSea
         if (!location)
             continue;
         ++outcome.answers;
-        if (seen.count(*location) != 0)
-            continue;
-        if (outcome.locations.size() >= kMaxSsdpLocations) {
-            ++outcome.locationsDropped;
-            continue;
-        }
-        seen.insert(*location);
-        outcome.locations.push_back(*location);
+        // Counted, not logged one by one: a flood of answers must not flood the log.
+        locations.add(ntohl(from.sin_addr.s_addr), *location);
     }
+    outcome.locations = locations.kept();
+    outcome.locationsDropped = locations.listFull();
+    outcome.otherHost = locations.otherHost();
+    outcome.senderFull = locations.senderFull();
     DebugLog("SSDP: %zu answers, %zu root devices\n", outcome.answers, outcome.locations.size());
     return outcome;
 }

@@ -72,6 +72,11 @@ std::vector<UpnpDeviceDescription> FindUpnpDevices(std::string_view localAddress
     if (search.locationsDropped > 0)
         DebugLog("UPnP: %zu answers past the first %zu root devices not followed\n", search.locationsDropped,
                  kMaxSsdpLocations);
+    if (search.otherHost > 0)
+        DebugLog("UPnP: %zu answers whose LOCATION is not on their sender ignored\n", search.otherHost);
+    if (search.senderFull > 0)
+        DebugLog("UPnP: %zu answers past the first %zu LOCATIONs of their sender not followed\n",
+                 search.senderFull, kMaxLocationsPerAddress);
     std::vector<UpnpDeviceDescription> kept;
     for (UpnpDeviceDescription& description : FetchDescriptions(search.locations, options))
         if (IsListedMake(description))

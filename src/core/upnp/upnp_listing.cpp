@@ -1,5 +1,7 @@
 #include "upnp/upnp_listing.h"
 
+#include "discovery/device_address.h"
+#include "net/ipv4.h"
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
 
@@ -52,6 +54,13 @@ std::optional<tComUnitInfo> UpnpRecordFor(const UpnpDeviceDescription& descripti
     std::string port;
     if (!SplitPresentationUrl(description.text(UpnpText::PresentationURL), ip, port))
         return std::nullopt;
+    // The row's address is what the commands and the browser reach: a plain dotted address of a device,
+    // never a name, a short form or this computer.
+    if (!ParseUserIPv4(ip) || !CanBeDeviceAddress(ip)) {
+        DebugLog("UPnP: presentation address [%s] names no device address; not listed\n",
+                 description.text(UpnpText::PresentationURL).c_str());
+        return std::nullopt;
+    }
     CopyText(record.ip, ip);
     CopyText(record.trigger_port, port);
     CopyText(record.netmask, kNull);

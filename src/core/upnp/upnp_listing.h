@@ -1,7 +1,8 @@
 #pragma once
 
 // The rows the UPnP search adds: a device record for each kept description of an AXIS or Vivotek
-// device whose presentation address names its host, at most kMaxUpnpListed per search.
+// device whose presentation address names its host as a dotted address a device can hold
+// (CanBeDeviceAddress), at most kMaxUpnpListed per search.
 
 #include "discovery/com_unit_info.h"
 #include "discovery/grid_sort.h"

@@ -274,10 +274,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainForm::ComboBox1Exit() {
     // A typed relay address joins the list once, so it can be picked again during the run. The list
-    // stays sorted behind its first item, "<Customized>", whatever the language calls that.
+    // stays sorted behind its first item, "<Customized>", whatever the language calls that. The text
+    // "0" names no relay and is not kept.
     QComboBox& relay = *m_ui->ComboBox1;
     const QString text = relay.currentText();
-    if (text.trimmed().isEmpty() || relay.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+    if (text.trimmed().isEmpty() || text == QLatin1String("0") ||
+        relay.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
         return;
     int at = 1;
     while (at < relay.count() && QString::compare(relay.itemText(at), text, Qt::CaseInsensitive) < 0)

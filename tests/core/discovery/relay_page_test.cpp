@@ -16,14 +16,15 @@ namespace {
 using namespace test;
 using Lines = std::vector<std::string>;
 
-std::string Row(const std::vector<std::string>& cells) {
+std::string Row(const std::vector<std::string>& cells, const std::string& tag = "td") {
     std::string row = "<tr>";
     for (const std::string& cell : cells)
-        row += "<td>" + cell + "</td>";
+        row += "<" + tag + ">" + cell + "</" + tag + ">";
     return row + "</tr>";
 }
 
-const std::string kHeader = Row({"Model", "Project", "Name", "IP", "Port", "Netmask", "MAC"});
+const std::vector<std::string> kTitles = {"Model", "Project", "Name", "IP", "Port", "Netmask", "MAC"};
+const std::string kHeader = Row(kTitles);
 
 std::string Page(const Lines& rows, const char* lineEnd = "\n") {
     std::string page = std::string("<html>") + lineEnd + "<body>" + lineEnd + "<table>" + lineEnd;
@@ -32,8 +33,9 @@ std::string Page(const Lines& rows, const char* lineEnd = "\n") {
     return page + "</table>" + lineEnd + "</body>" + lineEnd + "</html>" + lineEnd;
 }
 
-TEST(PageLines, SplitsAtLineFeedsDropsCarriageReturnsAndStopsAtANul) {
+TEST(PageLines, SplitsAtEveryLineEndAndStopsAtANul) {
     EXPECT_EQ(PageLines("a\r\nb\n\nc"), (Lines{"a", "b", "", "c"}));
+    EXPECT_EQ(PageLines("a\rb\r\rc\n\rd\r"), (Lines{"a", "b", "", "c", "", "d"}));
     EXPECT_EQ(PageLines(std::string("a\nb\0c\nd", 7)), (Lines{"a", "b"}));
     EXPECT_EQ(PageLines("<html><body>No available items</body></html>\n"), Lines{});
     EXPECT_EQ(PageLines("1\n2\n3\nNo available items"), Lines{});
@@ -83,6 +85,19 @@ TEST(RelayPage, EachTableRowBecomesADevice) {
     } cases[] = {
         {"header and two rows", Page({kHeader, Row(camera), Row(recorder)}), {camera, recorder}},
         {"CRLF line ends", Page({kHeader, Row(camera), Row(recorder)}, "\r\n"), {camera, recorder}},
+        {"CR line ends", Page({kHeader, Row(camera), Row(recorder)}, "\r"), {camera, recorder}},
+        {"a header of <th> cells",
+         Page({Row(kTitles, "th"), Row(camera), Row(recorder)}),
+         {camera, recorder}},
+        {"rows whose address can be no device",
+         Page({kHeader, Row(camera), Row({"L", "P", "Local", "127.0.0.1", "5599", "m", "1"}),
+               Row({"L", "P", "Short", "127.1", "5599", "m", "1"}),
+               Row({"Z", "P", "Z", "0.1.2.3", "80", "m", "1"}),
+               Row({"G", "P", "Group", "239.255.255.250", "80", "m", "1"}),
+               Row({"R", "P", "Reserved", "240.0.0.1", "80", "m", "1"}),
+               Row({"B", "P", "All", "255.255.255.255", "80", "m", "1"}),
+               Row({"N", "P", "Name", "relay.example", "80", "m", "1"}), Row(recorder)}),
+         {camera, recorder}},
         {"a short row keeps the previous row's last fields",
          Page({kHeader, Row(camera), Row({"X1", "IPCam", "Short", "10.0.0.13"})}),
          {camera, {"X1", "IPCam", "Short", "10.0.0.13", "80", "255.255.255.0", "00:0F:7C:00:00:01"}}},
@@ -98,8 +113,8 @@ TEST(RelayPage, EachTableRowBecomesADevice) {
         {"no available items", "No available items\n", {}},
         {"header only", Page({kHeader}), {}},
         {"a long cell is cut to its field",
-         Page({kHeader, Row({"M", "P", "N", "10.0.0.15-and-more", "80"})}),
-         {{"M", "P", "N", "10.0.0.15-and-m", "80", "", ""}}},
+         Page({kHeader, Row({"M", "P", "N", "10.0.0.15", "8080-and-more"})}),
+         {{"M", "P", "N", "10.0.0.15", "8080-an", "", ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +154,27 @@ TEST(RelayPage, TheSearchAsksForTheFilterAndListsThePageUnfiltered) {
     const std::vector<std::string> requests = relay.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].rfind("GET /device.get?DeviceType=NVR/VSS HTTP/1.1\r\n", 0), 0u) << requests[0];
+}
+
+TEST(RelayPage, ALongPageListsItsFirst4000Devices) {
+    constexpr int kRows = 10000;
+    Lines rows{kHeader, Row({"L", "P", "Local", "127.0.0.1", "5599", "m", "1"})};
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back(
+            Row({"M", "P", "N", "10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), "80",
+                 "m", std::to_string(i)}));
+    LoopbackHttpServer relay(Answer("HTTP/1.1 200 OK\r\n\r\n" + Page(rows)));
+    SearchPlan plan;
+    plan.way = SearchWay::RelayPage;
+    plan.relayAddress = "127.0.0.1:" + relay.port();
+    const SearchResult result = RunSearch(plan);
+    EXPECT_EQ(result.pageStatus, HttpGetStatus::Ok);
+    ASSERT_EQ(result.rows.size(), kMaxListedDevices);
+    EXPECT_EQ(result.devices.size(), kMaxListedDevices);
+    EXPECT_EQ(result.rows.front()[kColIp], "10.1.0.1");
+    EXPECT_EQ(result.rows.back()[kColIp], "10.1.15.250");
+    EXPECT_EQ(result.notDevices, 1u);
+    EXPECT_EQ(result.beyondLimit, kRows - kMaxListedDevices);
 }
 
 TEST(RelayPage, ASearchThatGetsNoPageSaysWhy) {

@@ -34,6 +34,7 @@ struct SearchFixture : ::testing::Test {
     std::vector<std::string> shownIps;
     std::vector<std::string> sent;
     FakeChannel channel;
+    std::size_t beyondLimit = 0; // devices processed but not listed, the list being full
 
     SearchOutcome run(const std::string& filter = "ALL", DelayWaits waits = WaitsFor(DelayTime::Middle)) {
         DeviceCollector collector(devices, filter,
@@ -42,7 +43,9 @@ struct SearchFixture : ::testing::Test {
             sent.emplace_back(encoded);
             return 0;
         };
-        return RunSearchPasses(channel, send, kFlagSearch, waits, collector);
+        const SearchOutcome outcome = RunSearchPasses(channel, send, kFlagSearch, waits, collector);
+        beyondLimit = collector.limit().overLimit();
+        return outcome;
     }
 };
 
@@ -113,7 +116,7 @@ TEST_F(SearchFixture, EachPassStopsAtItsLimitAndTheSecondContinuesInTheNextSlot)
     EXPECT_EQ(outcome.firstPassCount, kDatagramsPerPass);
     EXPECT_EQ(outcome.secondPassCount, 5);
     EXPECT_FALSE(outcome.storeFull); // only the second pass's overflow is reported
-    EXPECT_EQ(devices.size(), static_cast<std::size_t>(kDatagramsPerPass + 5));
+    EXPECT_EQ(devices.size() + beyondLimit, static_cast<std::size_t>(kDatagramsPerPass + 5));
 }
 
 TEST_F(SearchFixture, SecondPassOverflowIsReportedAndEverythingStoredIsProcessed) {
@@ -124,7 +127,8 @@ TEST_F(SearchFixture, SecondPassOverflowIsReportedAndEverythingStoredIsProcessed
     EXPECT_TRUE(outcome.storeFull);
     EXPECT_EQ(outcome.secondPassCount, kDatagramsPerPass);
     EXPECT_EQ(channel.pending(), 3u);
-    EXPECT_EQ(devices.size(), static_cast<std::size_t>(2 * kDatagramsPerPass));
+    EXPECT_EQ(devices.size(), kMaxListedDevices);
+    EXPECT_EQ(devices.size() + beyondLimit, static_cast<std::size_t>(2 * kDatagramsPerPass));
 }
 
 TEST_F(SearchFixture, GarbageAndOverlongDatagramsDoNotDisturbTheOthers) {
@@ -227,6 +231,34 @@ TEST(ParserPlainPkg, TextWithoutTerminatorEndsAtTheBufferLength) {
     const std::string buffer = "Brevane,01,A,NVR,n,10.0.0.1,80,255.0.0.0,g,d,00:00:00:00:00:01";
     EXPECT_EQ(collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()),
               1);
+}
+
+TEST(ParserPlainPkg, ListsOnlyAddressesADeviceCanHoldAndAtMost4000Devices) {
+    // Every way but the relay page hands its records to the collector: broadcast, UDP and TCP relay.
+    std::string buffer;
+    const auto add = [&buffer](const std::string& ip, int n) {
+        buffer += "Brevane,01,A,NVR,n," + ip + ",80,255.0.0.0,g,d," + Mac(n) + ",x,y";
+        buffer += '\0';
+    };
+    const char* const notDevices[] = {"127.0.0.1",       "127.1",     "0.0.0.9",        "224.0.0.1",
+                                      "239.255.255.250", "240.0.0.1", "255.255.255.254"};
+    int n = 0;
+    for (const char* ip : notDevices)
+        add(ip, n++);
+    constexpr int kDevices = 4010;
+    for (int i = 0; i < kDevices; ++i)
+        add("10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), n++);
+    DeviceList devices;
+    std::vector<std::string> shown;
+    DeviceCollector collector(devices, "ALL",
+                              [&shown](const tComUnitInfo& record) { shown.emplace_back(record.ip); });
+    EXPECT_EQ(collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()),
+              static_cast<int>(kMaxListedDevices));
+    EXPECT_EQ(devices.size(), kMaxListedDevices);
+    ASSERT_EQ(shown.size(), kMaxListedDevices);
+    EXPECT_EQ(shown.front(), "10.2.0.1");
+    EXPECT_EQ(collector.limit().notDevices(), std::size(notDevices));
+    EXPECT_EQ(collector.limit().overLimit(), kDevices - kMaxListedDevices);
 }
 
 } // namespace

@@ -104,6 +104,74 @@ TEST(DeviceDescription, TheRootDeviceGivesItsNineteenTexts) {
     EXPECT_EQ(vivotek->text(UpnpText::UPC), "");
 }
 
+TEST(DeviceDescription, RelativeAddressesAreReadAgainstTheUrlBaseOrTheLocation) {
+    const struct {
+        const char* name;
+        const char* urlBase; // empty: none
+        const char* presentation;
+        const char* expected;
+    } cases[] = {
+        {"rooted, against the LOCATION", "", "/index.html", "http://10.0.0.7:49152/index.html"},
+        {"relative, against the LOCATION's folder", "", "view/index.html",
+         "http://10.0.0.7:49152/upnp/view/index.html"},
+        {"rooted, against URLBase", "http://10.0.0.8:80/", "/", "http://10.0.0.8:80/"},
+        {"relative, against URLBase", "http://10.0.0.8/base/", "index.html",
+         "http://10.0.0.8/base/index.html"},
+        {"absolute stays", "http://10.0.0.8/", "http://10.0.0.9:8080/", "http://10.0.0.9:8080/"},
+        {"none stays none", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = std::string("<root>") +
+                                (*c.urlBase ? std::string("<URLBase>") + c.urlBase + "</URLBase>" : "") +
+                                "<device><manufacturer>AXIS</manufacturer><presentationURL>" +
+                                c.presentation + "</presentationURL></device></root>";
+        const auto description = ParseDeviceDescription(xml, "http://10.0.0.7:49152/upnp/desc.xml");
+        ASSERT_TRUE(description) << c.name;
+        EXPECT_EQ(description->text(UpnpText::PresentationURL), c.expected) << c.name;
+    }
+}
+
+TEST(DeviceDescription, TheIconIsThe32PixelGifOrTheNearestOffered) {
+    const auto icon = [](const char* type, const char* width, const char* height, const char* depth,
+                         const char* url) {
+        return std::string("<icon><mimetype>") + type + "</mimetype><width>" + width + "</width><height>" +
+               height + "</height><depth>" + depth + "</depth><url>" + url + "</url></icon>";
+    };
+    const struct {
+        const char* name;
+        std::string icons;
+        const char* expected;
+    } cases[] = {
+        {"the 8-bit 32 x 32 GIF before a nearer-looking one",
+         icon("image/gif", "32", "32", "24", "/deep.gif") + icon("image/gif", "32", "32", "8", "/asked.gif"),
+         "http://10.0.0.7/asked.gif"},
+        {"GIF or PNG before other formats",
+         icon("image/jpeg", "32", "32", "8", "/a.jpg") + icon("image/png", "120", "120", "24", "/b.png"),
+         "http://10.0.0.7/b.png"},
+        {"the size nearest 32",
+         icon("image/png", "120", "120", "24", "/120.png") + icon("image/png", "16", "16", "24", "/16.png") +
+             icon("image/gif", "48", "48", "8", "/48.gif"),
+         "http://10.0.0.7/16.png"},
+        {"the first of equals",
+         icon("image/png", "48", "48", "24", "/48.png") + icon("image/gif", "16", "16", "8", "/16.gif"),
+         "http://10.0.0.7/48.png"},
+        {"other formats when nothing else",
+         icon("image/jpeg", "120", "120", "24", "/120.jpg") + icon("image/jpeg", "30", "30", "24", "/30.jpg"),
+         "http://10.0.0.7/30.jpg"},
+        {"a size that is no number is the farthest",
+         icon("image/png", "big", "32", "24", "/odd.png") + icon("image/png", "64", "64", "24", "/64.png"),
+         "http://10.0.0.7/64.png"},
+        {"an icon without address is none", icon("image/gif", "32", "32", "8", ""), ""},
+        {"no icon", "", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = "<root><device><iconList>" + c.icons + "</iconList></device></root>";
+        const auto description = ParseDeviceDescription(xml, "http://10.0.0.7/desc.xml");
+        ASSERT_TRUE(description) << c.name;
+        EXPECT_EQ(description->text(UpnpText::IconURL), c.expected) << c.name;
+    }
+}
+
 TEST(DeviceDescription, CountTexts) {
     EXPECT_EQ(ChildrenText(0), "No: Zero children");
     EXPECT_EQ(ChildrenText(1), "Yes: One child");
@@ -143,10 +211,23 @@ TEST(UpnpListing, RecordsOfTheListedMakes) {
          "", ""},
         {"mixed-case Axis is another make", Description("Axis Communications", "cam", "http://1.2.3.4/"),
          false, "", "", "", ""},
-        {"no //", Description("AXIS", "cam", "192.168.0.92/"), false, "", "", "", ""},
+        {"without // an address is a relative path", Description("AXIS", "cam", "192.168.0.92/"), true,
+         "Axis 200 Series", "Camera", "1.2.3.4", "80"},
         {"no / after the host", Description("AXIS", "cam", "http://192.168.0.93"), false, "", "", "", ""},
-        {"long host cut to its field", Description("AXIS", "cam", "http://192.168.100.100.100:123456789/"),
-         true, "Axis 200 Series", "Camera", "192.168.100.100", "1234567"},
+        {"long port cut to its field", Description("AXIS", "cam", "http://192.168.100.100:123456789/"), true,
+         "Axis 200 Series", "Camera", "192.168.100.100", "1234567"},
+        {"relative address read against the LOCATION", Description("AXIS", "cam", "/index.html"), true,
+         "Axis 200 Series", "Camera", "1.2.3.4", "80"},
+        // The address a row gives is where commands and the browser go: a dotted address of a device.
+        {"host longer than an address", Description("AXIS", "cam", "http://192.168.100.100.100/"), false, "",
+         "", "", ""},
+        {"host name", Description("AXIS", "cam", "http://camera.example/"), false, "", "", "", ""},
+        {"short form", Description("AXIS", "cam", "http://10.1/"), false, "", "", "", ""},
+        {"loopback", Description("AXIS", "cam", "http://127.0.0.1:5599/"), false, "", "", "", ""},
+        {"this network", Description("AXIS", "cam", "http://0.0.0.0/"), false, "", "", "", ""},
+        {"multicast", Description("AXIS", "cam", "http://239.255.255.250/"), false, "", "", "", ""},
+        {"reserved", Description("AXIS", "cam", "http://250.1.1.1/"), false, "", "", "", ""},
+        {"limited broadcast", Description("AXIS", "cam", "http://255.255.255.255/"), false, "", "", "", ""},
     };
     for (const auto& c : cases) {
         const auto description = ParseDeviceDescription(c.xml, "http://1.2.3.4/");
@@ -197,6 +278,45 @@ TEST(Ssdp, TheSearchAndTheLocationOfAnAnswer) {
     EXPECT_FALSE(SsdpAnswerLocation("NOTIFY * HTTP/1.1\r\nLOCATION: http://10.0.0.5/\r\n\r\n"));
     EXPECT_FALSE(SsdpAnswerLocation("HTTP/1.1 404 Not Found\r\nLOCATION: http://10.0.0.5/\r\n\r\n"));
     EXPECT_FALSE(SsdpAnswerLocation("HTTP/1.1 200 OK\r\nST: upnp:rootdevice\r\n\r\n"));
+}
+
+TEST(SsdpLocations, OnlyTheAnsweringHostIsAskedAndNoHostCrowdsOutTheOthers) {
+    constexpr std::uint32_t kCamera = 0x0A4D0002;  // 10.77.0.2
+    constexpr std::uint32_t kFlooder = 0x0A4D0009; // 10.77.0.9
+    SsdpLocations locations;
+    using Verdict = SsdpLocations::Verdict;
+    const struct {
+        std::uint32_t sender;
+        std::string location;
+        Verdict verdict;
+    } answers[] = {
+        {kCamera, "http://10.77.0.2:49152/upnp/1/desc.xml", Verdict::Kept},
+        {kCamera, "HTTP://10.77.0.2:49152/upnp/1/desc.xml", Verdict::Repeated},
+        {kCamera, "hTtP://10.77.0.2:49152/upnp/1/desc.xml", Verdict::Repeated},
+        {kCamera, "http://10.77.0.2:80/d.xml", Verdict::Kept},
+        {kCamera, "http://10.77.0.2/d.xml", Verdict::Repeated},
+        {kCamera, "http://10.77.0.2:49152/upnp/1/DESC.xml", Verdict::Kept}, // a path is case-sensitive
+        {kCamera, "http://127.0.0.1:49152/desc.xml", Verdict::OtherHost},
+        {kCamera, "http://0.0.0.0:49152/desc.xml", Verdict::OtherHost},
+        {kCamera, "http://10.77.0.3/desc.xml", Verdict::OtherHost},
+        {kCamera, "http://198.51.100.7/desc.xml", Verdict::OtherHost},
+        {kCamera, "http://camera.example/desc.xml", Verdict::OtherHost},
+        {kCamera, "http://010.77.0.2/desc.xml", Verdict::OtherHost},
+        {kCamera, "https://10.77.0.2/desc.xml", Verdict::OtherHost},
+        {kFlooder, "http://10.77.0.2:49152/upnp/2/desc.xml", Verdict::OtherHost},
+    };
+    for (const auto& answer : answers)
+        EXPECT_EQ(locations.add(answer.sender, answer.location), answer.verdict) << answer.location;
+    EXPECT_EQ(locations.otherHost(), 8u);
+
+    for (int i = 0; i < 130; ++i)
+        locations.add(kFlooder, "http://10.77.0.9/" + std::to_string(i) + ".xml");
+    EXPECT_EQ(locations.senderFull(), 130 - kMaxLocationsPerAddress);
+    EXPECT_EQ(locations.add(kCamera, "http://10.77.0.2/late.xml"), Verdict::Kept);
+    EXPECT_EQ(locations.kept().size(), 4 + kMaxLocationsPerAddress);
+    EXPECT_EQ(locations.kept().front(), "http://10.77.0.2:49152/upnp/1/desc.xml");
+    EXPECT_EQ(locations.kept().back(), "http://10.77.0.2/late.xml");
+    EXPECT_EQ(locations.listFull(), 0u);
 }
 
 } // namespace

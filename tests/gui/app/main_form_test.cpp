@@ -290,10 +290,11 @@ void MainFormTest::leavingTheRelayBoxListsATypedAddressOnce() {
     QCOMPARE(relay.currentText(), QStringLiteral("10.1.2.3"));
     typeAndLeave(QStringLiteral("10.1.2.3"));
     QCOMPARE(items(), QStringList({"<Customized>", "10.1.2.3"}));
-    // Sorted as text behind "<Customized>"; an empty box adds nothing.
+    // Sorted as text behind "<Customized>"; an empty box and the text "0" add nothing.
     typeAndLeave(QStringLiteral("10.0.0.9"));
     typeAndLeave(QStringLiteral("172.16.0.1"));
     typeAndLeave(QString());
+    typeAndLeave(QStringLiteral("0"));
     QCOMPARE(items(), QStringList({"<Customized>", "10.0.0.9", "10.1.2.3", "172.16.0.1"}));
 
     // The addresses are no texts of a language: a switch renames only the first item.
