@@ -26,6 +26,7 @@ check_deb() {
   local depends
   depends=$(dpkg-deb --field "$deb" Depends)
   [[ $depends == *libqt6widgets6* ]] || problems+=("Depends lacks libqt6widgets6: $depends")
+  [[ $depends == *qt6-translations-l10n* ]] || problems+=("Depends lacks qt6-translations-l10n: $depends")
   [[ $depends != *-dev* ]] || problems+=("Depends names a -dev package: $depends")
 
   local listing expected

@@ -53,8 +53,8 @@ int UploadFile(THttpConnect& job, std::string_view ip, std::string_view port, st
     DebugLog("sAuth = %s", MaskSecret(basic).c_str()); // Base64 gives the password away as well
 
     if (!IsSafeRequestValue(fileName)) {
-        ShowDeviceMessage(job.options.messages,
-                          {kFileNameRefusedText, Text(ItemStringEntry::Warning), MessageIcon::Warning});
+        ShowDeviceMessage(job.options.messages, {Text(MessageEntry::FileError),
+                                                 Text(ItemStringEntry::Warning), MessageIcon::Warning});
         return job.result = 0;
     }
     int result = 0;

@@ -20,12 +20,9 @@ int VerifyDevice(THttpConnect& job, std::string_view ip, std::string_view port, 
 // Uploads the file with the job's credentials: the API form in one request, the web form as upload.cgi
 // followed, when that succeeded, by doupgrade.cgi. The body goes out as its pieces, the file straight from
 // fileBytes (no copy of it is made). Returns the final result. A file name holding a line
-// break is refused with a message box (result 0), as is a body whose memory cannot be had.
+// break is refused with the "File Error." box (result 0), as is a body whose memory cannot be had (with
+// its own box).
 int UploadFile(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view fileBytes,
                std::string_view fileName, UploadForm form);
-
-// The text of the box that refuses a file name with a line break.
-constexpr const char* kFileNameRefusedText =
-    "The file was not sent: its name contains a line break (CR or LF).";
 
 } // namespace zeltra

@@ -306,6 +306,7 @@ void TMainForm::LanChange(int item) {
     const DelayTime noted = NotedDelaySetting(ToBytes(m_ui->Button3->text()));
     const QString previousCustomized = Item(ItemStringEntry::Customized);
     const LanguageChoice language = SwitchLanguage(item);
+    m_qtTranslation.use(language);
     ApplyLanguageToForm(language.name, *this);
     refreshCachedTexts(previousCustomized);
 
@@ -618,8 +619,9 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
     form.exec();
 }
 
-std::optional<TMainForm::OperationAccount> TMainForm::signIn() {
+std::optional<TMainForm::OperationAccount> TMainForm::signIn(const std::string& device) {
     TSignInForm form(this);
+    form.setServer(device);
     if (m_rememberMe)
         form.prefill(m_rememberedId, m_rememberedPw, true);
     else
@@ -656,8 +658,14 @@ void TMainForm::selectionCommandClick(MessageEntry warningMessage,
                                       void (TMainForm::*driver)(const OperationAccount&)) {
     ShowMessageBox({this, ToQString(Text(warningMessage)), Item(ItemStringEntry::Warning),
                     QMessageBox::Warning, QMessageBox::Ok});
-    if (const std::optional<OperationAccount> account = signIn())
+    if (const std::optional<OperationAccount> account = signIn(singleSelectedAddress()))
         (this->*driver)(*account);
+}
+
+std::string TMainForm::singleSelectedAddress() const {
+    const DeviceGrid& grid = *m_ui->StringGrid1;
+    const std::vector<tRowSelected>& selected = grid.selection().selectionList();
+    return selected.size() == 1 ? grid.cellText(selected.front().row, kColIp) : std::string();
 }
 
 void TMainForm::VersionQueryDriver(const OperationAccount& account) {

@@ -12,6 +12,7 @@
 #include "httpops/device_command_run.h"
 #include "httpops/upgrade_driver.h"
 #include "i18n/message_entries.h"
+#include "i18n/qt_translation.h"
 #include "netsetup/set_network_send.h"
 #include "upnp/port_forward_engine.h"
 
@@ -111,7 +112,10 @@ private:
     void RestartDevice1Click();
     void selectionCommandClick(MessageEntry warningMessage,
                                void (TMainForm::*driver)(const OperationAccount&));
-    std::optional<OperationAccount> signIn();
+    // Asks for the account; device, when not empty, is the one device it is for (its address shows).
+    std::optional<OperationAccount> signIn(const std::string& device = {});
+    // The IP of the one selected row; empty when more or fewer rows are selected.
+    std::string singleSelectedAddress() const;
     void VersionQueryDriver(const OperationAccount& account);
     void FactoryDefaultDriver(const OperationAccount& account);
     void RestartDriver(const OperationAccount& account);
@@ -139,6 +143,8 @@ private:
     bool m_rememberMe = false;
     // The "Get FW Ver." run is under way: Button2 keeps its "Getting Ver..." caption.
     bool m_versionQueryRunning = false;
+    // Qt's own buttons in the language chosen.
+    QtTranslation m_qtTranslation;
 
     // Declared last: the search and command threads are joined before the dispatcher and the state
     // above go.

@@ -186,6 +186,7 @@ void TNetForm::BtnApplyClick() {
     else
         signIn.prefill(kDefaultUser, kDefaultPassword, false);
     signIn.setPrompt(Text(ItemStringEntry::SignInPrompt));
+    signIn.setServer(m_OrigIp);
     DebugLog("m_IDPW_flag - [%s]", DisplayText(m_IDPW_flag).c_str());
     const bool credentialed = m_IDPW_flag == "1";
     if (credentialed) {

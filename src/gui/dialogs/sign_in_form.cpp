@@ -38,7 +38,7 @@ void TSignInForm::hidePrompt() {
 }
 
 void TSignInForm::setServer(const std::string& text) {
-    m_ui->ServerLabel->setText(ToQString(text));
+    m_ui->ServerLabel->setText(DeviceText(text));
 }
 
 std::string TSignInForm::user() const {

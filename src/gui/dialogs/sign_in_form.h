@@ -26,7 +26,8 @@ public:
     // The prompt line (Label3).
     void setPrompt(const std::string& text);
     void hidePrompt();
-    // The device the credentials are for (ServerLabel).
+    // The device the credentials are for (ServerLabel), when there is one: its address or name, shown
+    // as device text (plain, control characters marked).
     void setServer(const std::string& text);
 
     std::string user() const;

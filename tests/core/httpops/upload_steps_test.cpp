@@ -160,7 +160,7 @@ TEST_F(UploadStepsTest, FileNameWithALineBreakIsRefusedBeforeConnecting) {
         UploadFile(record, "127.0.0.1", server.port(), "fw", "uImage HTTP/1.1\r\nX: y", UploadForm::Api), 0);
     EXPECT_EQ(server.connectionCount(), 0);
     ASSERT_EQ(m_messages.messages().size(), 1u);
-    EXPECT_EQ(m_messages.messages()[0].text, kFileNameRefusedText);
+    EXPECT_EQ(m_messages.messages()[0].text, "File Error.");
     EXPECT_EQ(m_messages.messages()[0].icon, MessageIcon::Warning);
 }
 

@@ -81,7 +81,7 @@ TEST(ShippedPacks, TranslationsCoverEveryEnglishKeyAndKeepPlaceholders) {
     }
 }
 
-TEST(ShippedPacks, EnglishPackRepeatsTheBuiltInsWithItsThreeDifferences) {
+TEST(ShippedPacks, EnglishPackRepeatsTheBuiltInsWithItsTwoDifferences) {
     MessageTables tables;
     tables.loadLanguage(Parse("english.lng").sections);
     const MessageTables builtIns;
@@ -90,12 +90,41 @@ TEST(ShippedPacks, EnglishPackRepeatsTheBuiltInsWithItsThreeDifferences) {
             std::string expected = builtIns.entry(table, n);
             if (table == MessageTable::Message && n == 11)
                 expected = "Searching Upnp Devices! Please wait.";
-            if (table == MessageTable::ItemString && n == 31)
-                expected = "ReziDirazAvazavu selected.";
             EXPECT_EQ(tables.entry(table, n), expected) << "table " << int(table) << " entry " << n;
         }
     }
     EXPECT_EQ(Parse("english.lng").sections.at("Message").count("39"), 0u);
+}
+
+// Entries that once held placeholder words in place of their texts.
+TEST(ShippedPacks, FixedEntriesHoldTheirTexts) {
+    const struct {
+        const char* file;
+        const char* section;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"english.lng", "ItemString", "31", "Cameras selected."},
+        {"french.lng", "ItemString", "31", "caméra(s) sélectionnée(s)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " [" + c.section + "] " + c.key);
+        const LanguagePack pack = Parse(c.file);
+        const auto section = pack.sections.find(c.section);
+        ASSERT_NE(section, pack.sections.end());
+        const auto value = section->second.find(c.key);
+        ASSERT_NE(value, section->second.end());
+        EXPECT_EQ(value->second, c.text);
+    }
+}
+
+// The sign-in dialog's caption is the language's "Log in" text.
+TEST(ShippedPacks, SignInCaptionIsTheLogInText) {
+    for (const ShippedCase& c : kPacks) {
+        SCOPED_TRACE(c.file);
+        const LanguagePack pack = Parse(c.file);
+        EXPECT_EQ(pack.sections.at("SignInForm").at("Caption"), pack.sections.at("ItemString").at("59"));
+    }
 }
 
 TEST(ShippedPacks, KeywordsTheProgramComparesAreTheSameInEveryLanguage) {

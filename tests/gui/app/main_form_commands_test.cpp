@@ -69,12 +69,13 @@ struct SignInPrefill {
     QString password;
     bool rememberMe = false;
     QString prompt;
+    QString device; // ServerLabel: the one device the account is for
 };
 
 SignInPrefill ReadPrefill(const TSignInForm& form) {
     return {form.findChild<QLineEdit*>("IDEdit")->text(), form.findChild<QLineEdit*>("PWEdit")->text(),
             form.findChild<QCheckBox*>("RememberMeBox")->isChecked(),
-            form.findChild<QLabel*>("Label3")->text()};
+            form.findChild<QLabel*>("Label3")->text(), form.findChild<QLabel*>("ServerLabel")->text()};
 }
 
 } // namespace
@@ -234,6 +235,7 @@ void MainFormCommandsTest::cancelledSignInReenablesTheButtonAtOnce() {
     QCOMPARE(prefill.password, QStringLiteral("8642"));
     QVERIFY(!prefill.rememberMe);
     QCOMPARE(prefill.prompt, QStringLiteral("Please Insert the ID/PW:"));
+    QCOMPARE(prefill.device, QString()); // every row
     QVERIFY(!enabledDuringSignIn);
     QVERIFY(button.isEnabled());
     QCOMPARE(button.text(), QStringLiteral("Get FW Ver."));
@@ -248,9 +250,14 @@ void MainFormCommandsTest::restartRebootsACameraAndAnNvrWithDigest() {
     ctrlClick(rowOf(kRecorder));
     openMenuOn(rowOf(kRecorder));
     closeMenu();
-    SignInAnswer answer(Confirm);
+    SignInPrefill prefill;
+    SignInAnswer answer([&prefill](TSignInForm& form) {
+        prefill = ReadPrefill(form);
+        Confirm(form);
+    });
     action("RestartDevice1").trigger();
     QVERIFY(answer.seen());
+    QCOMPARE(prefill.device, QString()); // two devices: none named
     QVERIFY(grid().deviceOperationRunning());
     waitForCommandEnd();
 
@@ -273,7 +280,9 @@ void MainFormCommandsTest::factoryDefaultUsesTheAccountKeptAtSignIn() {
     ClickRow(grid(), rowOf(kGuarded));
     openMenuOn(rowOf(kGuarded));
     closeMenu();
-    SignInAnswer answer([](TSignInForm& form) {
+    SignInPrefill forOneDevice;
+    SignInAnswer answer([&forOneDevice](TSignInForm& form) {
+        forOneDevice = ReadPrefill(form);
         form.findChild<QLineEdit*>("PWEdit")->setText(QStringLiteral("not-the-default"));
         form.findChild<QCheckBox*>("RememberMeBox")->setChecked(true);
         form.LoginBtnClick();
@@ -283,6 +292,7 @@ void MainFormCommandsTest::factoryDefaultUsesTheAccountKeptAtSignIn() {
     waitForCommandEnd();
 
     QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
+    QCOMPARE(forOneDevice.device, QLatin1String(kGuarded));
     QVERIFY(m_fixture->boxes().front().text.contains(QLatin1String("factory default process")));
     QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware), (std::vector<std::string>{"", "Default OK", "", ""}));
 

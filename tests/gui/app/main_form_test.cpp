@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,6 +59,7 @@ private slots:
     void button3CyclesTheDelaySettings_data();
     void button3CyclesTheDelaySettings();
     void switchingToFrenchAndBackKeepsRowsDelayAndFilter();
+    void qtButtonsFollowTheLanguage();
     void leavingTheRelayBoxListsATypedAddressOnce();
     void protocolBoxOffersEveryWayAndTheSettingsKeepTheChoice();
 
@@ -261,6 +263,34 @@ void MainFormTest::switchingToFrenchAndBackKeepsRowsDelayAndFilter() {
     QCOMPARE(button3.text(), QStringLiteral("Short"));
     QCOMPARE(proj.currentText(), QStringLiteral("ALL"));
     QVERIFY(m_fixture->boxes().empty());
+}
+
+void MainFormTest::qtButtonsFollowTheLanguage() {
+    const struct {
+        QMessageBox::StandardButton button;
+        const char* english;
+        const char* french;
+    } cases[] = {
+        {QMessageBox::Ok, "OK", "OK"},
+        {QMessageBox::Cancel, "Cancel", "Annuler"},
+        {QMessageBox::Yes, "&Yes", "&Oui"},
+        {QMessageBox::No, "&No", "&Non"},
+    };
+    const auto buttonTexts = [&cases](bool french) {
+        QMessageBox box(QMessageBox::Information, QString(), QString(),
+                        QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+        for (const auto& c : cases)
+            QCOMPARE(box.button(c.button)->text(), QString::fromUtf8(french ? c.french : c.english));
+    };
+    m_fixture->open();
+    buttonTexts(false);
+    switchLanguage(1);
+    buttonTexts(true);
+    switchLanguage(0);
+    buttonTexts(false);
+    switchLanguage(1);
+    m_fixture->closeAndDestroy();
+    buttonTexts(false); // the window's translation goes with it
 }
 
 void MainFormTest::leavingTheRelayBoxListsATypedAddressOnce() {

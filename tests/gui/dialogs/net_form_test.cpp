@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -198,9 +199,15 @@ void NetFormTest::leavingAFieldWarns() {
 void NetFormTest::aCancelledSignInSendsNothing() {
     TNetForm& form = open(SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1"));
     choose("RadioButtonStatic");
-    SignInAnswer cancel([](TSignInForm& signIn) { signIn.reject(); });
+    edit("LabeledEditIP").setText("10.77.3.102");
+    QString device;
+    SignInAnswer cancel([&device](TSignInForm& signIn) {
+        device = signIn.findChild<QLabel*>("ServerLabel")->text();
+        signIn.reject();
+    });
     form.BtnApplyClick();
     QVERIFY(cancel.seen());
+    QCOMPARE(device, QStringLiteral("10.77.3.2")); // the address it has, not the one typed
     QVERIFY(m_boxes.empty());
     QVERIFY(!form.sending());
     QVERIFY(form.isVisible());

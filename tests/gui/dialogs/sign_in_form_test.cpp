@@ -31,6 +31,7 @@ private slots:
     void enterConfirmsFromEitherEditAndTheButton();
     void escapeClosesWithoutOk();
     void captionsFollowTheCurrentLanguage();
+    void theDeviceShowsAsPlainDeviceText();
 
 private:
     static void useLanguage(const char* name, int index);
@@ -131,12 +132,12 @@ void SignInFormTest::escapeClosesWithoutOk() {
 }
 
 void SignInFormTest::captionsFollowTheCurrentLanguage() {
-    QCOMPARE(TSignInForm().windowTitle(), QStringLiteral("RaruvazadIZOzedor"));
+    QCOMPARE(TSignInForm().windowTitle(), QStringLiteral("Log in"));
 
     // The tables still show English: the dialog itself must load the current language's.
     SetCurrentLanguage({"French", kFrenchIndex});
     TSignInForm form;
-    QCOMPARE(form.windowTitle(), QStringLiteral("Identification"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Connexion"));
     QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Identifiant :  "));
     QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Mot de passe :  "));
     QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("Rester connecté  "));
@@ -148,6 +149,15 @@ void SignInFormTest::captionsFollowTheCurrentLanguage() {
     QCOMPARE(m_boxes.size(), std::size_t(1));
     QCOMPARE(m_boxes[0].text, QStringLiteral("L'identifiant est obligatoire."));
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Avertissement"));
+}
+
+void SignInFormTest::theDeviceShowsAsPlainDeviceText() {
+    // A device chooses its own texts: markup stays as typed, a control character shows as a mark.
+    TSignInForm form;
+    form.setServer("<img src=x>10.77.1.5\n");
+    const QLabel& server = *form.findChild<QLabel*>(QStringLiteral("ServerLabel"));
+    QCOMPARE(server.textFormat(), Qt::PlainText);
+    QCOMPARE(server.text(), QStringLiteral("<img src=x>10.77.1.5\uFFFD"));
 }
 
 QTEST_MAIN(SignInFormTest)

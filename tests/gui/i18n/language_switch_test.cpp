@@ -71,7 +71,7 @@ TEST_F(LanguageSwitch, ToFrenchAndBackKeepsTheDelaySettingAndRewritesTheTexts) {
     EXPECT_EQ(MessageText(11), "Searching Upnp Devices! Please wait.");
     EXPECT_EQ(Text(MessageEntry::ReceiveBufferFull), "Receive buffer is full.")
         << "the English pack has no entry 39: the built-in text returns";
-    EXPECT_EQ(Text(ItemStringEntry::CamerasSelected), "ReziDirazAvazavu selected.");
+    EXPECT_EQ(Text(ItemStringEntry::CamerasSelected), "Cameras selected.");
 }
 
 TEST_F(LanguageSwitch, DeviceCountReadsTheGrid) {
