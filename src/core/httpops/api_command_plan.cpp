@@ -80,9 +80,10 @@ ApiCommandPlan PlanApiCommands(const std::string& command, const std::string& nu
             plan.refusal = MessageEntry::NumberTooSmall;
         return plan;
     }
-    for (int device = 0; device < deviceCount; ++device)
-        plan.commands.push_back(command.substr(0, at) + std::to_string(NumberFor(start.value, step, device)) +
-                                command.substr(at + 2));
+    for (int device = 0; device < deviceCount; ++device) {
+        plan.numbers.push_back(std::to_string(NumberFor(start.value, step, device)));
+        plan.commands.push_back(command.substr(0, at) + plan.numbers.back() + command.substr(at + 2));
+    }
     return plan;
 }
 

@@ -29,6 +29,7 @@ struct ApiCommandPlan {
     // also sets the refusal NumberTooSmall, the dialog's text for it.
     std::optional<NumberOutOfRange> outOfRange;
     std::vector<std::string> commands; // one per device, when not refused
+    std::vector<std::string> numbers;  // the number each device's command carries; empty without "%d"
 
     bool refused() const { return refusal.has_value() || outOfRange.has_value(); }
 };

@@ -28,6 +28,11 @@ std::string CurrentIp(const BatchRow& row) {
     return std::string(FieldText(row.device.ip));
 }
 
+// The address a row's command carries: its planned one when that is an address, else its current one.
+std::string SentAddress(const BatchRow& row) {
+    return !row.allocation.empty() && IsParsedAddress(row.allocation) ? row.allocation : CurrentIp(row);
+}
+
 std::string JudgedAddress(const BatchRow& row, bool allocationColumn) {
     return allocationColumn ? row.allocation : CurrentIp(row);
 }
@@ -215,14 +220,13 @@ void SetRowCredentials(std::vector<BatchRow>& rows, std::string_view user, std::
 }
 
 tComUnitInfo BatchRowCommand(const BatchRow& row, std::string_view keyword) {
-    const bool allocation = !row.allocation.empty() && IsParsedAddress(row.allocation);
     const tComUnitInfo& d = row.device;
     tComUnitInfo command{};
     CopyText(command.note, keyword);
     CopyText(command.model, FieldText(d.model));
     CopyText(command.proj, FieldText(d.proj));
     CopyText(command.name, FieldText(d.name));
-    CopyText(command.ip, allocation ? row.allocation : CurrentIp(row));
+    CopyText(command.ip, SentAddress(row));
     CopyText(command.trigger_port, FieldText(d.trigger_port));
     CopyText(command.netmask, row.netmask);
     CopyText(command.gateway, row.gateway);
@@ -247,6 +251,26 @@ std::string BatchRowStatus(SetNetworkOutcome outcome) {
         break;
     }
     return Text(ItemStringEntry::AllocatedSuccessfully);
+}
+
+void RecordRowOutcome(BatchRow& row, std::string_view keyword, SetNetworkOutcome outcome) {
+    const std::string sent = SentAddress(row);
+    row.allocation = BatchRowStatus(outcome);
+    row.plannedAddress.clear();
+    // A DHCP command carries the current address; where the device goes is the server's to say.
+    if (keyword != "static" || sent == CurrentIp(row))
+        return;
+    if (outcome == SetNetworkOutcome::Sent)
+        CopyText(row.device.ip, sent);
+    else
+        row.plannedAddress = sent;
+}
+
+std::string ApiRowStatus(std::string_view result, std::string_view number) {
+    std::string status(result);
+    if (!number.empty())
+        status += " - [" + std::string(number) + "]";
+    return status;
 }
 
 } // namespace zeltra

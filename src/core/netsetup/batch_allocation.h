@@ -27,6 +27,8 @@ struct BatchRow {
     std::string netmask;
     std::string dns;
     std::string idpw; // the device's flag ("1": wants credentials), then "user:password" after a sign-in
+    // The new address a static command carried and the device did not take; empty otherwise.
+    std::string plannedAddress;
 };
 
 BatchRow BatchRowFor(const tComUnitInfo& device);
@@ -75,5 +77,14 @@ tComUnitInfo BatchRowCommand(const BatchRow& row, std::string_view keyword);
 
 // The status a row shows after its command.
 std::string BatchRowStatus(SetNetworkOutcome outcome);
+
+// A row after its command: the status replaces the allocation column. A static command that moved the
+// device gives the row the address it carried; one the device did not take leaves the row its address
+// and keeps the carried one as plannedAddress, so that the user still sees which device was to get it.
+void RecordRowOutcome(BatchRow& row, std::string_view keyword, SetNetworkOutcome outcome);
+
+// The status of an API command's device: the result text, and the number its command carried
+// (" - [<number>]") when the command had one.
+std::string ApiRowStatus(std::string_view result, std::string_view number);
 
 } // namespace zeltra

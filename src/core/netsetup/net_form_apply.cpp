@@ -1,10 +1,13 @@
 #include "netsetup/net_form_apply.h"
 
+#include "net/ipv4.h"
 #include "netsetup/address_field_check.h"
 #include "netsetup/dotted_quad.h"
 #include "netsetup/edit_filter.h"
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
+
+#include <utility>
 
 namespace zeltra {
 
@@ -83,6 +86,15 @@ tComUnitInfo NetFormCommand(const tComUnitInfo& device, const NetFormFields& fie
     CopyText(command.idpw, std::string(user) + ":" + std::string(password));
     CopyText(command.note, AddressModeKeyword(fields.mode));
     return command;
+}
+
+std::optional<FormRefusal> CheckAddressShapes(const NetFormFields& fields, const AddressFieldTitles& titles) {
+    const std::pair<std::string_view, std::string_view> checked[] = {
+        {fields.ip, titles.ip}, {fields.gateway, titles.gateway}, {fields.dns, titles.dns}};
+    for (const auto& [text, title] : checked)
+        if (!ParseUserIPv4(text))
+            return FormRefusal{InvalidFieldText(title, text), ItemStringEntry::Warning};
+    return std::nullopt;
 }
 
 } // namespace zeltra

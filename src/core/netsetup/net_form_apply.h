@@ -48,4 +48,16 @@ bool HasAddressConflict(const DeviceList& devices, std::string_view newIp, std::
 tComUnitInfo NetFormCommand(const tComUnitInfo& device, const NetFormFields& fields, std::string_view user,
                             std::string_view password);
 
+// The captions of the address fields, as their refusals name them.
+struct AddressFieldTitles {
+    std::string_view ip;
+    std::string_view gateway;
+    std::string_view dns;
+};
+
+// The address, gateway and DNS must each be four decimal numbers from 0 to 255 (ParseUserIPv4): the
+// device takes whatever text it is sent. The first that is not gives "Invalid <title> - [<text>]",
+// caption Warning. Read whatever the mode, as every mode sends them.
+std::optional<FormRefusal> CheckAddressShapes(const NetFormFields& fields, const AddressFieldTitles& titles);
+
 } // namespace zeltra

@@ -30,7 +30,9 @@ inline std::string ToBytes(const QString& text) {
 // a control character): callers that must keep the bytes keep them beside it.
 inline QString DeviceText(std::string_view bytes, bool* exact = nullptr) {
     const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a text ending inside a sequence ("Caf\xE9" in Latin-1) is no UTF-8, not a sequence to be
+    // finished by a next call that never comes.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(view);
     const bool isUtf8 = !utf8.hasError();
     if (!isUtf8)

@@ -19,11 +19,13 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTableWidgetItem>
+#include <utility>
 
 namespace zeltra::gui {
 
 namespace {
 
+constexpr const char* kDefaultUser = "Admin";
 constexpr const char* kDefaultPassword = "8642";
 constexpr int kVisibleColumns = 7;
 
@@ -48,8 +50,15 @@ TGroupIpSetupForm::TGroupIpSetupForm(QWidget* owner, GroupIpSetupOwner link)
         grid.setColumnHidden(column, true);
     connect(grid.horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TGroupIpSetupForm::StringGrid1MouseUp);
-    connect(m_ui->StaticRadio, &QRadioButton::clicked, this, &TGroupIpSetupForm::StaticRadioClick);
-    connect(m_ui->DHCPRadio, &QRadioButton::clicked, this, &TGroupIpSetupForm::DHCPRadioClick);
+    // A click on the radio already checked changes nothing, so it starts nothing.
+    connect(m_ui->StaticRadio, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            StaticRadioClick();
+    });
+    connect(m_ui->DHCPRadio, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            DHCPRadioClick();
+    });
     connect(m_ui->Button1, &QPushButton::clicked, this, &TGroupIpSetupForm::Button1Click);
     connect(m_ui->OKBtn, &QPushButton::clicked, this, &TGroupIpSetupForm::OKBtnClick);
     connect(m_ui->CancelBtn, &QPushButton::clicked, this, &TGroupIpSetupForm::reject);
@@ -97,7 +106,7 @@ void TGroupIpSetupForm::FormShow() {
     m_TakenList = TakenAddresses(m_owner.devices);
     QStringList lines;
     for (const std::string& taken : m_TakenList)
-        lines << ToQString(taken);
+        lines << DeviceText(taken);
     m_ui->Memo1->setPlainText(lines.join('\n'));
     m_SortColumn = 0;
 }
@@ -114,11 +123,14 @@ void TGroupIpSetupForm::showRows() {
 }
 
 void TGroupIpSetupForm::showRow(std::size_t index) {
+    const BatchRow& row = m_rows[index];
     for (int column = 0; column < kBatchColumns; ++column) {
         // The credentials a row carries after a sign-in are the dialog's to send, not to show.
-        const std::string cell =
-            column == kBatchIdpw ? std::string() : BatchCell(m_rows[index], index, column);
-        m_ui->StringGrid1->setItem(static_cast<int>(index), column, new QTableWidgetItem(ToQString(cell)));
+        const std::string cell = column == kBatchIdpw ? std::string() : BatchCell(row, index, column);
+        auto* item = new QTableWidgetItem(DeviceText(cell));
+        if (column == kBatchAllocation && !row.plannedAddress.empty())
+            item->setToolTip(DeviceText(row.plannedAddress));
+        m_ui->StringGrid1->setItem(static_cast<int>(index), column, item);
     }
 }
 
@@ -135,6 +147,11 @@ void TGroupIpSetupForm::clearAllocations() {
 void TGroupIpSetupForm::box(const std::string& text, QMessageBox::Icon icon, const QString& caption) {
     ShowMessageBox({this, ToQString(text), caption.isEmpty() ? Item(ItemStringEntry::Notice) : caption, icon,
                     QMessageBox::Ok});
+}
+
+void TGroupIpSetupForm::reject() {
+    if (!running())
+        QDialog::reject();
 }
 
 bool TGroupIpSetupForm::eventFilter(QObject* watched, QEvent* event) {
@@ -170,12 +187,12 @@ void TGroupIpSetupForm::Button1Click() {
     showRows();
 }
 
-bool TGroupIpSetupForm::signIn(const char* defaultUser) {
+bool TGroupIpSetupForm::signIn() {
     TSignInForm form(this);
     if (m_KeepSignedIn)
         form.prefill(m_UserId, m_Password, true);
     else
-        form.prefill(defaultUser, kDefaultPassword, false);
+        form.prefill(kDefaultUser, kDefaultPassword, false);
     form.setPrompt(Text(ItemStringEntry::SignInPrompt));
     const bool confirmed = form.exec() == QDialog::Accepted;
     m_KeepSignedIn = form.rememberMe();
@@ -202,7 +219,7 @@ void TGroupIpSetupForm::OKBtnClick() {
         return;
     }
     if (CountCredentialedRows(m_rows) > 0) {
-        if (!signIn("Admin"))
+        if (!signIn())
             return;
         SetRowCredentials(m_rows, m_UserId, m_Password);
     }
@@ -212,24 +229,34 @@ void TGroupIpSetupForm::OKBtnClick() {
 }
 
 void TGroupIpSetupForm::DHCPRadioClick() {
-    setAllocationTitle(ItemStringEntry::DhcpAllocationStatus);
-    m_ui->AutoAssignIp->hide();
-    m_ui->Button1->setEnabled(false);
-    m_ui->OKBtn->setEnabled(true);
-    clearAllocations();
+    // Static mode stays as it is until the user has agreed and signed in: a DHCP run that does not start
+    // leaves the planned addresses, Assign and OK as they were.
     const QString question = QStringLiteral("%1\n\n%2")
                                  .arg(ToQString(Text(MessageEntry::DhcpAllocatesEveryDevice)),
                                       ToQString(Text(MessageEntry::ClickOkToContinue)));
     if (ShowMessageBox({this, question, QStringLiteral("Notice!"), QMessageBox::Information,
-                        QMessageBox::Ok | QMessageBox::Cancel}) != QMessageBox::Ok)
+                        QMessageBox::Ok | QMessageBox::Cancel}) != QMessageBox::Ok) {
+        backToStatic();
         return;
-    if (CountCredentialedRows(m_rows) > 0) {
-        if (!signIn("admin"))
-            return;
-        SetRowCredentials(m_rows, m_UserId, m_Password);
     }
+    const bool credentialed = CountCredentialedRows(m_rows) > 0;
+    if (credentialed && !signIn()) {
+        backToStatic();
+        return;
+    }
+    if (credentialed)
+        SetRowCredentials(m_rows, m_UserId, m_Password);
+    setAllocationTitle(ItemStringEntry::DhcpAllocationStatus);
+    m_ui->AutoAssignIp->hide();
+    m_ui->Button1->setEnabled(false);
+    clearAllocations();
     m_ui->StaticRadio->setEnabled(false);
     startRun("dhcp");
+}
+
+void TGroupIpSetupForm::backToStatic() {
+    const QSignalBlocker unchanged(m_ui->StaticRadio); // static mode was never left: nothing to redo
+    m_ui->StaticRadio->setChecked(true);
 }
 
 void TGroupIpSetupForm::setRunning(bool running) {
@@ -237,20 +264,28 @@ void TGroupIpSetupForm::setRunning(bool running) {
                              static_cast<QWidget*>(m_ui->Button2)})
         control->setEnabled(!running);
     m_ui->StringGrid1->horizontalHeader()->setSectionsClickable(!running);
+    // No radio may start another run, and nothing may close the dialog, until this one has ended.
+    const std::array<QWidget*, 3> modes{m_ui->DHCPRadio, m_ui->StaticRadio, m_ui->CancelBtn};
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        if (running)
+            m_enabledBeforeRun[i] = modes[i]->isEnabled();
+        modes[i]->setEnabled(!running && m_enabledBeforeRun[i]);
+    }
 }
 
 void TGroupIpSetupForm::startRun(const char* keyword) {
-    setRunning(true);
+    // Cancel stays off after a run: the devices have been changed.
     m_ui->CancelBtn->setEnabled(false);
     m_ui->AutoAssignIp->setEnabled(false);
+    setRunning(true);
     m_runner = std::thread(
         [this, rows = m_rows, keyword = std::string(keyword), route = m_owner.route, stop = m_stop] {
             std::vector<std::string> records;
             RunBatchSetNetwork(
                 rows, keyword, route,
-                [this](std::size_t row, SetNetworkOutcome outcome) {
-                    m_dispatcher.post([this, row, status = BatchRowStatus(outcome)] {
-                        m_rows[row].allocation = status;
+                [this, keyword](std::size_t row, SetNetworkOutcome outcome) {
+                    m_dispatcher.post([this, row, keyword, outcome] {
+                        RecordRowOutcome(m_rows[row], keyword, outcome);
                         showRow(row);
                     });
                 },
@@ -293,28 +328,26 @@ void TGroupIpSetupForm::Button2Click() {
         restoreApiButton();
         return;
     }
-    if (!signIn("Admin")) {
+    if (!signIn()) {
         restoreApiButton();
         return;
     }
     m_ui->Button2->setText(Item(ItemStringEntry::SendingCommand));
     setRunning(true);
-    // No allocation run starts while the job writes its statuses into the same column.
-    m_modesBeforeApi = {m_ui->DHCPRadio->isEnabled(), m_ui->StaticRadio->isEnabled()};
-    m_ui->DHCPRadio->setEnabled(false);
-    m_ui->StaticRadio->setEnabled(false);
     std::vector<ApiTarget> targets;
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         targets.push_back({static_cast<int>(i), std::string(FieldText(m_rows[i].device.ip)),
                            std::string(FieldText(m_rows[i].device.trigger_port)), plan.commands[i]});
-    m_apiJob = std::thread([this, targets = std::move(targets), user = m_UserId, password = m_Password,
-                            stop = m_stop, factoryDefault = ResetsDevice(command)] {
+    m_apiJob = std::thread([this, targets = std::move(targets), numbers = plan.numbers, user = m_UserId,
+                            password = m_Password, stop = m_stop, factoryDefault = ResetsDevice(command)] {
         ApiCommandRun run(targets, user, password, WithStoppableWaits({}, stop));
-        run.collect([this](const WorkerOutcome& outcome) {
-            m_dispatcher.post([this, row = static_cast<std::size_t>(outcome.row), text = outcome.text] {
-                m_rows[row].allocation = text;
-                showRow(row);
-            });
+        run.collect([this, &numbers](const WorkerOutcome& outcome) {
+            const auto row = static_cast<std::size_t>(outcome.row);
+            m_dispatcher.post(
+                [this, row, status = ApiRowStatus(outcome.text, row < numbers.size() ? numbers[row] : "")] {
+                    m_rows[row].allocation = status;
+                    showRow(row);
+                });
         });
         m_dispatcher.post([this, factoryDefault] { apiJobFinished(factoryDefault); });
     });
@@ -323,8 +356,6 @@ void TGroupIpSetupForm::Button2Click() {
 void TGroupIpSetupForm::apiJobFinished(bool factoryDefault) {
     m_apiJob.join();
     setRunning(false);
-    m_ui->DHCPRadio->setEnabled(m_modesBeforeApi.first);
-    m_ui->StaticRadio->setEnabled(m_modesBeforeApi.second);
     m_ui->Button1->setEnabled(m_ui->StaticRadio->isChecked()); // DHCP mode keeps Assign off
     m_ui->OKBtn->setEnabled(false);                            // Assign gives it back
     if (factoryDefault)

@@ -14,11 +14,11 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -42,13 +42,14 @@ public:
     // Shows the current language (section "GroupIpSetupForm"), reloads the message tables and titles the
     // grid (FormCreate); the taken addresses fill Memo1 (FormShow).
     TGroupIpSetupForm(QWidget* owner, GroupIpSetupOwner link);
-    // A run still going stops after its current row; an API job ends its requests. Nothing more is
-    // written into the dialog.
+    // The dialog cannot be closed while a run goes on; should its owner destroy it anyway, the run stops
+    // after its current row and an API job ends its requests. Nothing more is written into the dialog.
     ~TGroupIpSetupForm() override;
 
     void setRows(std::vector<BatchRow> rows);
     const std::vector<BatchRow>& rows() const { return m_rows; }
 
+    // The radios act when they become checked, never on a click of the one already checked.
     void StaticRadioClick();
     void DHCPRadioClick();
     void Button1Click(); // Assign
@@ -60,6 +61,10 @@ public:
     // The device records the devices answered the runs with, for the device list.
     const std::vector<std::string>& replyRecords() const { return m_replyRecords; }
 
+public slots:
+    // Escape and the window manager's close: refused while a run goes on.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -69,7 +74,8 @@ private:
     void showRow(std::size_t index);
     void setAllocationTitle(ItemStringEntry title);
     void clearAllocations();
-    bool signIn(const char* defaultUser);
+    bool signIn();
+    void backToStatic();
     void startRun(const char* keyword);
     void runFinished(std::vector<std::string> records);
     void apiJobFinished(bool factoryDefault);
@@ -89,7 +95,8 @@ private:
     std::string m_Password;
     bool m_KeepSignedIn = false;
     std::vector<std::string> m_replyRecords;
-    std::pair<bool, bool> m_modesBeforeApi{true, true}; // DHCPRadio, StaticRadio
+    // What a run disables and gives back when it ends: DHCPRadio, StaticRadio, CancelBtn.
+    std::array<bool, 3> m_enabledBeforeRun{};
     // Last: the threads are stopped and joined in the destructor before the dispatcher, which drops
     // whatever they still queued.
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);

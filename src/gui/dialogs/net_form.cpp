@@ -15,6 +15,7 @@
 #include <QFocusEvent>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <optional>
 
 namespace zeltra::gui {
 
@@ -70,19 +71,24 @@ TNetForm::~TNetForm() {
 }
 
 void TNetForm::showDevice(const tComUnitInfo& device) {
-    m_ui->LabeledEditModel->setText(ToQString(FieldText(device.model)));
-    m_ui->LabeledEditProj->setText(ToQString(FieldText(device.proj)));
-    m_ui->LabeledEditName->setText(ToQString(FieldText(device.name)));
-    m_ui->LabeledEditMac->setText(ToQString(FieldText(device.mac)));
-    m_ui->LabeledEditIP->setText(ToQString(FieldText(device.ip)));
-    m_ui->LabeledEditGateway->setText(ToQString(FieldText(device.gateway)));
-    m_ui->LabeledEditNetmask->setText(ToQString(FieldText(device.netmask)));
-    m_ui->LabeledEditDNS->setText(ToQString(FieldText(device.dns)));
-    m_ui->LabeledEditDev->setText(ToQString(FieldText(device.dev)));
-    m_ui->LabeledEditPort->setText(ToQString(FieldText(device.trigger_port)));
+    m_device = device;
+    m_ui->LabeledEditModel->setText(DeviceText(FieldText(device.model)));
+    m_ui->LabeledEditProj->setText(DeviceText(FieldText(device.proj)));
+    m_ui->LabeledEditName->setText(DeviceText(FieldText(device.name)));
+    m_ui->LabeledEditMac->setText(DeviceText(FieldText(device.mac)));
+    m_ui->LabeledEditIP->setText(DeviceText(FieldText(device.ip)));
+    m_ui->LabeledEditGateway->setText(DeviceText(FieldText(device.gateway)));
+    m_ui->LabeledEditNetmask->setText(DeviceText(FieldText(device.netmask)));
+    m_ui->LabeledEditDNS->setText(DeviceText(FieldText(device.dns)));
+    m_ui->LabeledEditDev->setText(DeviceText(FieldText(device.dev)));
+    m_ui->LabeledEditPort->setText(DeviceText(FieldText(device.trigger_port)));
     m_OrigIp = std::string(FieldText(device.ip));
-    m_Vendor = std::string(FieldText(device.vendor));
     m_IDPW_flag = std::string(FieldText(device.idpw));
+}
+
+void TNetForm::reject() {
+    if (!sending())
+        QDialog::reject();
 }
 
 void TNetForm::ClickToChangeNetworkType() {
@@ -122,18 +128,22 @@ bool TNetForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TNetForm::IpEditExit(QLineEdit* field) {
-    if (m_checkingField || sending() || !isVisible())
-        return;
+std::string TNetForm::titleOf(const QLineEdit* field) const {
     const auto* label =
         qobject_cast<const QLabel*>(field == m_ui->LabeledEditIP        ? m_ui->LabeledEditIPEditLabel
                                     : field == m_ui->LabeledEditGateway ? m_ui->LabeledEditGatewayEditLabel
                                     : field == m_ui->LabeledEditNetmask ? m_ui->LabeledEditNetmaskEditLabel
                                                                         : m_ui->LabeledEditDNSEditLabel);
+    return ToBytes(label->text().trimmed());
+}
+
+void TNetForm::IpEditExit(QLineEdit* field) {
+    if (m_checkingField || sending() || !isVisible())
+        return;
     const std::string ip = FieldOf(m_ui->LabeledEditIP);
     const std::string netmask = FieldOf(m_ui->LabeledEditNetmask);
     const GatewayContext device{ip, netmask};
-    const auto warning = CheckAddressField(FieldOf(field), ToBytes(label->text().trimmed()),
+    const auto warning = CheckAddressField(FieldOf(field), titleOf(field),
                                            field == m_ui->LabeledEditGateway ? &device : nullptr);
     if (!warning)
         return;
@@ -155,18 +165,6 @@ NetFormFields TNetForm::fields() const {
             FieldOf(m_ui->LabeledEditNetmask), FieldOf(m_ui->LabeledEditDNS), mode};
 }
 
-tComUnitInfo TNetForm::deviceFromFields() const {
-    tComUnitInfo device{};
-    CopyText(device.model, FieldOf(m_ui->LabeledEditModel));
-    CopyText(device.proj, FieldOf(m_ui->LabeledEditProj));
-    CopyText(device.name, FieldOf(m_ui->LabeledEditName));
-    CopyText(device.mac, FieldOf(m_ui->LabeledEditMac));
-    CopyText(device.dev, FieldOf(m_ui->LabeledEditDev));
-    CopyText(device.trigger_port, FieldOf(m_ui->LabeledEditPort));
-    CopyText(device.vendor, m_Vendor);
-    return device;
-}
-
 void TNetForm::showBox(const std::string& text, ItemStringEntry caption) {
     ShowMessageBox({this, ToQString(text), ToQString(Text(caption)), QMessageBox::NoIcon, QMessageBox::Ok});
 }
@@ -175,8 +173,13 @@ void TNetForm::BtnApplyClick() {
     if (sending())
         return;
     const NetFormFields form = fields();
-    if (const auto refusal =
-            CheckNetFormFields(form, ToBytes(m_ui->LabeledEditIPEditLabel->text().trimmed()))) {
+    const std::string ipTitle = titleOf(m_ui->LabeledEditIP);
+    const std::string gatewayTitle = titleOf(m_ui->LabeledEditGateway);
+    const std::string dnsTitle = titleOf(m_ui->LabeledEditDNS);
+    std::optional<FormRefusal> refusal = CheckAddressShapes(form, {ipTitle, gatewayTitle, dnsTitle});
+    if (!refusal)
+        refusal = CheckNetFormFields(form, ipTitle);
+    if (refusal) {
         showBox(refusal->text, refusal->caption);
         return;
     }
@@ -195,7 +198,7 @@ void TNetForm::BtnApplyClick() {
         m_UserId = signIn.user();
         m_Password = signIn.password();
     }
-    const tComUnitInfo command = NetFormCommand(deviceFromFields(), form, m_UserId, m_Password);
+    const tComUnitInfo command = NetFormCommand(m_device, form, m_UserId, m_Password);
     if (HasAddressConflict(m_owner.devices, form.ip, m_OrigIp)) {
         showBox(Text(MessageEntry::IpAddressConflict), ItemStringEntry::Notice);
         return;

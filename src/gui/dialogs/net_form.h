@@ -41,10 +41,11 @@ class TNetForm final : public QDialog {
 public:
     // Shows the current language (section "NetForm") and reloads the message tables; no mode is chosen.
     TNetForm(QWidget* owner, NetFormOwner link);
-    // Waits for a send still under way (bounded by its reply window); its report is dropped.
+    // The dialog cannot be closed while its send goes on; should its owner destroy it anyway, the
+    // destructor waits for the send (bounded by its reply window) and drops the report.
     ~TNetForm() override;
 
-    // Fills the fields from the device and keeps its address, vendor and credentials flag.
+    // Fills the fields from the device and keeps the device as it came.
     void showDevice(const tComUnitInfo& device);
 
     void ClickToChangeNetworkType();
@@ -56,12 +57,16 @@ public:
     // The device records the device answered the command with, for the device list.
     const std::vector<std::string>& replyRecords() const { return m_replyRecords; }
 
+public slots:
+    // Escape and the window manager's close: refused while the send and its reply wait go on.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     NetFormFields fields() const;
-    tComUnitInfo deviceFromFields() const;
+    std::string titleOf(const QLineEdit* field) const;
     void filterField(QLineEdit* field);
     void startSend(const tComUnitInfo& command, bool collectReplies);
     void sendFinished(SetNetworkOutcome outcome, std::vector<std::string> records);
@@ -69,8 +74,10 @@ private:
 
     std::unique_ptr<Ui::TNetForm> m_ui;
     NetFormOwner m_owner;
+    // The device as discovery reported it: the fields the user cannot edit go back byte for byte, whatever
+    // the dialog could show of them.
+    tComUnitInfo m_device{};
     std::string m_OrigIp;
-    std::string m_Vendor;
     std::string m_IDPW_flag;
     std::string m_UserId;
     std::string m_Password;

@@ -30,15 +30,17 @@ TEST(ApiCommandPlan, Refusals) {
 
 TEST(ApiCommandPlan, NumbersPerDevice) {
     using Commands = std::vector<std::string>;
-    EXPECT_EQ(PlanApiCommands("set?id=%d", "2", NumberStep::Decrement, 3).commands,
-              (Commands{"set?id=2", "set?id=1", "set?id=0"}));
+    const ApiCommandPlan down = PlanApiCommands("set?id=%d", "2", NumberStep::Decrement, 3);
+    EXPECT_EQ(down.commands, (Commands{"set?id=2", "set?id=1", "set?id=0"}));
+    EXPECT_EQ(down.numbers, (Commands{"2", "1", "0"}));
     EXPECT_EQ(PlanApiCommands("set?id=%d&x", "7", NumberStep::Increment, 2).commands,
               (Commands{"set?id=7&x", "set?id=8&x"}));
     EXPECT_EQ(PlanApiCommands("set?id=%d", "5", NumberStep::NoChange, 2).commands,
               (Commands{"set?id=5", "set?id=5"}));
     // Without "%d" the number is not needed and the text goes out unchanged.
-    EXPECT_EQ(PlanApiCommands("reboot", "", NumberStep::Decrement, 2).commands,
-              (Commands{"reboot", "reboot"}));
+    const ApiCommandPlan plain = PlanApiCommands("reboot", "", NumberStep::Decrement, 2);
+    EXPECT_EQ(plain.commands, (Commands{"reboot", "reboot"}));
+    EXPECT_TRUE(plain.numbers.empty());
 }
 
 TEST(ApiCommandPlan, EveryDeviceNumberStaysInTheDialogsIntegerRange) {

@@ -233,6 +233,35 @@ TEST(BatchCommand, AddressCredentialsAndStatus) {
     EXPECT_EQ(BatchRowStatus(SetNetworkOutcome::SendFailed), "Failed to be allocated.");
 }
 
+TEST(RecordRowOutcome, StatusAndTheAddressTheDeviceHasNow) {
+    const struct {
+        const char* keyword;
+        const char* planned; // the allocation column before the run
+        SetNetworkOutcome outcome;
+        const char* ip; // the row's address afterwards
+        const char* plannedAddress;
+        const char* status;
+    } cases[] = {
+        {"static", "192.168.0.20", SetNetworkOutcome::Sent, "192.168.0.20", "", "Successfully allocated."},
+        {"static", "192.168.0.20", SetNetworkOutcome::CredentialsRefused, "192.168.0.10", "192.168.0.20",
+         "Username or password Error."},
+        {"static", "192.168.0.20", SetNetworkOutcome::SendFailed, "192.168.0.10", "192.168.0.20",
+         "Failed to be allocated."},
+        {"static", "", SetNetworkOutcome::CommandRefused, "192.168.0.10", "", "Command Error."},
+        {"dhcp", "", SetNetworkOutcome::Sent, "192.168.0.10", "", "Successfully allocated."},
+    };
+    for (const auto& c : cases) {
+        BatchRow row = BatchRowFor(Device("192.168.0.10", "00:aa"));
+        row.allocation = c.planned;
+        RecordRowOutcome(row, c.keyword, c.outcome);
+        EXPECT_EQ(FieldText(row.device.ip), c.ip) << c.keyword << " " << c.status;
+        EXPECT_EQ(row.plannedAddress, c.plannedAddress) << c.keyword << " " << c.status;
+        EXPECT_EQ(row.allocation, c.status);
+    }
+    EXPECT_EQ(ApiRowStatus("Send API Cmd OK", "7"), "Send API Cmd OK - [7]");
+    EXPECT_EQ(ApiRowStatus("Unauthorized", ""), "Unauthorized");
+}
+
 TEST(IpTextLess, NumericOrder) {
     DeviceList devices;
     for (const char* ip : {"10.0.0.10", "10.0.0.9", "9.255.255.255", "junk"})

@@ -42,6 +42,30 @@ TEST(CheckNetFormFields, RefusalsInTheirOrder) {
               ItemStringEntry::Warning);
 }
 
+TEST(CheckAddressShapes, EachFieldFourDecimalsUpTo255) {
+    const AddressFieldTitles titles{"IP Address", "Gateway", "DNS"};
+    const struct {
+        NetFormFields fields;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {{"10.77.1.25", "10.77.1.1", "", "0.0.0.0", AddressMode::Dhcp}, std::nullopt},
+        {{"10.77.1.256", "10.77.1.1", "", "10.77.1.1", AddressMode::Static},
+         "Invalid IP Address - [10.77.1.256]"},
+        {{"10.77.1.25", "10.77.1", "", "10.77.1.1", AddressMode::Static}, "Invalid Gateway - [10.77.1]"},
+        {{"10.77.1.25", "10.77.1.1", "", "010.77.1.1", AddressMode::Static}, "Invalid DNS - [010.77.1.1]"},
+        {{"10.77.1.25", "10.77.1.1", "", "", AddressMode::Dhcp}, "Invalid DNS - []"},
+        {{"10.77.1.25.", "1.2.3.4.5", "", "", AddressMode::Static}, "Invalid IP Address - [10.77.1.25.]"},
+    };
+    for (const auto& c : cases) {
+        const auto refusal = CheckAddressShapes(c.fields, titles);
+        ASSERT_EQ(refusal.has_value(), c.refusal.has_value()) << c.fields.ip << ' ' << c.fields.gateway;
+        if (refusal) {
+            EXPECT_EQ(refusal->text, *c.refusal);
+            EXPECT_EQ(refusal->caption, ItemStringEntry::Warning);
+        }
+    }
+}
+
 TEST(NetFormCommand, RecordFromDeviceAndForm) {
     tComUnitInfo device{};
     CopyText(device.model, "Cam,A");

@@ -1,6 +1,7 @@
 // The Batch Network Setup dialog on real widgets: Assign and its refusals, the checks of OK, the octet
-// boxes, and runs against zeltra-devsim that fill every row's status while the window keeps running,
-// stop when the dialog goes, and send numbered API commands.
+// boxes, a DHCP run that does not start, and runs against zeltra-devsim that fill every row's status and
+// new address while the window keeps running, cannot be closed or restarted meanwhile, stop when the
+// dialog is destroyed, and send numbered API commands.
 
 #include "../app/devsim_process.h"
 #include "app/message_box_service.h"
@@ -52,6 +53,17 @@ constexpr const char* kSite = R"({"devices": [
 
 using SignInAnswer = ModalAnswer<TSignInForm>;
 
+// Devices at addresses no simulated device has: every row of a run waits its whole reply window.
+std::vector<tComUnitInfo> UnknownDevices(int count) {
+    std::vector<tComUnitInfo> devices;
+    for (int i = 0; i < count; ++i) {
+        const std::string ip = "10.77.9." + std::to_string(i + 1);
+        const std::string mac = "02:00:00:00:09:0" + std::to_string(i);
+        devices.push_back(SampleCamera(ip.c_str(), mac.c_str()));
+    }
+    return devices;
+}
+
 } // namespace
 
 class GroupIpSetupFormTest final : public QObject {
@@ -65,9 +77,13 @@ private slots:
     void assignFillsTheRangeAndRefusesBadValues();
     void okRefusesForeignSubnetsAndBlanks();
     void theDotKeyMovesToTheNextOctet();
+    void aDhcpRunNotStartedLeavesStaticMode_data();
+    void aDhcpRunNotStartedLeavesStaticMode();
     void staticRunFillsEveryStatusWhileTheWindowRuns();
     void dhcpRunSignsInOnceForTheRowsThatWantIt();
-    void closingMidRunStopsAfterTheCurrentRow();
+    void aRunCannotBeClosedNorRestartedByItsRadio_data();
+    void aRunCannotBeClosedNorRestartedByItsRadio();
+    void destroyingMidRunStopsAfterTheCurrentRow();
     void apiCommandNumbersCountUp();
     void closingEndsTheRunningApiRequests();
 
@@ -76,7 +92,7 @@ private:
     template <class T> T& child(const char* name) { return *m_form->findChild<T*>(name); }
     QString cell(int row, int column) { return child<QTableWidget>("StringGrid1").item(row, column)->text(); }
     void setStart(const char* a, const char* b, const char* c, const char* d);
-    bool allStatusesShown();
+    QStringList column(int column);
     SetNetworkRoute route() const { return {qEnvironmentVariable("ZELTRA_CLIENT_ADDR").toStdString(), {}}; }
 
     QTemporaryDir m_data;
@@ -84,6 +100,7 @@ private:
     DeviceList m_devices;
     std::unique_ptr<TGroupIpSetupForm> m_form;
     std::vector<MessageBoxRequest> m_boxes;
+    QMessageBox::StandardButton m_answer = QMessageBox::Ok; // to every box
 };
 
 void GroupIpSetupFormTest::initTestCase() {
@@ -97,9 +114,10 @@ void GroupIpSetupFormTest::initTestCase() {
 
 void GroupIpSetupFormTest::init() {
     m_boxes.clear();
+    m_answer = QMessageBox::Ok;
     gui::SetMessageBoxInterceptor([this](const MessageBoxRequest& request) {
         m_boxes.push_back(request);
-        return QMessageBox::Ok;
+        return m_answer;
     });
 }
 
@@ -127,11 +145,11 @@ void GroupIpSetupFormTest::setStart(const char* a, const char* b, const char* c,
     child<QLineEdit>("Edit4").setText(d);
 }
 
-bool GroupIpSetupFormTest::allStatusesShown() {
+QStringList GroupIpSetupFormTest::column(int column) {
+    QStringList cells;
     for (int row = 0; row < child<QTableWidget>("StringGrid1").rowCount(); ++row)
-        if (cell(row, kBatchAllocation).isEmpty() || cell(row, kBatchAllocation).contains('.'))
-            return false;
-    return true;
+        cells << cell(row, column);
+    return cells;
 }
 
 void GroupIpSetupFormTest::assignFillsTheRangeAndRefusesBadValues() {
@@ -195,11 +213,41 @@ void GroupIpSetupFormTest::theDotKeyMovesToTheNextOctet() {
     QCOMPARE(m_form->focusWidget(), &child<QLineEdit>("Edit2"));
 }
 
+void GroupIpSetupFormTest::aDhcpRunNotStartedLeavesStaticMode_data() {
+    QTest::addColumn<bool>("noticeCancelled");
+    QTest::newRow("notice cancelled") << true;
+    QTest::newRow("sign-in cancelled") << false;
+}
+
+void GroupIpSetupFormTest::aDhcpRunNotStartedLeavesStaticMode() {
+    QFETCH(bool, noticeCancelled);
+    TGroupIpSetupForm& form = open({SampleCamera("10.77.3.1", "a", "1"), SampleCamera("10.77.3.2", "b")});
+    setStart("10", "77", "4", "10");
+    form.Button1Click();
+    const QStringList planned = column(kBatchAllocation);
+    if (noticeCancelled)
+        m_answer = QMessageBox::Cancel;
+    SignInAnswer cancel([](TSignInForm& dialog) { dialog.reject(); });
+    child<QRadioButton>("DHCPRadio").click();
+    QCOMPARE(cancel.seen(), !noticeCancelled);
+    QCOMPARE(m_boxes.size(), 1u); // the notice
+    QVERIFY(child<QRadioButton>("StaticRadio").isChecked());
+    QVERIFY(!child<QRadioButton>("DHCPRadio").isChecked());
+    QVERIFY(child<QPushButton>("Button1").isEnabled());
+    QVERIFY(child<QPushButton>("OKBtn").isEnabled());
+    QCOMPARE(column(kBatchAllocation), planned);
+    QCOMPARE(child<QTableWidget>("StringGrid1").horizontalHeaderItem(kBatchAllocation)->text(),
+             QString("Static IP Allocation"));
+    QVERIFY(!form.running());
+}
+
 void GroupIpSetupFormTest::staticRunFillsEveryStatusWhileTheWindowRuns() {
     if (!m_devsim)
         QSKIP("sends broadcast: run this suite through scripts/netns-run");
+    // The third device's password is another than the one signed in with: it keeps its address.
     TGroupIpSetupForm& form =
-        open({SampleCamera("10.77.3.5", "02:5A:45:30:00:05"), SampleCamera("10.77.3.8", "02:5A:45:30:00:08")},
+        open({SampleCamera("10.77.3.5", "02:5A:45:30:00:05"), SampleCamera("10.77.3.8", "02:5A:45:30:00:08"),
+              SampleCamera("10.77.3.7", "02:5A:45:30:00:07", "1")},
              route());
     // A move to another subnet, gateway and all.
     setStart("10", "78", "0", "10");
@@ -211,13 +259,19 @@ void GroupIpSetupFormTest::staticRunFillsEveryStatusWhileTheWindowRuns() {
     QTimer window;
     connect(&window, &QTimer::timeout, [&ticks] { ++ticks; });
     window.start(5);
+    SignInAnswer signIn([](TSignInForm& dialog) { dialog.LoginBtnClick(); });
     form.OKBtnClick();
     QVERIFY(form.running());
     for (const char* button : {"OKBtn", "Button1", "Button2", "CancelBtn"})
         QVERIFY2(!child<QPushButton>(button).isEnabled(), button);
     QTRY_VERIFY_WITH_TIMEOUT(!form.running(), kRunTimeoutMs);
-    QCOMPARE((QStringList{cell(0, 3), cell(1, 3)}),
-             (QStringList{"Successfully allocated.", "Successfully allocated."}));
+    QCOMPARE(column(kBatchAllocation), (QStringList{"Successfully allocated.", "Successfully allocated.",
+                                                    "Username or password Error."}));
+    // Which device has which address now: the moved ones their new one, the other its old one and, on its
+    // status, the one it did not take.
+    QCOMPARE(column(kBatchIp), (QStringList{"10.78.0.10", "10.78.0.11", "10.77.3.7"}));
+    QCOMPARE(child<QTableWidget>("StringGrid1").item(2, kBatchAllocation)->toolTip(), QString("10.78.0.12"));
+    QVERIFY(child<QTableWidget>("StringGrid1").item(0, kBatchAllocation)->toolTip().isEmpty());
     QVERIFY2(ticks > 20, "the runs blocked the window thread");
     QCOMPARE(m_boxes.size(), 1u);
     QCOMPARE(m_boxes[0].text,
@@ -237,17 +291,17 @@ void GroupIpSetupFormTest::dhcpRunSignsInOnceForTheRowsThatWantIt() {
                                     SampleCamera("10.77.3.9", "02:5A:45:30:00:09")},
                                    route());
     int signIns = 0;
-    SignInAnswer answer([&signIns](TSignInForm& dialog) {
+    QString offered;
+    SignInAnswer answer([&signIns, &offered](TSignInForm& dialog) {
         ++signIns;
-        // The DHCP sign-in offers "admin"; the devices' account is "Admin".
-        QCOMPARE(dialog.findChild<QLineEdit*>("IDEdit")->text(), QString("admin"));
-        dialog.findChild<QLineEdit*>("IDEdit")->setText("Admin");
+        offered = dialog.findChild<QLineEdit*>("IDEdit")->text();
         dialog.LoginBtnClick();
     });
     child<QRadioButton>("DHCPRadio").click();
     QTRY_VERIFY_WITH_TIMEOUT(!form.running() && !m_boxes.empty() && m_boxes.back().text.startsWith("Control"),
                              kRunTimeoutMs);
     QCOMPARE(signIns, 1);
+    QCOMPARE(offered, QString("Admin")); // the default account
     QCOMPARE(m_boxes.front().caption, QString("Notice!"));
     QCOMPARE(
         (QStringList{cell(0, 3), cell(1, 3), cell(2, 3)}),
@@ -258,23 +312,55 @@ void GroupIpSetupFormTest::dhcpRunSignsInOnceForTheRowsThatWantIt() {
     QVERIFY(!child<QRadioButton>("StaticRadio").isEnabled());
 }
 
-void GroupIpSetupFormTest::closingMidRunStopsAfterTheCurrentRow() {
+void GroupIpSetupFormTest::aRunCannotBeClosedNorRestartedByItsRadio_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::newRow("DHCP") << "DHCPRadio";
+    QTest::newRow("static") << "StaticRadio";
+}
+
+void GroupIpSetupFormTest::aRunCannotBeClosedNorRestartedByItsRadio() {
+    QFETCH(QString, radio);
     if (!m_devsim)
         QSKIP("sends broadcast: run this suite through scripts/netns-run");
-    std::vector<tComUnitInfo> devices;
-    for (int i = 0; i < 6; ++i) { // addresses no simulated device has: every row waits its reply window
-        const std::string ip = "10.77.9." + std::to_string(i + 1);
-        const std::string mac = "02:00:00:00:09:0" + std::to_string(i);
-        devices.push_back(SampleCamera(ip.c_str(), mac.c_str()));
-    }
-    TGroupIpSetupForm& form = open(devices, route());
+    TGroupIpSetupForm& form = open(UnknownDevices(2), route());
+    QRadioButton& checked = child<QRadioButton>(radio.toLatin1().constData());
+    if (radio == "DHCPRadio")
+        checked.click();
+    else
+        form.OKBtnClick();
+    QVERIFY(form.running());
+    checked.click();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QVERIFY(form.running());
+    for (const char* button : {"OKBtn", "Button1", "Button2", "CancelBtn"})
+        QVERIFY2(!child<QPushButton>(button).isEnabled(), button);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!form.running(), kRunTimeoutMs);
+    const QStringList statuses{"Successfully allocated.", "Successfully allocated."};
+    QCOMPARE(column(kBatchAllocation), statuses);
+    const std::size_t boxes = m_boxes.size();
+    QCOMPARE(m_boxes.back().text,
+             QString("Control package sent.\nPlease try to re-search the device after one minute."));
+    // The radio checked since the run starts nothing either once it has ended.
+    checked.click();
+    QVERIFY(!form.running());
+    QCOMPARE(m_boxes.size(), boxes);
+    QCOMPARE(column(kBatchAllocation), statuses);
+}
+
+void GroupIpSetupFormTest::destroyingMidRunStopsAfterTheCurrentRow() {
+    if (!m_devsim)
+        QSKIP("sends broadcast: run this suite through scripts/netns-run");
+    TGroupIpSetupForm& form = open(UnknownDevices(6), route());
     form.OKBtnClick();
     QVERIFY(form.running());
     QTest::qWait(100);
     const auto start = std::chrono::steady_clock::now();
     m_form.reset();
     const auto took = std::chrono::steady_clock::now() - start;
-    // Six rows take at least three seconds; the closing waits for one.
+    // Six rows take at least three seconds; the destruction waits for one.
     QVERIFY(took < std::chrono::seconds(3));
     QCoreApplication::processEvents(); // nothing queued may reach the destroyed dialog
 }
@@ -294,8 +380,9 @@ void GroupIpSetupFormTest::apiCommandNumbersCountUp() {
     QCOMPARE(child<QPushButton>("Button2").text(), QString("Sending Cmd..."));
     QVERIFY(!child<QRadioButton>("DHCPRadio").isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!form.running(), kRunTimeoutMs);
-    QCOMPARE((QStringList{cell(0, 3), cell(1, 3), cell(2, 3)}),
-             (QStringList{"Send API Cmd OK", "Send API Cmd OK", "Send API Cmd OK"}));
+    // Each status names the number its device was sent.
+    QCOMPARE(column(kBatchAllocation),
+             (QStringList{"Send API Cmd OK - [5]", "Send API Cmd OK - [6]", "Send API Cmd OK - [7]"}));
     QCOMPARE(child<QPushButton>("Button2").text(), QString("Send API Cmd"));
     QVERIFY(child<QPushButton>("Button2").isEnabled());
     QVERIFY(!child<QPushButton>("OKBtn").isEnabled());

@@ -1,6 +1,7 @@
-// The Network Setup dialog on real widgets: Apply's refusals and their boxes, the field filter and the
-// exit check, a cancelled sign-in, and sends to zeltra-devsim whose reports arrive while the window
-// keeps running.
+// The Network Setup dialog on real widgets: Apply's refusals and their boxes, device texts shown as the
+// grid shows them, the field filter and the exit check, a cancelled sign-in, and sends to zeltra-devsim
+// whose reports arrive while the window keeps running and cannot be closed, with the device's texts sent
+// back as they came.
 
 #include "../app/devsim_process.h"
 #include "app/message_box_service.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace zeltra;
@@ -57,6 +59,7 @@ private slots:
     void applyRefusesWithItsBoxes_data();
     void applyRefusesWithItsBoxes();
     void anotherDevicesAddressIsAConflictTheOwnIsNot();
+    void deviceTextShowsAsInTheGrid();
     void fieldsAreFilteredAsTheyChange();
     void leavingAFieldWarns();
     void aCancelledSignInSendsNothing();
@@ -125,6 +128,18 @@ void NetFormTest::applyRefusesWithItsBoxes_data() {
                                          << "RadioButtonStatic"
                                          << "Invalid Netmask."
                                          << "Notice";
+    QTest::newRow("address part above 255") << "10.77.1.256"
+                                            << "10.77.0.254"
+                                            << "255.255.0.0"
+                                            << "RadioButtonStatic"
+                                            << "Invalid IP Address - [10.77.1.256]"
+                                            << "Warning";
+    QTest::newRow("gateway of three parts, DHCP still checks") << "10.77.3.1"
+                                                               << "10.77.254"
+                                                               << "255.255.0.0"
+                                                               << "RadioButtonDhcp"
+                                                               << "Invalid Gateway - [10.77.254]"
+                                                               << "Warning";
     QTest::newRow("broadcast address") << "10.77.255.255"
                                        << "10.77.0.254"
                                        << "255.255.0.0"
@@ -164,6 +179,22 @@ void NetFormTest::anotherDevicesAddressIsAConflictTheOwnIsNot() {
     QCOMPARE(m_boxes[0].text, QString("IP address conflict"));
     QCOMPARE(m_boxes[0].caption, QString("Notice"));
     QVERIFY(!form.sending());
+}
+
+void NetFormTest::deviceTextShowsAsInTheGrid() {
+    const struct {
+        const char* name;
+        QString shown;
+    } cases[] = {
+        {"Caf\xE9", QStringLiteral("Caf\u00E9")},                 // Latin-1: a byte a character
+        {"Cam\x1B[2J\x7F", QStringLiteral("Cam\uFFFD[2J\uFFFD")}, // controls: the replacement character
+    };
+    for (const auto& c : cases) {
+        open(SampleCamera("10.77.3.1", "02:5A:45:30:00:01", "0", c.name));
+        QCOMPARE(edit("LabeledEditName").text(), c.shown);
+        m_form.reset();
+        m_devices.clear();
+    }
 }
 
 void NetFormTest::fieldsAreFilteredAsTheyChange() {
@@ -220,6 +251,8 @@ void NetFormTest::sendsAndReportsWhileTheWindowRuns() {
     DevsimProcess devsim({"--bind", "0.0.0.0", "--verbose", "--config", WriteSiteFile(data, kSite)}, 60);
     const SetNetworkRoute route{qEnvironmentVariable("ZELTRA_CLIENT_ADDR").toStdString(), {}};
 
+    // A Big5 name, not UTF-8: it must reach the device as these very bytes.
+    const char* const big5Name = "Locked \xA4\xA4\xA4\xE5";
     struct Case {
         tComUnitInfo device;
         const char* password;
@@ -229,7 +262,7 @@ void NetFormTest::sendsAndReportsWhileTheWindowRuns() {
     } const cases[] = {
         {SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1", "Locked"), "wrong", "10.77.3.102",
          "Username or password Error.\nPlease check username & password.", false},
-        {SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1", "Locked"), "8642", "10.77.3.102",
+        {SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1", big5Name), "8642", "10.77.3.102",
          "Control package sent.\nPlease try to re-search the device after one minute.", true},
         {SampleCamera("10.77.3.1", "02:5A:45:30:00:01", "0"), nullptr, "10.77.3.101",
          "Control package sent.\nPlease try to re-search the device after one minute.", false},
@@ -251,14 +284,17 @@ void NetFormTest::sendsAndReportsWhileTheWindowRuns() {
         QCOMPARE(signIn.seen(), c.password != nullptr);
         QVERIFY(!m_form->findChild<QPushButton*>("ButtonApply")->isEnabled());
         QVERIFY(!m_form->findChild<QPushButton*>("ButtonClose")->isEnabled());
+        QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible()); // until the report has been shown
         QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1u, kSendTimeoutMs);
         QCOMPARE(m_boxes[0].text, c.report);
         QCOMPARE(m_boxes[0].caption, QString("Notice"));
         QVERIFY(!form.isVisible()); // closed after the report
         QCOMPARE(form.replyRecords().size(), c.recordKept ? 1u : 0u);
-        if (c.recordKept)
-            QVERIFY(QString::fromStdString(form.replyRecords()[0])
-                        .contains(",01,MP-2130,MegaPixelCamera,Locked,10.77.3.102,"));
+        if (c.recordKept) // the device renamed itself to the name it was sent
+            QVERIFY(form.replyRecords()[0].find(std::string(",01,MP-2130,MegaPixelCamera,") + big5Name +
+                                                ",10.77.3.102,") != std::string::npos);
         if (c.password != nullptr)
             QVERIFY2(ticks > 0, "the reply window blocked the window thread");
         m_form.reset();
