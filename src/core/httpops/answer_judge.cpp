@@ -113,14 +113,18 @@ bool PostTakenWithoutOk(std::string_view answer) {
 
 } // namespace
 
+bool AnswerRefused(std::string_view answer) {
+    const int status = StatusCode(FinalAnswer(answer));
+    return status == kBrokenStatusLine || status >= 400;
+}
+
 Judgement JudgeAnswer(std::string_view label, std::string_view wholeAnswer, bool closedByDevice, PtzCheck ptz,
                       std::string_view logPrefix) {
     // The status line decides first: an error status, or a text posing as a status line, is a refusal
     // whatever the rest holds ("OK" in a nonce or in "NOT OK").
-    const std::string_view answer = FinalAnswer(wholeAnswer);
-    const int status = StatusCode(answer);
-    if (status == kBrokenStatusLine || status >= 400)
+    if (AnswerRefused(wholeAnswer))
         return {0, false};
+    const std::string_view answer = FinalAnswer(wholeAnswer);
     if (label == kLabelPlatformCheck)
         return {PlatformResult(answer), false};
     if (label == kLabelFirmwareDateCheck)

@@ -12,6 +12,11 @@ inline bool AnswerContains(std::string_view answer, std::string_view text) {
     return answer.find(text) != std::string_view::npos;
 }
 
+// Whether the answer's status line refuses: after any interim (1xx) answers, a status of 400 or more, or a
+// text that starts like a status line and is none. Such an answer never confirms anything, whatever "OK"
+// its headers or body hold (a Digest nonce, an error page saying "NOT OK").
+bool AnswerRefused(std::string_view answer);
+
 // Result codes beyond 0 (failure) and 1 (success).
 constexpr int kResultUnknownPlatform = 2; // platform check: the device does not know its platform
 constexpr int kResultOldFirmware = 1;     // build date check: built on or before 2011-09-30
@@ -25,8 +30,8 @@ struct Judgement {
     bool invalidFile = false; // the device took the request but refused the file: the "Invalid file!" box
 };
 
-// The answer is judged after any interim (1xx) answers, and its status line decides first: a status of
-// 400 or more, or a broken status line, gives 0 whatever else the answer holds. Only then do the label's
+// The answer is judged after any interim (1xx) answers, and its status line decides first: an answer
+// AnswerRefused gives 0 whatever else it holds. Only then do the label's
 // texts count ("OK" anywhere for the general rule).
 // closedByDevice: the exchange ended because the device closed the connection. A "POST" answered without
 // "OK" counts as taken only then, and only when the answer is no refusal: empty, a redirect or another

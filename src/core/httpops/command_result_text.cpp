@@ -8,8 +8,13 @@ namespace {
 
 constexpr std::string_view kVersionKey = "root.Properties.Firmware.Version=";
 
+// "OK" confirms only in an answer whose status line does not refuse.
+bool Confirmed(std::string_view answer) {
+    return !AnswerRefused(answer) && AnswerContains(answer, "OK");
+}
+
 std::string AcknowledgedText(std::string_view answer, std::string_view okText) {
-    if (AnswerContains(answer, "OK"))
+    if (Confirmed(answer))
         return std::string(okText);
     if (AnswerContains(answer, "nauthorized"))
         return std::string(kTextUnauthorized);
@@ -20,7 +25,7 @@ std::string AcknowledgedText(std::string_view answer, std::string_view okText) {
 
 std::string VersionResultText(std::string_view answer) {
     const std::size_t root = answer.find("root.");
-    if (root != std::string_view::npos) {
+    if (root != std::string_view::npos && !AnswerRefused(answer)) {
         // The value is taken at the key's length past "root.", whatever key follows it.
         const std::size_t value = root + kVersionKey.size();
         if (value >= answer.size()) // an empty cell would hide that no version came back
@@ -41,7 +46,7 @@ std::string FactoryDefaultResultText(std::string_view answer) {
 }
 
 std::string ApiResultText(std::string_view answer, std::string_view command) {
-    if (AnswerContains(answer, "OK"))
+    if (Confirmed(answer))
         return std::string(kTextApiOk);
     if (AnswerContains(answer, "nauthorized"))
         return std::string(kTextUnauthorized);

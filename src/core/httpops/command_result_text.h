@@ -1,6 +1,7 @@
 #pragma once
 
-// The result texts the workers show for a device, derived from the device's answer.
+// The result texts the workers show for a device, derived from the device's answer. An answer whose
+// status line refuses (AnswerRefused) never gives a confirming text, whatever "OK" it holds.
 
 #include <string>
 #include <string_view>

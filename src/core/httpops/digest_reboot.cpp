@@ -44,8 +44,7 @@ public:
         if (!exchange(RebootOrderRequest(m_device.ip, *threadId)))
             return failed(kOutOfTime);
         if (!AnswerContains(answer(), "nauthorized"))
-            return AnswerContains(answer(), "OK") ? std::string(kTextRebootOk)
-                                                  : failed("reboot order refused");
+            return confirmed() ? std::string(kTextRebootOk) : failed("reboot order refused");
         std::optional<std::string> nonce = ChallengeValue(answer(), "nonce=");
         if (!nonce)
             return failed("no new nonce for the reboot order");
@@ -59,11 +58,13 @@ public:
             return failed("no answer to the signed reboot order");
         if (AnswerContains(answer(), "nauthorized"))
             return std::string(kTextUnauthorized);
-        return std::string(AnswerContains(answer(), "OK") ? kTextRebootOk : kTextSendCommand);
+        return std::string(confirmed() ? kTextRebootOk : kTextSendCommand);
     }
 
 private:
     const std::string& answer() const { return m_record.response; }
+    // "OK" confirms the order only in an answer whose status line does not refuse it.
+    bool confirmed() const { return !AnswerRefused(answer()) && AnswerContains(answer(), "OK"); }
 
     // One request of the dialogue; false when the reboot's time ran out during it.
     bool exchange(const std::string& request) {

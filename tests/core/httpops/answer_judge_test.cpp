@@ -103,6 +103,8 @@ TEST(ResultTexts, VersionTextRunsToTheEndOfTheAnswer) {
     EXPECT_EQ(VersionResultText("root.Properties.Firmware.Version="), "unknown");
     EXPECT_EQ(VersionResultText("HTTP/1.1 401 Unauthorized\r\n"), "Unauthorized");
     EXPECT_EQ(VersionResultText(""), "unknown");
+    EXPECT_EQ(VersionResultText("HTTP/1.1 404 Not Found\r\n\r\nno root.Properties.Firmware.Version=x"),
+              "unknown");
 }
 
 TEST(ResultTexts, AcknowledgedCommands) {
@@ -116,6 +118,14 @@ TEST(ResultTexts, AcknowledgedCommands) {
         {"HTTP/1.1 401 Unauthorized", "Unauthorized", "Unauthorized", "Unauthorized"},
         {"HTTP/1.1 500 Error", "Send Command", "Send Command", "unknown"},
         {"", "Send Command", "Send Command", "unknown"},
+        // The status line refuses before any "OK" in the rest counts.
+        {"HTTP/1.1 500 Error\r\n\r\nReboot NOT OK", "Send Command", "Send Command", "unknown"},
+        {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest nonce=\"OKxyz\"\r\n\r\n", "Unauthorized",
+         "Unauthorized", "Unauthorized"},
+        {"HTTP/1.1 403 Forbidden\r\n\r\nOK", "Send Command", "Send Command", "unknown"},
+        {"HTTP/1.1 2OO OK\r\n\r\n", "Send Command", "Send Command", "unknown"},
+        {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\n", "Reboot OK", "Default OK",
+         "Send API Cmd OK"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RestartResultText(c.answer), c.restart) << c.answer;

@@ -189,6 +189,19 @@ TEST_F(DigestRebootTest, OutcomesOfTheOtherAnswers) {
     }
     {
         Recorder recorder;
+        recorder.rebootNeedsDigest = false;
+        recorder.rebootAnswer = "HTTP/1.1 500 Busy\r\n\r\nReboot NOT OK";
+        LoopbackHttpServer server(recorder.handler());
+        EXPECT_EQ(reboot(server), kTextRebootFailed);
+    }
+    {
+        Recorder recorder;
+        recorder.rebootAnswer = "HTTP/1.1 503 Busy\r\n\r\nNOT OK";
+        LoopbackHttpServer server(recorder.handler());
+        EXPECT_EQ(reboot(server), kTextSendCommand);
+    }
+    {
+        Recorder recorder;
         recorder.rebootAnswer = "HTTP/1.1 202 Accepted\r\n\r\n";
         LoopbackHttpServer server(recorder.handler());
         EXPECT_EQ(reboot(server), kTextSendCommand);
