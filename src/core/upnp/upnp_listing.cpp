@@ -72,6 +72,11 @@ std::optional<tComUnitInfo> UpnpRecordFor(const UpnpDeviceDescription& descripti
     return record;
 }
 
+bool DescribesUpnpRow(const UpnpDeviceDescription& description, std::string_view ip) {
+    const std::optional<tComUnitInfo> record = UpnpRecordFor(description);
+    return record && FieldText(record->ip) == ip;
+}
+
 UpnpListing ListUpnpDevices(const std::vector<UpnpDeviceDescription>& descriptions) {
     UpnpListing listing;
     for (const UpnpDeviceDescription& description : descriptions) {

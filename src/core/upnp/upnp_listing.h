@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace zeltra {
@@ -19,6 +20,9 @@ constexpr std::size_t kMaxUpnpListed = 128;
 
 // The record of one description, or nothing when it is not listed (make, friendly name or address).
 std::optional<tComUnitInfo> UpnpRecordFor(const UpnpDeviceDescription& description);
+
+// Whether the description is the one behind the UPnP row at `ip`: its record's address is `ip`, whole.
+bool DescribesUpnpRow(const UpnpDeviceDescription& description, std::string_view ip);
 
 struct UpnpListing {
     std::vector<tComUnitInfo> records;

@@ -529,9 +529,9 @@ void TMainForm::Info1Click() {
     if (device == nullptr)
         return;
     if (HasUpnpMark(grid.cellText(row, kColMac))) {
-        // Every kept description whose presentation address names the device, one after the other.
+        // Every kept description behind this row, one after the other.
         for (const UpnpDeviceDescription& description : m_upnpDescriptions) {
-            if (description.text(UpnpText::PresentationURL).find(FieldText(device->ip)) == std::string::npos)
+            if (!DescribesUpnpRow(description, FieldText(device->ip)))
                 continue;
             TForm1 detail(this);
             detail.showDescription(description);

@@ -248,6 +248,17 @@ TEST(UpnpListing, RecordsOfTheListedMakes) {
     }
 }
 
+TEST(UpnpListing, ARowIsDescribedOnlyByTheDescriptionsOfItsWholeAddress) {
+    const auto description = ParseDeviceDescription(Description("AXIS", "cam", "http://10.0.0.11:8080/"), "");
+    ASSERT_TRUE(description);
+    EXPECT_TRUE(DescribesUpnpRow(*description, "10.0.0.11"));
+    for (const char* other : {"10.0.0.1", "0.0.0.11", "10.0.0.110", ""})
+        EXPECT_FALSE(DescribesUpnpRow(*description, other)) << other;
+    const auto foreign = ParseDeviceDescription(Description("Other", "x", "http://10.0.0.11/"), "");
+    ASSERT_TRUE(foreign);
+    EXPECT_FALSE(DescribesUpnpRow(*foreign, "10.0.0.11"));
+}
+
 TEST(UpnpListing, KeepsTheAnswerOrderAndStopsAt128) {
     std::vector<UpnpDeviceDescription> descriptions;
     for (int i = 0; i < 130; ++i)
