@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace zeltra {
 
@@ -239,6 +241,7 @@ void PhaseItem(const std::vector<std::string>& lines, DeviceList& devices, std::
     tComUnitInfo record;
     std::memset(&record, 0, sizeof record);
     bool headerSeen = false;
+    std::unordered_map<std::string, std::size_t> rowOfDevice;
     for (const std::string& line : lines) {
         CellReader cells(line);
         std::string_view cell;
@@ -252,7 +255,13 @@ void PhaseItem(const std::vector<std::string>& lines, DeviceList& devices, std::
             headerSeen = true;
             continue;
         }
-        rows.push_back(GridRowFor(devices.append(record)));
+        // A device the page lists again is one row, with what its later line says.
+        const auto [listed, added] = rowOfDevice.try_emplace(
+            std::string(FieldText(record.ip)) + '\0' + std::string(FieldText(record.mac)), rows.size());
+        if (added)
+            rows.push_back(GridRowFor(devices.append(record)));
+        else
+            rows[listed->second] = GridRowFor(*devices.replace(record.ip, record.mac, record));
     }
 }
 

@@ -48,8 +48,9 @@ void CleanHtmlLine(std::string& line);
 
 // Reads each line's "<td>...</td>" cells into the columns model, proj, name, ip, trigger_port, netmask,
 // mac. The first line with cells is the header; every later line with cells is one device, appended to
-// devices and rows as it is (no duplicate test, no filter). One record serves all lines, so a short row
-// keeps the previous row's values in its last fields.
+// devices and rows (no filter); a line with the ip and mac of an earlier one updates that device and its
+// row instead. One record serves all lines, so a short row keeps the previous row's values in its last
+// fields.
 void PhaseItem(const std::vector<std::string>& lines, DeviceList& devices, std::vector<GridRow>& rows);
 
 } // namespace zeltra
