@@ -66,12 +66,6 @@ DeviceMessageSink PrintingMessageSink(std::ostream& err) {
     };
 }
 
-std::string OneLine(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
 void LogToStream(std::ostream& err) {
     SetDebugLogSink([&err](std::string_view line) {
         err << line;

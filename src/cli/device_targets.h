@@ -35,9 +35,6 @@ Credentials ReadCredentials(const CliOptions& options);
 // Prints each box as "caption: text" on err, one whole box at a time, from any worker thread.
 DeviceMessageSink PrintingMessageSink(std::ostream& err);
 
-// The result text as one line: the device's line break at the end of a version is dropped.
-std::string OneLine(std::string text);
-
 // Sends the debug log to err while the command runs (--verbose).
 void LogToStream(std::ostream& err);
 

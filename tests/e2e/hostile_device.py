@@ -34,7 +34,7 @@ RELAY_PORT = 6666
 CLIENT_PORT = 6667
 # Under the relay's 4 MiB reply buffer, so the reply is read whole.
 RELAY_REPLY_BYTES = 4 * 1024 * 1024 - 4
-FORGED_VERSION = b"V1.0\r\n10.77.0.99\tFORGED-9.9\x1b[2J\x1b[H\r\n"
+FORGED_VERSION = "V1.0\r\n10.77.0.99\tFORGED-9.9\u202e\u2028\x1b[2J\x1b[H\r\n".encode()
 SSDP_GROUP, SSDP_PORT = "239.255.255.250", 1900
 
 _deadline = 0.0

@@ -10,6 +10,7 @@ import select
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 import e2e_support as e2e
 
@@ -60,8 +61,10 @@ def device_config(devices):
 
 
 def raw_controls(text):
-    """Control characters in output, apart from the line breaks and the IP<TAB>TEXT tabs."""
-    return sorted({c for c in text if (ord(c) < 0x20 and c not in "\t\n") or 0x7F <= ord(c) <= 0x9F})
+    """Control, format and separator characters in output, apart from the line breaks and the
+    IP<TAB>TEXT tabs."""
+    return sorted({c for c in text if (ord(c) < 0x20 and c not in "\t\n") or 0x7F <= ord(c) <= 0x9F
+                   or unicodedata.category(c) in ("Cf", "Zl", "Zp")})
 
 
 class HostileDevices(e2e.E2eTestCase):
@@ -100,13 +103,16 @@ class HostileDevices(e2e.E2eTestCase):
         for line in lines:
             ip, text = line.split("\t")
             self.assertEqual(ip, device)
-            self.assertEqual(text, "V1.0\\x0d\\x0a10.77.0.99\\x09FORGED-9.9\\x1b[2J\\x1b[H")
+            self.assertEqual(text, "V1.0\\x0d\\x0a10.77.0.99\\x09FORGED-9.9\\xe2\\x80\\xae\\xe2\\x80\\xa8"
+                                   "\\x1b[2J\\x1b[H")
         self.assertEqual(raw_controls(result.stdout), [])
-        self.assertEqual(exact.json()[0]["text"], "V1.0\r\n10.77.0.99\tFORGED-9.9\x1b[2J\x1b[H\r\n")
+        self.assertEqual(exact.json()[0]["text"],
+                         "V1.0\r\n10.77.0.99\tFORGED-9.9\u202e\u2028\x1b[2J\x1b[H\r\n")
 
     def test_device_record_text_is_shown_safely_in_table_and_csv(self):
-        name = "=1+1\x1b[2J\r\x07"
-        model = "MP-\u009b2J"
+        # A bidi override shows the rest reversed, a line separator splits the row.
+        name = "=1+1\x1b[2J\r\x07\u202egpj.exe\u2066"
+        model = "MP-\u009b2J\u2028X"
         config = device_config([{"ip": "10.77.0.50", "mac": "02:5A:45:20:00:50", "name": name,
                                  "model": model}])
         try:
@@ -120,9 +126,9 @@ class HostileDevices(e2e.E2eTestCase):
             self.assertEqual(result.returncode, 0, result.describe())
             self.assertEqual(len(result.stdout.splitlines()), 2, result.describe())  # titles and the device
             self.assertEqual(raw_controls(result.stdout), [], result.describe())
-        self.assertIn("=1+1\\x1b[2J\\x0d\\x07", table.stdout)
-        self.assertIn("MP-\\xc2\\x9b2J", table.stdout)
-        self.assertIn(",'=1+1\\x1b[2J\\x0d\\x07,", csv.stdout)
+        self.assertIn("=1+1\\x1b[2J\\x0d\\x07\\xe2\\x80\\xaegpj.exe\\xe2\\x81\\xa6", table.stdout)
+        self.assertIn("MP-\\xc2\\x9b2J\\xe2\\x80\\xa8X", table.stdout)
+        self.assertIn(",'=1+1\\x1b[2J\\x0d\\x07\\xe2\\x80\\xaegpj.exe\\xe2\\x81\\xa6,", csv.stdout)
         self.assertEqual([(r["name"], r["model"]) for r in self.assertListed(exact)], [(name, model)])
 
     def test_endless_answers_from_many_devices_end_with_an_honest_result(self):

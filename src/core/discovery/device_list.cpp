@@ -2,6 +2,8 @@
 
 #include "util/fixed_text.h"
 
+#include <iterator>
+
 namespace zeltra {
 
 void DeviceList::clear() {
@@ -17,15 +19,57 @@ std::string DeviceList::key(std::string_view ip, std::string_view mac) {
     return k;
 }
 
-const tComUnitInfo& DeviceList::append(const tComUnitInfo& record) {
-    const tComUnitInfo& stored = m_records.emplace_back(record);
-    m_firstByKey.try_emplace(key(FieldText(stored.ip), FieldText(stored.mac)), &stored);
-    return stored;
+std::string DeviceList::key(const tComUnitInfo& record) {
+    return key(FieldText(record.ip), FieldText(record.mac));
 }
 
-const tComUnitInfo* DeviceList::find(const char* ip, const char* mac) const {
+const tComUnitInfo& DeviceList::append(const tComUnitInfo& record) {
+    m_records.push_back(record);
+    const Position stored = std::prev(m_records.end());
+    m_firstByKey.try_emplace(key(*stored), stored);
+    return *stored;
+}
+
+const tComUnitInfo* DeviceList::find(std::string_view ip, std::string_view mac) const {
     const auto it = m_firstByKey.find(key(ip, mac));
-    return it == m_firstByKey.end() ? nullptr : it->second;
+    return it == m_firstByKey.end() ? nullptr : &*it->second;
+}
+
+const tComUnitInfo* DeviceList::replace(std::string_view ip, std::string_view mac,
+                                        const tComUnitInfo& record) {
+    const std::string oldKey = key(ip, mac);
+    const auto it = m_firstByKey.find(oldKey);
+    if (it == m_firstByKey.end())
+        return nullptr;
+    const Position position = it->second;
+    *position = record;
+    const std::string newKey = key(record);
+    if (newKey != oldKey) {
+        // Rare (a device answering from its new address): a scan of the list is cheap enough.
+        reindex(oldKey);
+        reindex(newKey);
+    }
+    return &*position;
+}
+
+bool DeviceList::erase(std::string_view ip, std::string_view mac) {
+    const std::string k = key(ip, mac);
+    const auto it = m_firstByKey.find(k);
+    if (it == m_firstByKey.end())
+        return false;
+    m_records.erase(it->second);
+    reindex(k);
+    return true;
+}
+
+void DeviceList::reindex(const std::string& k) {
+    for (Position record = m_records.begin(); record != m_records.end(); ++record) {
+        if (key(*record) == k) {
+            m_firstByKey.insert_or_assign(k, record);
+            return;
+        }
+    }
+    m_firstByKey.erase(k);
 }
 
 } // namespace zeltra

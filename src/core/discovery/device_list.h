@@ -28,7 +28,13 @@ public:
     // Appends a copy; returns the stored record.
     const tComUnitInfo& append(const tComUnitInfo& record);
     // The first record whose ip and mac equal the given texts (exact byte comparison), or none.
-    const tComUnitInfo* find(const char* ip, const char* mac) const;
+    const tComUnitInfo* find(std::string_view ip, std::string_view mac) const;
+    // The first record with this ip and mac takes the record's fields, its place in the list kept; the
+    // record's own ip and mac may differ (a device that moved), and lookups then find it under them. The
+    // stored record, or none when no record has this ip and mac.
+    const tComUnitInfo* replace(std::string_view ip, std::string_view mac, const tComUnitInfo& record);
+    // Removes the first record with this ip and mac; false when there is none.
+    bool erase(std::string_view ip, std::string_view mac);
 
     std::size_t size() const { return m_records.size(); }
     bool empty() const { return m_records.empty(); }
@@ -36,10 +42,15 @@ public:
     const_iterator end() const { return m_records.end(); }
 
 private:
+    using Position = std::list<tComUnitInfo>::iterator;
+
     static std::string key(std::string_view ip, std::string_view mac);
+    static std::string key(const tComUnitInfo& record);
+    // Points the key at the first record that has it now, or drops it when none has.
+    void reindex(const std::string& k);
 
     std::list<tComUnitInfo> m_records;
-    std::unordered_map<std::string, const tComUnitInfo*> m_firstByKey;
+    std::unordered_map<std::string, Position> m_firstByKey;
 };
 
 } // namespace zeltra

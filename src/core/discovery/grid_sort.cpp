@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <numeric>
 #include <utility>
 
 namespace zeltra {
@@ -62,27 +63,37 @@ GridRow GridRowFor(const tComUnitInfo& r) {
             std::string(FieldText(r.mac)),          std::string()};
 }
 
-void SortGridRows(std::vector<GridRow>& rows, int column, bool descending) {
+std::vector<std::size_t> GridRowOrder(const std::vector<GridRow>& rows, int column, bool descending) {
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
     if (column < 0 || column >= kGridColumns)
-        return;
+        return order;
     if (column == kColIp || column == kColPort) {
-        std::stable_sort(rows.begin(), rows.end(), [column](const GridRow& a, const GridRow& b) {
-            return column == kColIp ? IpKey(a[column]) < IpKey(b[column])
-                                    : PortKey(a[column]) < PortKey(b[column]);
+        std::stable_sort(order.begin(), order.end(), [&rows, column](std::size_t a, std::size_t b) {
+            return column == kColIp ? IpKey(rows[a][column]) < IpKey(rows[b][column])
+                                    : PortKey(rows[a][column]) < PortKey(rows[b][column]);
         });
     } else {
         // Keys are built once per row, not once per comparison.
-        std::vector<std::pair<std::pair<std::string, std::string>, GridRow>> keyed;
-        keyed.reserve(rows.size());
-        for (auto& row : rows)
-            keyed.emplace_back(TextKey(row, column), std::move(row));
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            rows[i] = std::move(keyed[i].second);
+        std::vector<std::pair<std::string, std::string>> keys;
+        keys.reserve(rows.size());
+        for (const GridRow& row : rows)
+            keys.push_back(TextKey(row, column));
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     }
     if (descending)
-        std::reverse(rows.begin(), rows.end());
+        std::reverse(order.begin(), order.end());
+    return order;
+}
+
+void SortGridRows(std::vector<GridRow>& rows, int column, bool descending) {
+    const std::vector<std::size_t> order = GridRowOrder(rows, column, descending);
+    std::vector<GridRow> sorted;
+    sorted.reserve(rows.size());
+    for (const std::size_t from : order)
+        sorted.push_back(std::move(rows[from]));
+    rows = std::move(sorted);
 }
 
 } // namespace zeltra

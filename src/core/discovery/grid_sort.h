@@ -30,4 +30,7 @@ GridRow GridRowFor(const tComUnitInfo& record);
 // 0..7 leaves the rows as they are.
 void SortGridRows(std::vector<GridRow>& rows, int column, bool descending);
 
+// The same order as positions: element i is the index in rows of the row SortGridRows puts at i.
+std::vector<std::size_t> GridRowOrder(const std::vector<GridRow>& rows, int column, bool descending);
+
 } // namespace zeltra

@@ -49,9 +49,10 @@ void CleanHtmlLine(std::string& line);
 
 // Reads each line's "<td>...</td>" cells into the columns model, proj, name, ip, trigger_port, netmask,
 // mac. The first line with "<td>" or "<th>" cells is the header; every later line with "<td>" cells is
-// one device, appended to devices and rows as it is (no duplicate test, no filter) when the listing
-// limit admits it. One record serves all lines, so a short row keeps the previous row's values in its
-// last fields. Returns the limit, which counts what it left out.
+// one device, appended to devices and rows (no filter) when the listing limit admits it; a line with the
+// ip and mac of an earlier one updates that device and its row instead. One record serves all lines, so
+// a short row keeps the previous row's values in its last fields. Returns the limit, which counts what it
+// left out.
 ListingLimit PhaseItem(const std::vector<std::string>& lines, DeviceList& devices,
                        std::vector<GridRow>& rows);
 

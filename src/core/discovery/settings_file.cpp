@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -128,25 +127,22 @@ bool SettingsFile::createFolder() const {
 }
 
 SettingsIo SettingsFile::read(std::string& content) const {
-    std::error_code error;
-    if (!std::filesystem::exists(path(), error))
+    switch (ReadRegularFile(path(), kMaxSettingsFileSize, content)) {
+    case FileRead::Ok:
+        return SettingsIo::Ok;
+    case FileRead::Missing:
         return SettingsIo::Missing;
-    std::ifstream in(path(), std::ios::binary);
-    if (!in)
-        return SettingsIo::Failed;
-    // Read one byte past the limit, so a file that grew after any size check is refused all the same.
-    std::string text(kMaxSettingsFileSize + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad())
-        return SettingsIo::Failed;
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxSettingsFileSize) {
+    case FileRead::NotRegular:
+        DebugLog("InitCfg: %s is not a regular file: not read, the defaults stay\n", path().c_str());
+        return SettingsIo::NotRegular;
+    case FileRead::TooLarge:
         DebugLog("InitCfg: %s is larger than %d bytes: not read, the defaults stay\n", path().c_str(),
                  static_cast<int>(kMaxSettingsFileSize));
         return SettingsIo::TooLarge;
+    case FileRead::Failed:
+        break;
     }
-    content = std::move(text);
-    return SettingsIo::Ok;
+    return SettingsIo::Failed;
 }
 
 SettingsIo SettingsFile::write(std::string_view content) const {

@@ -49,7 +49,7 @@ std::string DefaultSettingsFolder();
 // Eleven short lines are a few hundred bytes: a larger file is not ours, and is not read whole.
 constexpr std::size_t kMaxSettingsFileSize = 1024 * 1024;
 
-enum class SettingsIo { Ok, Missing, TooLarge, Failed };
+enum class SettingsIo { Ok, Missing, NotRegular, TooLarge, Failed };
 
 class SettingsFile final {
 public:
@@ -60,6 +60,8 @@ public:
     bool folderExists() const;
     bool createFolder() const;
 
+    // Only a regular file is read: a FIFO, a device or a folder at the path is refused with a log line, at
+    // once (start-up must never wait on it).
     SettingsIo read(std::string& content) const;
     // Writes through a temporary file in the same folder, then renames it over the old one, so that a
     // failure at any point leaves the previous file intact. The file is readable by the user only.

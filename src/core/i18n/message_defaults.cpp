@@ -45,6 +45,7 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::InvalidGateway, "Invalid Gateway."},
     {MessageEntry::InvalidDns, "Invalid DNS."},
     {MessageEntry::ReceiveBufferFull, "Receive buffer is full."},
+    {MessageEntry::DevicesSkipped, "This command is not for these devices; they are skipped:"},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
@@ -114,6 +115,7 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::NoChange, "NoChange"},
     {ItemStringEntry::IpAddress, "IP Address"},
     {ItemStringEntry::UpdateStatus, "Update Status"},
+    {ItemStringEntry::SkippedNotForDevice, "Skipped: not for this device"},
 };
 
 } // namespace

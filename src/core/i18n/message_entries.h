@@ -41,6 +41,7 @@ enum class MessageEntry : int {
     InvalidGateway = 37,
     InvalidDns = 38,
     ReceiveBufferFull = 39,
+    DevicesSkipped = 40,
     SearchingUpnpWait = 11,
 };
 
@@ -109,6 +110,7 @@ enum class ItemStringEntry : int {
     NoChange = 61,
     IpAddress = 62,
     UpdateStatus = 63,
+    SkippedNotForDevice = 64,
 };
 
 // The entry's number in its table, as a pack's key names it.

@@ -10,16 +10,17 @@ namespace zeltra {
 namespace {
 
 // The character a valid UTF-8 sequence of the given length encodes (a single byte: its own value).
-// Controls lie below U+00A0, so sequences longer than two bytes need no decoding to be told apart.
 char32_t SequenceCharacter(std::string_view s, std::size_t i, std::size_t length) {
     const auto byte = [&](std::size_t k) {
         return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]));
     };
     if (length == 1)
         return byte(0);
-    if (length == 2)
-        return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    return 0x800;
+    constexpr char32_t kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    char32_t code = byte(0) & kLeadBits[length];
+    for (std::size_t k = 1; k < length; ++k)
+        code = (code << 6) | (byte(k) & 0x3F);
+    return code;
 }
 
 void AppendEscaped(std::string& out, std::string_view bytes) {
@@ -65,6 +66,12 @@ std::string DisplayText(std::string_view text) {
         i += length;
     }
     return out;
+}
+
+std::string OneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
 }
 
 std::string SpreadsheetText(std::string_view text) {

@@ -2,7 +2,8 @@
 
 // Device texts made safe to show. A device chooses its name, version text and the rest freely, and a
 // terminal obeys control characters: a line break would forge a result line, an escape sequence could
-// clear the screen or move the cursor. Shown texts get every control character as a visible escape.
+// clear the screen or move the cursor, a bidirectional override shows the text reversed. Shown texts get
+// every such character (IsControlCharacter) as a visible escape.
 
 #include <string>
 #include <string_view>
@@ -14,10 +15,14 @@ namespace zeltra {
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
 
 // The text with each control character (IsControlCharacter, read sequence by sequence) written as "\xHH",
-// one escape per byte the device sent: a C1 written in UTF-8 (C2 80 to C2 9F) gives two escapes, a raw
-// 0x80-0x9F one. Everything else passes unchanged, including other bytes that are not UTF-8 (Latin-1
-// letters). A backslash the device sent is not escaped itself.
+// one escape per byte the device sent: a C1 written in UTF-8 (C2 80 to C2 9F) gives two escapes, U+202E
+// (E2 80 AE) three, a raw 0x80-0x9F one. Everything else passes unchanged, including other bytes that are not
+// UTF-8 (Latin-1 letters). A backslash the device sent is not escaped itself.
 std::string DisplayText(std::string_view text);
+
+// A device's result text as one line: the line break a device ends its version text with is dropped
+// (any other control stays, for DisplayText to show).
+std::string OneLine(std::string text);
 
 // DisplayText, and a text that a spreadsheet would run as a formula (beginning with "=", "+", "-" or "@")
 // gets an apostrophe in front, which spreadsheets take as "this is text".

@@ -37,23 +37,29 @@ bool HasUpnpMark(std::string_view cell) {
     return cell.find("NULL") != std::string_view::npos;
 }
 
+bool RowTakesCommand(const tComUnitInfo* device, std::string_view macCell, ClassCommand command) {
+    if (device == nullptr || HasUpnpMark(macCell))
+        return false;
+    switch (ClassifyDevice(*device)) {
+    case DeviceClass::Camera:
+        return true;
+    case DeviceClass::Recorder:
+        return command == ClassCommand::RestartDevice;
+    case DeviceClass::Other:
+        return false;
+    }
+    return false;
+}
+
 CommandMenuState PopupMenu1Popup(const CommandRowView& row, const CommandAvailability& available) {
     CommandMenuState state;
-    if (row.device != nullptr && !HasUpnpMark(row.macCell)) {
-        switch (ClassifyDevice(*row.device)) {
-        case DeviceClass::Camera:
-            state.softwareUpgradeVisible = true;
-            state.configFileUploadVisible = true;
-            state.factoryDefaultVisible = true;
-            state.restartDeviceVisible = true;
-            break;
-        case DeviceClass::Recorder:
-            state.restartDeviceVisible = true;
-            break;
-        case DeviceClass::Other:
-            break;
-        }
-    }
+    const auto takes = [&row](ClassCommand command) {
+        return RowTakesCommand(row.device, row.macCell, command);
+    };
+    state.softwareUpgradeVisible = takes(ClassCommand::SoftwareUpgrade);
+    state.configFileUploadVisible = takes(ClassCommand::ConfigFileUpload);
+    state.restartDeviceVisible = takes(ClassCommand::RestartDevice);
+    state.factoryDefaultVisible = takes(ClassCommand::FactoryDefault);
     state.softwareUpgradeVisible = state.softwareUpgradeVisible && available.softwareUpgrade;
     state.configFileUploadVisible = state.configFileUploadVisible && available.configFileUpload;
     const bool batch = row.selectedRows >= 2;

@@ -26,6 +26,14 @@ DeviceClass ClassifyDevice(const tComUnitInfo& device);
 // The cells mark a UPnP row with the text "NULL" (MAC and netmask).
 bool HasUpnpMark(std::string_view cell);
 
+// The menu items whose showing depends on the device's class.
+enum class ClassCommand { SoftwareUpgrade, ConfigFileUpload, RestartDevice, FactoryDefault };
+
+// Whether the menu shows the command for this row's device (none: no device; the MAC cell's UPnP mark:
+// a UPnP row, which takes none). A run over several rows sends the command only to the devices it
+// would be shown for.
+bool RowTakesCommand(const tComUnitInfo* device, std::string_view macCell, ClassCommand command);
+
 // What PopupMenu1Popup reads from the grid.
 struct CommandRowView {
     const tComUnitInfo* device = nullptr; // the command row's device by row identity; none: no device

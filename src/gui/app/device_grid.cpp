@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
@@ -205,6 +206,32 @@ std::string DeviceGrid::cellText(int row, int col) const {
     return LoadText(row == 0 ? horizontalHeaderItem(col) : item(row - 1, col));
 }
 
+std::vector<int> DeviceGrid::rowsShowing(std::string_view ip, std::string_view mac) const {
+    std::vector<int> rows;
+    for (int r = 1; r < gridRowCount(); ++r)
+        if (cellText(r, kColIp) == ip && cellText(r, kColMac) == mac)
+            rows.push_back(r);
+    return rows;
+}
+
+void DeviceGrid::removeGridRow(int row) {
+    if (row < 1 || row >= gridRowCount()) {
+        DebugLog("StringGrid1: no row %d to remove in %d rows\n", row, gridRowCount());
+        return;
+    }
+    std::vector<int> newRowOf(static_cast<std::size_t>(gridRowCount()));
+    for (int r = 0; r < gridRowCount(); ++r)
+        newRowOf[static_cast<std::size_t>(r)] = r < row ? r : r == row ? GridSelection::kNoRow : r - 1;
+    {
+        // The grid's own current row moves off the removed row: that is no selection by the user.
+        const QSignalBlocker blocker(this);
+        removeRow(row - 1);
+    }
+    m_selection.rowsMoved(newRowOf);
+    followCommandRow();
+    repaintCells();
+}
+
 void DeviceGrid::beginSearch() {
     m_selection.searchStarted();
     m_filling = true;
@@ -244,9 +271,15 @@ void DeviceGrid::sortBy(int column) {
         rows.reserve(static_cast<std::size_t>(dataRowCount()));
         for (int r = 1; r < gridRowCount(); ++r)
             rows.push_back(row(r));
-        SortGridRows(rows, column, m_sortDescending);
-        for (int r = 1; r < gridRowCount(); ++r)
-            setRow(r, rows[static_cast<std::size_t>(r - 1)]);
+        const std::vector<std::size_t> order = GridRowOrder(rows, column, m_sortDescending);
+        // The selection names devices, not positions: it moves with the rows.
+        std::vector<int> newRowOf(static_cast<std::size_t>(gridRowCount()), 0);
+        for (std::size_t to = 0; to < order.size(); ++to) {
+            setRow(static_cast<int>(to) + 1, rows[order[to]]);
+            newRowOf[order[to] + 1] = static_cast<int>(to) + 1;
+        }
+        m_selection.rowsMoved(newRowOf);
+        followCommandRow();
     }
     if (gridRowCount() < 2)
         setGridRowCount(2);
@@ -336,7 +369,10 @@ void DeviceGrid::headerMouseEvent(QMouseEvent* event) {
                                       event->button() == Qt::LeftButton
                                   ? cell.col
                                   : -1;
-        if (!m_headerResizing)
+        // A left click on a title sorts; it selects nothing, and the selection follows its devices into
+        // the new order (sortBy), so it must not be emptied here.
+        m_titlePress = event->button() == Qt::LeftButton && !m_headerResizing;
+        if (!m_headerResizing && !m_titlePress)
             m_selection.mouseDown(cell.col, cell.row, ToMouseButton(event->button()),
                                   ToKeyModifiers(event->modifiers()));
         break;
@@ -346,10 +382,11 @@ void DeviceGrid::headerMouseEvent(QMouseEvent* event) {
         if (m_headerSecondClick >= 0 && m_headerSecondClick == cell.col && event->button() == Qt::LeftButton)
             headerClicked(cell.col);
         m_headerResizing = false;
+        m_titlePress = false;
         m_headerSecondClick = -1;
         break;
     default:
-        if (!m_headerResizing)
+        if (!m_headerResizing && !m_titlePress)
             m_selection.mouseMove(cell.col, cell.row, true);
         break;
     }
@@ -438,6 +475,12 @@ void DeviceGrid::followCursor() {
         return;
     setCurrentCell(modelRow, std::max(currentColumn(), 0));
     scrollToItem(item(modelRow, 0));
+}
+
+void DeviceGrid::followCommandRow() {
+    // The grid's own current row, which the selection-cell event turns into CommandRow, shows it.
+    if (const int commandRow = m_selection.commandRow(); commandRow >= 1 && commandRow < gridRowCount())
+        setCurrentCell(commandRow - 1, std::max(currentColumn(), 0));
 }
 
 void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeltra {
 
@@ -48,6 +49,12 @@ public:
     GridRow row(int row) const;
     void setCell(int row, int col, std::string_view text);
     std::string cellText(int row, int col) const;
+
+    // The device rows whose IP and MAC cells hold these texts (byte for byte), top to bottom.
+    std::vector<int> rowsShowing(std::string_view ip, std::string_view mac) const;
+    // Takes a device row out; the rows below move up and the selection follows them (the removed row
+    // leaves it).
+    void removeGridRow(int row);
 
     // Search start: rows emptied down to the title row.
     void beginSearch();
@@ -102,6 +109,7 @@ private:
     void headerMouseEvent(QMouseEvent* event);
     void keyboardEvent(QKeyEvent* event);
     void followCursor();
+    void followCommandRow();
     void currentCellMoved(int modelRow, int col);
     void headerClicked(int col);
     void noteTextWidth(int col, int width);
@@ -125,6 +133,7 @@ private:
     bool m_sortDescending = false;
     bool m_deviceOperationRunning = false;
     bool m_headerResizing = false;
+    bool m_titlePress = false; // the left button went down on a title
     int m_headerSecondClick = -1;
     bool m_handCursor = false;
     int m_wheelAngle = 0;

@@ -205,6 +205,30 @@ void GridSelection::releaseModifiers() {
     m_modifierDown = m_ctrlDown = m_shiftDown = false;
 }
 
+void GridSelection::rowsMoved(const std::vector<int>& newRowOf) {
+    const auto newRow = [&newRowOf](int row) {
+        return row >= 0 && static_cast<std::size_t>(row) < newRowOf.size()
+                   ? newRowOf[static_cast<std::size_t>(row)]
+                   : row;
+    };
+    const auto follow = [&](int& row, int gone) {
+        const int moved = newRow(row);
+        row = moved == kNoRow ? gone : moved;
+    };
+    std::erase_if(m_selectionList, [&](const tRowSelected& entry) { return newRow(entry.row) == kNoRow; });
+    for (tRowSelected& entry : m_selectionList)
+        entry.row = newRow(entry.row);
+    follow(m_focusEntry.row, 0);
+    follow(m_commandRow, 0);
+    follow(m_cursorRow, 0);
+    follow(m_anchorRow, 0);
+    follow(m_lastReleaseRow, 0);
+    follow(m_releasedRow, kNoRow);
+    if (m_dragRow != kNoRow && newRow(m_dragRow) == kNoRow)
+        m_dragMode = DragMode::None;
+    follow(m_dragRow, kNoRow);
+}
+
 void GridSelection::selectCell(int col, int row) {
     if (row <= 0) {
         m_popupMenuAttached = false;

@@ -59,6 +59,12 @@ public:
     // The grid control's own selection moved to (col, row); row <= 0 when it has none.
     void selectCell(int col, int row);
 
+    // The rows were reordered (a sort) or one was removed: newRowOf[old grid row] is the row that content
+    // moved to, kNoRow for a row that is gone. Every row the selection names (SelectionList, FocusEntry,
+    // CommandRow, the cursor, anchor, released and drag rows) follows its device; a row that is gone leaves
+    // SelectionList, and the single rows that named it fall back to the title row (no device).
+    void rowsMoved(const std::vector<int>& newRowOf);
+
     void searchStarted();
     // Call after the rows are filled (and sorted): selects row 1 as a click on it would.
     void searchFinished(bool devicesFound);

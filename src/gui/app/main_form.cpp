@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include "app/command_menu_rules.h"
+#include "app/listed_devices.h"
 #include "app/message_box_service.h"
 #include "app/network_setup_command.h"
 #include "app/proj_change.h"
@@ -22,6 +23,7 @@
 #include "ui_main_form.h"
 #include "upnp/upnp_finder.h"
 #include "util/debug_log.h"
+#include "util/display_text.h"
 #include "util/fixed_text.h"
 
 #include <QCloseEvent>
@@ -144,9 +146,12 @@ void TMainForm::connectHandlers() {
     connect(m_ui->SoftwareUpgrade1, &QAction::triggered, this, &TMainForm::SoftwareUpgrade1Click);
     connect(m_ui->ConfigFileUpload1, &QAction::triggered, this, &TMainForm::ConfigFileUpload1Click);
     connect(m_ui->NetworkSetup1, &QAction::triggered, this, [this] {
-        NetworkSetup1Click(this, *m_ui->StringGrid1,
-                           {m_devices, networkRoute(), m_rememberMe, m_rememberedId, m_rememberedPw},
-                           [this](const std::vector<std::string>& records) { listReplyRecords(records); });
+        NetworkSetup1Click(
+            this, *m_ui->StringGrid1,
+            {m_devices, networkRoute(), m_rememberMe, m_rememberedId, m_rememberedPw},
+            [this](const std::vector<AskedDevice>& asked, const std::vector<std::string>& records) {
+                listReplyRecords(asked, records);
+            });
     });
 }
 
@@ -473,10 +478,9 @@ void TMainForm::listUpnpDevices(UpnpListing& listing, std::vector<UpnpDeviceDesc
     // search that found nothing.
     if (!ProjectFilter(filter).namesAllProjects() || m_searchDeviceRows == 0)
         grid.setGridRowCount(1);
-    for (std::size_t i = 0; i < listing.records.size(); ++i) {
-        m_devices.append(listing.records[i]);
-        grid.appendRow(listing.rows[i]);
-    }
+    // A device listed already (the same address and "NULL" MAC) keeps its one row.
+    for (const tComUnitInfo& record : listing.records)
+        ListDeviceRecord(m_devices, grid, record, {}, true);
     const bool none = grid.gridRowCount() < 2;
     if (none)
         grid.setGridRowCount(2);
@@ -565,13 +569,17 @@ SetNetworkRoute TMainForm::networkRoute() const {
     return route;
 }
 
-void TMainForm::listReplyRecords(const std::vector<std::string>& records) {
-    // As a search does: a device whose address and MAC are listed already is not listed again.
-    DeviceCollector collector(
-        m_devices, ToBytes(m_ui->Proj->currentText()),
-        [this](const tComUnitInfo& record) { m_ui->StringGrid1->appendRow(GridRowFor(record)); });
-    for (const std::string& record : records)
-        collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(record.c_str()), record.size() + 1);
+void TMainForm::listReplyRecords(const std::vector<AskedDevice>& asked,
+                                 const std::vector<std::string>& records) {
+    DeviceGrid& grid = *m_ui->StringGrid1;
+    ListReplyRecords(m_devices, grid, asked, records, ToBytes(m_ui->Proj->currentText()));
+    showDeviceCount();
+}
+
+void TMainForm::showDeviceCount() {
+    const DeviceGrid& grid = *m_ui->StringGrid1;
+    const int rows = grid.gridRowCount();
+    m_ui->Label1->setText(ToQString(DeviceCountText(rows, grid.cellText(rows - 1, kColIp).empty())));
 }
 
 void TMainForm::SoftwareUpgrade1Click() {
@@ -589,26 +597,47 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
     form.setMode(mode);
     const std::vector<tRowSelected>& selection = grid.selection().selectionList();
     if (selection.size() >= 2) {
-        // DeviceList order, then SelectionList order; UPnP rows ("NULL" MAC) are no devices to upload to.
+        // DeviceList order, then SelectionList order; a device whose class does not take the upload (a
+        // recorder, a UPnP row) is skipped and listed as such.
+        const ClassCommand command =
+            mode == UpgradeMode::Firmware ? ClassCommand::SoftwareUpgrade : ClassCommand::ConfigFileUpload;
         std::vector<UpgradeTarget> devices;
+        std::vector<SkippedRow> skipped;
         for (const tComUnitInfo& device : m_devices) {
             for (const tRowSelected& entry : selection) {
                 const std::string mac = grid.cellText(entry.row, kColMac);
-                if (grid.cellText(entry.row, kColIp) == FieldText(device.ip) &&
-                    mac == FieldText(device.mac) && !HasUpnpMark(mac))
+                if (grid.cellText(entry.row, kColIp) != FieldText(device.ip) || mac != FieldText(device.mac))
+                    continue;
+                if (RowTakesCommand(&device, mac, command))
                     devices.push_back(
                         {std::string(FieldText(device.ip)), std::string(FieldText(device.trigger_port))});
+                else
+                    skipped.push_back(
+                        {entry.row, std::string(FieldText(device.model)), std::string(FieldText(device.ip))});
             }
         }
         const std::size_t count = devices.size();
-        form.setDevices(std::move(devices));
-        const QString text =
-            QStringLiteral("%1 %2").arg(count).arg(Item(ItemStringEntry::CamerasAboutToBeUpgraded));
-        if (ShowMessageBox({this, text, Item(ItemStringEntry::Warning), QMessageBox::Information,
-                            QMessageBox::Ok | QMessageBox::Cancel}) != QMessageBox::Ok) {
+        QString text = SkippedDevicesText(skipped);
+        if (count > 0 || text.isEmpty()) {
+            const QString upgraded =
+                QStringLiteral("%1 %2").arg(count).arg(Item(ItemStringEntry::CamerasAboutToBeUpgraded));
+            text = text.isEmpty() ? upgraded : upgraded + QStringLiteral("\n\n") + text;
+        }
+        // Nothing to run: the box only tells, and nothing follows it.
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        if (count > 0)
+            buttons |= QMessageBox::Cancel;
+        if (ShowMessageBox({this, text, Item(ItemStringEntry::Warning), QMessageBox::Information, buttons}) !=
+                QMessageBox::Ok ||
+            count == 0) {
             grid.clearSelectionList();
             return;
         }
+        form.setDevices(std::move(devices));
+        std::vector<std::pair<std::string, std::string>> skippedDevices;
+        for (const SkippedRow& device : skipped)
+            skippedDevices.emplace_back(device.ip, device.model);
+        form.setSkippedDevices(skippedDevices);
     } else {
         const int row = grid.selection().commandRow();
         const std::string mac = grid.cellText(row, kColMac);
@@ -647,25 +676,66 @@ void TMainForm::Button2Click() {
 }
 
 void TMainForm::FactoryDefault1Click() {
-    selectionCommandClick(MessageEntry::FactoryDefaultRebootWarning, &TMainForm::FactoryDefaultDriver);
+    selectionCommandClick(ClassCommand::FactoryDefault, MessageEntry::FactoryDefaultRebootWarning,
+                          &TMainForm::FactoryDefaultDriver);
 }
 
 void TMainForm::RestartDevice1Click() {
-    selectionCommandClick(MessageEntry::RestartRebootWarning, &TMainForm::RestartDriver);
+    selectionCommandClick(ClassCommand::RestartDevice, MessageEntry::RestartRebootWarning,
+                          &TMainForm::RestartDriver);
 }
 
-void TMainForm::selectionCommandClick(MessageEntry warningMessage,
-                                      void (TMainForm::*driver)(const OperationAccount&)) {
-    ShowMessageBox({this, ToQString(Text(warningMessage)), Item(ItemStringEntry::Warning),
-                    QMessageBox::Warning, QMessageBox::Ok});
-    if (const std::optional<OperationAccount> account = signIn(singleSelectedAddress()))
-        (this->*driver)(*account);
-}
-
-std::string TMainForm::singleSelectedAddress() const {
+TMainForm::SelectionSplit TMainForm::splitSelection(ClassCommand command) const {
     const DeviceGrid& grid = *m_ui->StringGrid1;
-    const std::vector<tRowSelected>& selected = grid.selection().selectionList();
-    return selected.size() == 1 ? grid.cellText(selected.front().row, kColIp) : std::string();
+    SelectionSplit split;
+    for (const tRowSelected& entry : grid.selection().selectionList()) {
+        const tComUnitInfo* device = grid.deviceForRow(m_devices, entry.row);
+        if (device == nullptr)
+            continue; // no record: nothing to send it, nothing to skip
+        if (RowTakesCommand(device, grid.cellText(entry.row, kColMac), command))
+            split.taking.push_back(entry.row);
+        else
+            split.skipped.push_back(
+                {entry.row, std::string(FieldText(device->model)), std::string(FieldText(device->ip))});
+    }
+    return split;
+}
+
+QString TMainForm::SkippedDevicesText(const std::vector<SkippedRow>& skipped) {
+    if (skipped.empty())
+        return {};
+    QString text = ToQString(Text(MessageEntry::DevicesSkipped));
+    for (const SkippedRow& device : skipped)
+        text += QStringLiteral("\n%1  %2").arg(DeviceText(device.model), DeviceText(device.ip));
+    return text;
+}
+
+void TMainForm::selectionCommandClick(ClassCommand command, MessageEntry warningMessage,
+                                      void (TMainForm::*driver)(const OperationAccount&,
+                                                                const std::vector<int>&)) {
+    const SelectionSplit split = splitSelection(command);
+    const QString skipped = SkippedDevicesText(split.skipped);
+    // Only skipped devices: the box says so, and nothing is sent.
+    const bool nothingToRun = split.taking.empty() && !split.skipped.empty();
+    QString text = nothingToRun ? skipped : ToQString(Text(warningMessage));
+    if (!nothingToRun && !skipped.isEmpty())
+        text += QStringLiteral("\n\n") + skipped;
+    ShowMessageBox({this, text, Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
+    const auto markSkipped = [this, &split] {
+        for (const SkippedRow& device : split.skipped)
+            m_ui->StringGrid1->setCell(device.row, kColFirmware, Text(ItemStringEntry::SkippedNotForDevice));
+    };
+    if (nothingToRun) {
+        markSkipped();
+        return;
+    }
+    // One device to send to: the sign-in names it.
+    const std::string device =
+        split.taking.size() == 1 ? m_ui->StringGrid1->cellText(split.taking.front(), kColIp) : std::string();
+    if (const std::optional<OperationAccount> account = signIn(device)) {
+        markSkipped();
+        (this->*driver)(*account, split.taking);
+    }
 }
 
 void TMainForm::VersionQueryDriver(const OperationAccount& account) {
@@ -682,7 +752,7 @@ void TMainForm::VersionQueryDriver(const OperationAccount& account) {
         std::move(targets), account,
         [this](const WorkerOutcome& outcome) {
             if (rowShowsDevice(outcome.row, outcome))
-                m_ui->StringGrid1->setCell(outcome.row, kColFirmware, outcome.text);
+                m_ui->StringGrid1->setCell(outcome.row, kColFirmware, OneLine(outcome.text));
         },
         [this] {
             m_versionQueryRunning = false;
@@ -690,33 +760,31 @@ void TMainForm::VersionQueryDriver(const OperationAccount& account) {
         });
 }
 
-void TMainForm::FactoryDefaultDriver(const OperationAccount& account) {
-    runOnSelection(account, [](std::string_view) { return CommandKind::FactoryDefault; });
+void TMainForm::FactoryDefaultDriver(const OperationAccount& account, const std::vector<int>& rows) {
+    runOnRows(account, rows, [](std::string_view) { return CommandKind::FactoryDefault; });
 }
 
-void TMainForm::RestartDriver(const OperationAccount& account) {
-    runOnSelection(account, RestartKindFor);
+void TMainForm::RestartDriver(const OperationAccount& account, const std::vector<int>& rows) {
+    runOnRows(account, rows, RestartKindFor);
 }
 
-void TMainForm::runOnSelection(const OperationAccount& account, const KindForProject& kindFor) {
+void TMainForm::runOnRows(const OperationAccount& account, const std::vector<int>& rows,
+                          const KindForProject& kindFor) {
     const DeviceGrid& grid = *m_ui->StringGrid1;
-    // Each result goes to every selected row showing the worker's IP and MAC.
-    std::multimap<std::pair<std::string, std::string>, int> selectedRows;
+    // Each result goes to every one of the rows showing the worker's IP and MAC.
+    std::multimap<std::pair<std::string, std::string>, int> resultRows;
     std::vector<CommandTarget> targets;
-    for (const tRowSelected& entry : grid.selection().selectionList()) {
-        std::string ip = grid.cellText(entry.row, kColIp);
-        std::string mac = grid.cellText(entry.row, kColMac);
-        // A row no record matches gets no worker and no result.
-        if (grid.deviceForRow(m_devices, entry.row) != nullptr) {
-            targets.push_back({entry.row, ip, grid.cellText(entry.row, kColPort), mac,
-                               kindFor(grid.cellText(entry.row, kColProject))});
-        }
-        selectedRows.emplace(std::pair(std::move(ip), std::move(mac)), entry.row);
+    for (const int row : rows) {
+        std::string ip = grid.cellText(row, kColIp);
+        std::string mac = grid.cellText(row, kColMac);
+        targets.push_back(
+            {row, ip, grid.cellText(row, kColPort), mac, kindFor(grid.cellText(row, kColProject))});
+        resultRows.emplace(std::pair(std::move(ip), std::move(mac)), row);
     }
     startCommandRun(
         std::move(targets), account,
-        [this, selectedRows = std::move(selectedRows)](const WorkerOutcome& outcome) {
-            const auto [first, last] = selectedRows.equal_range(std::pair(outcome.ip, outcome.mac));
+        [this, resultRows = std::move(resultRows)](const WorkerOutcome& outcome) {
+            const auto [first, last] = resultRows.equal_range(std::pair(outcome.ip, outcome.mac));
             for (auto entry = first; entry != last; ++entry) {
                 if (rowShowsDevice(entry->second, outcome))
                     m_ui->StringGrid1->setCell(entry->second, kColFirmware, outcome.text);

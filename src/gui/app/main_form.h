@@ -3,7 +3,9 @@
 // TMainForm, the program's one window: the search controls, the device grid, the language box and the
 // hidden debug log. Handlers keep the component names of the controls they serve (Button1Click, ...).
 
+#include "app/command_menu_rules.h"
 #include "app/device_command_runs.h"
+#include "app/listed_devices.h"
 #include "app/search_runner.h"
 #include "app/upnp_list_runner.h"
 #include "app/window_dispatcher.h"
@@ -97,8 +99,9 @@ private:
     // Where the network setup commands go: the local address, and the relay device while "IP Relay" is
     // chosen.
     SetNetworkRoute networkRoute() const;
-    // The records devices answered a network setup command with join the list and the grid.
-    void listReplyRecords(const std::vector<std::string>& records);
+    // The records devices answered a network setup with join the list; the count line follows.
+    void listReplyRecords(const std::vector<AskedDevice>& asked, const std::vector<std::string>& records);
+    void showDeviceCount();
 
     // The device commands: sign-in on the window thread, then a run off it. Each run keeps its own
     // OperationUser and OperationPassword, so overlapping runs never share them.
@@ -110,16 +113,30 @@ private:
     void Button2Click();
     void FactoryDefault1Click();
     void RestartDevice1Click();
-    void selectionCommandClick(MessageEntry warningMessage,
-                               void (TMainForm::*driver)(const OperationAccount&));
+    // A selected row whose device's class does not take the command (the menu would not show it for
+    // that row): the command is not sent there, and the user is told.
+    struct SkippedRow {
+        int row = 0;
+        std::string model;
+        std::string ip;
+    };
+    struct SelectionSplit {
+        std::vector<int> taking; // rows, SelectionList order
+        std::vector<SkippedRow> skipped;
+    };
+    // The rows of SelectionList that have a device, split by whether it takes the command.
+    SelectionSplit splitSelection(ClassCommand command) const;
+    // The confirmation's list of skipped devices (model and address each), empty when there are none.
+    static QString SkippedDevicesText(const std::vector<SkippedRow>& skipped);
+    void selectionCommandClick(ClassCommand command, MessageEntry warningMessage,
+                               void (TMainForm::*driver)(const OperationAccount&, const std::vector<int>&));
     // Asks for the account; device, when not empty, is the one device it is for (its address shows).
     std::optional<OperationAccount> signIn(const std::string& device = {});
-    // The IP of the one selected row; empty when more or fewer rows are selected.
-    std::string singleSelectedAddress() const;
     void VersionQueryDriver(const OperationAccount& account);
-    void FactoryDefaultDriver(const OperationAccount& account);
-    void RestartDriver(const OperationAccount& account);
-    void runOnSelection(const OperationAccount& account, const KindForProject& kindFor);
+    void FactoryDefaultDriver(const OperationAccount& account, const std::vector<int>& rows);
+    void RestartDriver(const OperationAccount& account, const std::vector<int>& rows);
+    void runOnRows(const OperationAccount& account, const std::vector<int>& rows,
+                   const KindForProject& kindFor);
     void startCommandRun(std::vector<CommandTarget> targets, const OperationAccount& account,
                          DeviceCommandRuns::OutcomeHandler onOutcome,
                          DeviceCommandRuns::FinishedHandler onFinished);

@@ -5,6 +5,7 @@
 #include "dialogs/group_ip_setup_form.h"
 #include "discovery/grid_sort.h"
 #include "util/debug_log.h"
+#include "util/fixed_text.h"
 
 namespace zeltra::gui {
 
@@ -15,13 +16,17 @@ namespace {
 void OpenBatchDialog(QWidget* owner, const DeviceGrid& grid, const NetFormOwner& link,
                      const ReplyRecordsSink& listRecords) {
     std::vector<BatchRow> rows;
-    for (const tRowSelected& entry : grid.selection().selectionList())
-        if (const tComUnitInfo* device = grid.deviceForRow(link.devices, entry.row))
+    std::vector<AskedDevice> asked;
+    for (const tRowSelected& entry : grid.selection().selectionList()) {
+        if (const tComUnitInfo* device = grid.deviceForRow(link.devices, entry.row)) {
             rows.push_back(BatchRowFor(*device));
+            asked.push_back({std::string(FieldText(device->ip)), std::string(FieldText(device->mac))});
+        }
+    }
     TGroupIpSetupForm form(owner, {link.devices, link.route});
     form.setRows(std::move(rows));
     form.exec();
-    listRecords(form.replyRecords());
+    listRecords(asked, form.replyRecords());
 }
 
 } // namespace
@@ -39,10 +44,12 @@ void NetworkSetup1Click(QWidget* owner, const DeviceGrid& grid, NetFormOwner lin
     if (device == nullptr || HasUpnpMark(grid.cellText(row, kColMac)))
         return;
     DebugLog("%s\n", grid.cellText(row, kColIp).c_str());
+    const std::vector<AskedDevice> asked = {
+        {std::string(FieldText(device->ip)), std::string(FieldText(device->mac))}};
     TNetForm form(owner, std::move(link));
     form.showDevice(*device);
     form.exec();
-    listRecords(form.replyRecords());
+    listRecords(asked, form.replyRecords());
 }
 
 } // namespace zeltra::gui

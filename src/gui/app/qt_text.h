@@ -22,29 +22,42 @@ inline std::string ToBytes(const QString& text) {
 }
 
 // Device texts are UTF-8 when they decode as such; anything else is shown a byte a character, so that
-// what the device sent is never replaced by substitution marks. A control character it holds
-// (IsControlCharacter) is shown as the replacement character "\uFFFD": a device text must never break a
-// line or reach a widget as a raw control, and that mark is in the fonts every desktop has (the control
-// pictures are not).
+// what the device sent is never replaced by substitution marks. A control, format or separator character
+// it holds (IsControlCharacter) is shown as the replacement character "\uFFFD", one mark a character: a
+// device text must never break a line, reverse itself or reach a widget as a raw control, and that mark
+// is in the fonts every desktop has (the control pictures are not).
 // exact tells whether the text shown is the very bytes decoded (false when they were not UTF-8 or held
 // a control character): callers that must keep the bytes keep them beside it.
 inline QString DeviceText(std::string_view bytes, bool* exact = nullptr) {
     const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
     // Stateless: a text ending inside a sequence ("Caf\xE9" in Latin-1) is no UTF-8, not a sequence to be
-    // finished by a next call that never comes.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // finished by a next call that never comes. A leading byte order mark is part of the device's text,
+    // not a hint to drop.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(view);
     const bool isUtf8 = !utf8.hasError();
     if (!isUtf8)
         text = QString::fromLatin1(view);
     bool controls = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        // Every control is one UTF-16 unit, never half of a surrogate pair.
-        if (IsControlCharacter(text.at(i).unicode())) {
-            text[i] = QChar::ReplacementCharacter;
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        // Format characters lie beyond the first plane too (tags, U+E0001): read whole code points.
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t code =
+            pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        const qsizetype units = pair ? 2 : 1;
+        if (IsControlCharacter(code)) {
+            shown += QChar::ReplacementCharacter;
             controls = true;
+        } else {
+            shown += QStringView(text).mid(i, units);
         }
+        i += units;
     }
+    text = std::move(shown);
     if (exact != nullptr)
         *exact = isUtf8 && !controls;
     return text;

@@ -105,14 +105,28 @@ void TSoftwareUpgradeForm::setDevices(std::vector<UpgradeTarget> devices) {
     QTableWidget& list = *m_ui->ValueListEditor1;
     list.setRowCount(static_cast<int>(m_devices.size()));
     for (std::size_t i = 0; i < m_devices.size(); ++i) {
-        list.setItem(static_cast<int>(i), 0, new QTableWidgetItem(ToQString(m_devices[i].ip)));
+        list.setItem(static_cast<int>(i), 0, new QTableWidgetItem(DeviceText(m_devices[i].ip)));
         list.setItem(static_cast<int>(i), 1, new QTableWidgetItem(Item(ItemStringEntry::Available)));
+    }
+}
+
+void TSoftwareUpgradeForm::setSkippedDevices(
+    const std::vector<std::pair<std::string, std::string>>& devices) {
+    QTableWidget& list = *m_ui->ValueListEditor1;
+    // Below the devices of the run, whose rows are numbered as the run numbers them.
+    for (const auto& [ip, model] : devices) {
+        const int row = list.rowCount();
+        list.setRowCount(row + 1);
+        list.setItem(row, 0, new QTableWidgetItem(DeviceText(ip)));
+        list.setItem(row, 1,
+                     new QTableWidgetItem(QStringLiteral("%1 (%2)").arg(
+                         Item(ItemStringEntry::SkippedNotForDevice), DeviceText(model))));
     }
 }
 
 void TSoftwareUpgradeForm::setSingleDevice(const std::string& ip, const std::string& port) {
     m_devices.clear();
-    m_ui->IpLabel->setText(ToQString(ip));
+    m_ui->IpLabel->setText(DeviceText(ip));
     m_singlePort = port;
     resize(kSingleWidth, height());
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -49,6 +50,9 @@ public:
 
     // Several devices: the list with one "Available" row each, the wide layout. Returns the count.
     void setDevices(std::vector<UpgradeTarget> devices);
+    // Devices of the selection the upload is not for, (ip, model) each: listed below the others as
+    // skipped, never sent anything. Call after setDevices.
+    void setSkippedDevices(const std::vector<std::pair<std::string, std::string>>& devices);
     // One device (its ip in IpLabel; both empty when no device matched the command row).
     void setSingleDevice(const std::string& ip, const std::string& port);
 

@@ -78,6 +78,8 @@ TEST(RelayPage, EachTableRowBecomesADevice) {
     const Lines camera{"IP8161",        "MegaPixelCamera",  "Gate", "10.0.0.11", "80",
                        "255.255.255.0", "00:0F:7C:00:00:01"};
     const Lines recorder{"NV4108", "NVR", "Store", "10.0.0.12", "8080", "255.255.0.0", "00:0F:7C:00:00:02"};
+    Lines renamed = camera;
+    renamed[2] = "Renamed";
     const struct {
         const char* name;
         std::string page;
@@ -107,9 +109,9 @@ TEST(RelayPage, EachTableRowBecomesADevice) {
         {"cells after the seventh are skipped",
          Page({kHeader, Row({"M", "P", "N", "1.2.3.4", "1", "2", "3", "extra"})}),
          {{"M", "P", "N", "1.2.3.4", "1", "2", "3"}}},
-        {"the same device twice is listed twice",
-         Page({kHeader, Row(camera), Row(camera)}),
-         {camera, camera}},
+        {"the same device again updates its row in place",
+         Page({kHeader, Row(camera), Row(recorder), Row(renamed)}),
+         {renamed, recorder}},
         {"no available items", "No available items\n", {}},
         {"header only", Page({kHeader}), {}},
         {"a long cell is cut to its field",

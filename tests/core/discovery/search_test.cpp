@@ -5,6 +5,7 @@
 #include "discovery/search.h"
 #include "discovery/wire.h"
 #include "fake_channel.h"
+#include "util/fixed_text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -283,6 +284,43 @@ TEST(DeviceList, LookupsSurviveAMoveAndFirstRecordWins) {
     EXPECT_STREQ(found->name, "first");
     EXPECT_EQ(found, &*moved.begin());
     EXPECT_EQ(moved.find("10.0.0.1", "00:00:00:00:00:02"), nullptr);
+}
+
+tComUnitInfo Record(const char* ip, const char* mac, const char* name) {
+    tComUnitInfo record{};
+    CopyText(record.ip, ip);
+    CopyText(record.mac, mac);
+    CopyText(record.name, name);
+    return record;
+}
+
+std::string NameAt(const DeviceList& devices, const char* ip, const char* mac) {
+    const tComUnitInfo* found = devices.find(ip, mac);
+    return found ? std::string(FieldText(found->name)) : "(none)";
+}
+
+TEST(DeviceList, ReplaceAndEraseKeepTheLookupsTrue) {
+    DeviceList devices;
+    devices.append(Record("10.0.0.1", "AA", "first"));
+    devices.append(Record("10.0.0.2", "BB", "other"));
+    devices.append(Record("10.0.0.1", "AA", "second")); // a twin: lookups find the first
+
+    // The first moves: its twin is found at the old address now, the moved one at the new.
+    ASSERT_NE(devices.replace("10.0.0.1", "AA", Record("10.0.0.9", "AA", "moved")), nullptr);
+    EXPECT_EQ(NameAt(devices, "10.0.0.9", "AA"), "moved");
+    EXPECT_EQ(NameAt(devices, "10.0.0.1", "AA"), "second");
+    EXPECT_EQ(devices.begin()->name, std::string("moved")); // its place in the list kept
+
+    // Moving onto a listed address: the earlier record in the list is the one found.
+    ASSERT_NE(devices.replace("10.0.0.2", "BB", Record("10.0.0.9", "AA", "late")), nullptr);
+    EXPECT_EQ(NameAt(devices, "10.0.0.9", "AA"), "moved");
+    EXPECT_EQ(NameAt(devices, "10.0.0.2", "BB"), "(none)");
+
+    EXPECT_TRUE(devices.erase("10.0.0.9", "AA"));
+    EXPECT_EQ(NameAt(devices, "10.0.0.9", "AA"), "late");
+    EXPECT_EQ(devices.size(), 2u);
+    EXPECT_FALSE(devices.erase("10.0.0.2", "BB"));
+    EXPECT_EQ(devices.replace("10.0.0.2", "BB", Record("10.0.0.3", "BB", "none")), nullptr);
 }
 
 } // namespace

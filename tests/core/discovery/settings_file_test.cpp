@@ -1,12 +1,18 @@
 // The settings file: its line format, how it reads back, and how it is stored on disk.
 
 #include "discovery/settings_file.h"
+#include "log_capture.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -152,6 +158,42 @@ TEST_F(SettingsFileFixture, AFileLargerThanTheLimitIsNotRead) {
         const bool fits = size <= kMaxSettingsFileSize;
         EXPECT_EQ(file.read(content), fits ? SettingsIo::Ok : SettingsIo::TooLarge);
         EXPECT_EQ(content, fits ? written : "untouched");
+    }
+}
+
+TEST_F(SettingsFileFixture, WhatIsNoRegularFileIsRefusedAtOnce) {
+    SettingsFile file(folder.string());
+    ASSERT_TRUE(file.createFolder());
+    const struct {
+        const char* kind;
+        std::function<bool(const std::string&)> make;
+    } cases[] = {
+        {"folder", [](const std::string& path) { return fs::create_directory(path); }},
+#ifndef _WIN32
+        // Opened for reading the usual way, a FIFO waits for a writer that never comes.
+        {"fifo", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+        {"device",
+         [](const std::string& path) {
+             std::error_code error;
+             fs::create_symlink("/dev/zero", path, error);
+             return !error;
+         }},
+#endif
+    };
+    for (const auto& [kind, make] : cases) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(file.path());
+        ASSERT_TRUE(make(file.path()));
+        test::LogCapture log;
+        // Read on a thread of its own, so that a read that blocks fails here instead of hanging the suite.
+        auto content = std::make_shared<std::string>("untouched");
+        std::packaged_task<SettingsIo()> read([file, content] { return file.read(*content); });
+        std::future<SettingsIo> result = read.get_future();
+        std::thread(std::move(read)).detach();
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_EQ(result.get(), SettingsIo::NotRegular);
+        EXPECT_EQ(*content, "untouched");
+        EXPECT_TRUE(log.contains("is not a regular file: not read, the defaults stay"));
     }
 }
 

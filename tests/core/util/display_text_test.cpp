@@ -34,6 +34,19 @@ TEST(DisplayText, EscapesEveryControlCharacterAndNothingElse) {
         {"\xe2\x80\x1b", "\xe2\\x80\\x1b"},        // a broken sequence does not hide the ESC after it
         {"\xc0\x9b\xed\xa0\x80", "\xc0\\x9b\xed\xa0\\x80"}, // overlong and surrogate forms are not UTF-8
         {"back\\slash", "back\\slash"},
+        // Format and separator characters: bidi override, embedding and isolate, marks, line and paragraph
+        // separators, zero-width, byte order mark, soft hyphen (UTF-8 and a raw Latin-1 byte), a tag.
+        {"Lobby\xe2\x80\xae"
+         "exe.gpj",
+         "Lobby\\xe2\\x80\\xaeexe.gpj"},
+        {"\xe2\x80\xaa\xe2\x81\xa6\xe2\x81\xa9\xe2\x80\x8e\xe2\x80\x8f",
+         "\\xe2\\x80\\xaa\\xe2\\x81\\xa6\\xe2\\x81\\xa9\\xe2\\x80\\x8e\\xe2\\x80\\x8f"},
+        {"row\xe2\x80\xa8split\xe2\x80\xa9", "row\\xe2\\x80\\xa8split\\xe2\\x80\\xa9"},
+        {"\xe2\x80\x8b\xef\xbb\xbf\xc2\xad\xad", "\\xe2\\x80\\x8b\\xef\\xbb\\xbf\\xc2\\xad\\xad"},
+        {"\xf3\xa0\x80\x81", "\\xf3\\xa0\\x80\\x81"}, // U+E0001
+        // Their neighbours are printable: U+2027, U+2030, U+2065 (unassigned), U+FEFE, U+E0080.
+        {"\xe2\x80\xa7\xe2\x80\xb0\xe2\x81\xa5\xef\xbb\xbe\xf3\xa0\x82\x80",
+         "\xe2\x80\xa7\xe2\x80\xb0\xe2\x81\xa5\xef\xbb\xbe\xf3\xa0\x82\x80"},
     };
     for (const auto& [sent, shown] : cases)
         EXPECT_EQ(DisplayText(sent), shown) << sent;

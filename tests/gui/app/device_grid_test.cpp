@@ -53,6 +53,7 @@ private slots:
     void searchWithoutDevicesLeavesOneEmptySelectedRow();
     void searchWithOneDeviceSelectsIt();
     void rowsMapBackToTheirDevicesAfterSorting();
+    void selectionFollowsItsDevicesAcrossASort();
     void textThatIsNotUtf8IsKeptByteForByte();
     void controlCharactersShowAsMarksAndAreKeptByteForByte();
     void columnsKeepTheirShareOfTheWidth();
@@ -333,6 +334,34 @@ void DeviceGridTest::rowsMapBackToTheirDevicesAfterSorting() {
     QVERIFY(m_grid->deviceForRow(devices, 2) == nullptr);
 }
 
+void DeviceGridTest::selectionFollowsItsDevicesAcrossASort() {
+    search(kDevices);
+    const auto ipOf = [this](int row) { return m_grid->cellText(row, kColIp); };
+    const auto selectedIps = [&] {
+        std::vector<std::string> ips;
+        for (const int row : SelectedRows(*m_grid))
+            ips.push_back(ipOf(row));
+        return ips;
+    };
+    // camA and NVR9 selected, NVR9 the command row (a right click on a selected row keeps the selection).
+    ClickRow(*m_grid, 2);
+    QTest::keyPress(m_grid.get(), Qt::Key_Control);
+    ClickRow(*m_grid, 4, Qt::ControlModifier);
+    QTest::keyRelease(m_grid.get(), Qt::Key_Control);
+    RightClickRow(*m_grid, 4);
+    const std::vector<std::string> selected = {"10.0.0.2", "192.168.1.5"};
+    QCOMPARE(selectedIps(), selected);
+    QCOMPARE(ipOf(m_grid->selection().commandRow()), std::string("192.168.1.5"));
+
+    // By IP, descending: every row but none of the selected devices keeps its place.
+    ClickTitle(*m_grid, kColIp);
+    QCOMPARE(ColumnTexts(*m_grid, kColModel), (std::vector<std::string>{"NVR9", "Box", "CamB", "camA"}));
+    QCOMPARE(selectedIps(), selected);
+    QCOMPARE(ipOf(m_grid->selection().commandRow()), std::string("192.168.1.5"));
+    QCOMPARE(ipOf(m_grid->selection().focusEntry().row), std::string("192.168.1.5"));
+    QCOMPARE(m_grid->currentRow() + 1, m_grid->selection().commandRow());
+}
+
 void DeviceGridTest::textThatIsNotUtf8IsKeptByteForByte() {
     std::vector<GridRow> rows = kDevices;
     rows[0][kColName] = "\xA4\xA4\xA4\xE5 cam"; // Big5, not UTF-8
@@ -352,6 +381,10 @@ void DeviceGridTest::controlCharactersShowAsMarksAndAreKeptByteForByte() {
     rows[0][kColMac] = "00:01\x1B[2J";
     rows[1][kColName] = "caf\xC3\xA9\x7F\xC2\x85"; // UTF-8 with DEL and the C1 line break NEL
     rows[2][kColName] = "\xA4\x85\x07";            // not UTF-8: a byte a character, BEL at the end
+    // A leading byte order mark; a bidi override, a line separator and a tag (beyond the first plane).
+    rows[0][kColModel] = "\xEF\xBB\xBFMP";
+    rows[1][kColModel] = "MP\xE2\x80\xAE"
+                         "2130\xE2\x80\xA8X\xF3\xA0\x80\x81";
     search(rows);
     m_grid->sortBy(kColMac);
     QCOMPARE(m_grid->row(1), rows[0]);
@@ -359,6 +392,9 @@ void DeviceGridTest::controlCharactersShowAsMarksAndAreKeptByteForByte() {
     QCOMPARE(m_grid->item(0, kColMac)->text(), QStringLiteral("00:01\uFFFD[2J"));
     QCOMPARE(m_grid->item(1, kColName)->text(), QStringLiteral("caf\u00E9\uFFFD\uFFFD"));
     QCOMPARE(m_grid->item(2, kColName)->text(), QStringLiteral("\u00A4\uFFFD\uFFFD"));
+    QCOMPARE(m_grid->item(0, kColModel)->text(), QStringLiteral("\uFFFDMP"));
+    QCOMPARE(m_grid->item(1, kColModel)->text(), QStringLiteral("MP\uFFFD2130\uFFFDX\uFFFD"));
+    QCOMPARE(m_grid->row(2), rows[1]);
     QCOMPARE(m_grid->row(3), rows[2]);
 
     DeviceList devices;

@@ -6,6 +6,7 @@
 #include "app/device_grid.h"
 #include "devsim_process.h"
 #include "dialogs/info_form.h"
+#include "dialogs/net_form.h"
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
 #include "grid_clicks.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -33,6 +35,7 @@
 using zeltra::DeviceGrid;
 using namespace zeltra::test;
 using zeltra::gui::TFormInfo;
+using zeltra::gui::TNetForm;
 using zeltra::gui::TSignInForm;
 using zeltra::gui::TSoftwareUpgradeForm;
 
@@ -48,7 +51,7 @@ constexpr const char* kSite = R"({"devices": [
   {"ip": "10.77.3.2", "model": "NVR-1608", "proj": "NVR", "name": "Recorder",
    "mac": "02:5A:45:30:00:02", "firmware": "V3.0.7-nvr"},
   {"ip": "10.77.3.3", "model": "VS-1040", "proj": "VDS", "name": "Server",
-   "mac": "02:5A:45:30:00:03", "firmware": "V1.2.0-vds"},
+   "mac": "02:5A:45:30:00:03", "firmware": "V1.2.0-vds", "idpw": "1"},
   {"ip": "10.77.3.4", "model": "MP-5320", "proj": "MegaPixelCamera", "name": "Guarded",
    "mac": "02:5A:45:30:00:04", "password": "not-the-default", "slow_ms": 1500}
 ]})";
@@ -112,11 +115,19 @@ private slots:
     void upgradeOfSeveralDevicesFillsEveryStatusAndWarnsOnce();
     void upgradeWhereEveryDeviceFailsShowsNoRebootNotice();
     void cancelledUpgradeConfirmationClearsTheSelectionAndOpensNothing();
+    void factoryDefaultSkipsTheRecorderAndTheVideoServerOfTheSelection();
+    void upgradeSkipsTheRecorderOfTheSelection();
+    void networkSetupMovesTheDevicesRowInsteadOfAddingOne();
 
 private:
-    // Selects the two cameras and runs Software Upgrade on them from the menu with the file the file
-    // dialog is answered with; returns each device's status, by IP.
-    QMap<QString, QString> upgradeBothCameras(const QString& password);
+    // Selects the devices (the last one the command row) and runs Software Upgrade from the menu with the
+    // file the file dialog is answered with; returns each listed device's status, by IP.
+    QMap<QString, QString> upgradeSelected(const std::vector<const char*>& ips, const QString& password);
+    QMap<QString, QString> upgradeBothCameras(const QString& password) {
+        return upgradeSelected({kLobby, kGuarded}, password);
+    }
+    // The devices' lines in the log since the given size of it.
+    QByteArray devsimLogSince(qsizetype size) { return m_devsim->log().mid(size); }
     int rebootNotices() const;
     template <class T> T& child(const char* name) const { return m_fixture->child<T>(name); }
     DeviceGrid& grid() const { return child<DeviceGrid>("StringGrid1"); }
@@ -131,6 +142,8 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("Button2").isEnabled(), kCommandTimeoutMs);
     }
     bool devsimAnswered(const char* ip, const char* path);
+    // A fresh simulator: every device back at its address.
+    void startDevsim();
 
     QTemporaryDir m_data;
     std::unique_ptr<DevsimProcess> m_devsim;
@@ -140,6 +153,11 @@ private:
 void MainFormCommandsTest::initTestCase() {
     if (DeviceNamespace().isEmpty())
         QSKIP("searches broadcast: run this suite through scripts/netns-run");
+    startDevsim();
+}
+
+void MainFormCommandsTest::startDevsim() {
+    m_devsim.reset();
     m_devsim = std::make_unique<DevsimProcess>(
         QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", WriteSiteFile(m_data, kSite)},
         170);
@@ -206,9 +224,9 @@ void MainFormCommandsTest::versionQueryFillsEveryRowAndKeepsTheOrder() {
              (std::vector<std::string>{"MP-2130", "MP-5320", "NVR-1608", "VS-1040"}));
 
     waitForCommandEnd();
-    QCOMPARE(
-        ColumnTexts(grid(), zeltra::kColFirmware),
-        (std::vector<std::string>{"V2.4.1-cam\r\n", "Unauthorized", "V3.0.7-nvr\r\n", "V1.2.0-vds\r\n"}));
+    // The line break the devices end their versions with is no part of the version.
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware),
+             (std::vector<std::string>{"V2.4.1-cam", "Unauthorized", "V3.0.7-nvr", "V1.2.0-vds"}));
     QCOMPARE(button.text(), QStringLiteral("Get FW Ver."));
     QVERIFY(child<QPushButton>("Button1").isEnabled());
     QVERIFY(child<QPushButton>("Button3").isEnabled());
@@ -429,7 +447,8 @@ void MainFormCommandsTest::closingDuringACommandWaitsForItsWorkers() {
     QCOMPARE(grid().cellText(1, zeltra::kColFirmware), "");
 }
 
-QMap<QString, QString> MainFormCommandsTest::upgradeBothCameras(const QString& password) {
+QMap<QString, QString> MainFormCommandsTest::upgradeSelected(const std::vector<const char*>& ips,
+                                                             const QString& password) {
     search();
     const QString image = m_data.filePath(QStringLiteral("uImage"));
     QFile file(image);
@@ -443,9 +462,10 @@ QMap<QString, QString> MainFormCommandsTest::upgradeBothCameras(const QString& p
     });
     const auto restoreChooser = qScopeGuard([] { TSoftwareUpgradeForm::SetFileChooser({}); });
 
-    ClickRow(grid(), rowOf(kLobby));
-    ctrlClick(rowOf(kGuarded));
-    openMenuOn(rowOf(kGuarded));
+    ClickRow(grid(), rowOf(ips.front()));
+    for (std::size_t i = 1; i < ips.size(); ++i)
+        ctrlClick(rowOf(ips[i]));
+    openMenuOn(rowOf(ips.back()));
     QMap<QString, QString> statuses;
     SignInAnswer signIn([&](TSignInForm& form) {
         form.findChild<QLineEdit*>("PWEdit")->setText(password);
@@ -512,6 +532,80 @@ void MainFormCommandsTest::cancelledUpgradeConfirmationClearsTheSelectionAndOpen
     QVERIFY(confirmation.startsWith(QStringLiteral("2 Cameras are about to be upgraded.")));
     QVERIFY(!dialog.seen());
     QVERIFY(grid().selection().selectionList().empty());
+}
+
+void MainFormCommandsTest::factoryDefaultSkipsTheRecorderAndTheVideoServerOfTheSelection() {
+    search();
+    const qsizetype logStart = m_devsim->log().size();
+    ClickRow(grid(), rowOf(kRecorder));
+    ctrlClick(rowOf(kServer));
+    ctrlClick(rowOf(kLobby));
+    openMenuOn(rowOf(kLobby)); // a camera: the menu offers Factory Default
+    closeMenu();
+    SignInAnswer answer(Confirm);
+    action("FactoryDefault1").trigger();
+    QVERIFY(answer.seen());
+    waitForCommandEnd();
+
+    QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
+    const QString confirmation = m_fixture->boxes().front().text;
+    QVERIFY2(confirmation.startsWith(QLatin1String("Camera(s) will require 5~10 mins to reboot if factory")),
+             qPrintable(confirmation));
+    QVERIFY2(
+        confirmation.endsWith(QLatin1String("\n\nThis command is not for these devices; they are skipped:"
+                                            "\nNVR-1608  10.77.3.2\nVS-1040  10.77.3.3")),
+        qPrintable(confirmation));
+    const std::string skipped = "Skipped: not for this device";
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware),
+             (std::vector<std::string>{"Default OK", "", skipped, skipped}));
+    const QByteArray requests = devsimLogSince(logStart);
+    QVERIFY(devsimAnswered(kLobby, "/cgi-bin/admin/factorydefault.cgi"));
+    QVERIFY2(!requests.contains(" http 10.77.3.2:") && !requests.contains(" http 10.77.3.3:"),
+             requests.constData());
+}
+
+void MainFormCommandsTest::upgradeSkipsTheRecorderOfTheSelection() {
+    const qsizetype logStart = m_devsim ? m_devsim->log().size() : 0;
+    const QMap<QString, QString> statuses = upgradeSelected({kRecorder, kLobby}, QStringLiteral("8642"));
+    QCOMPARE(statuses, (QMap<QString, QString>{{kLobby, "Upload finished!"},
+                                               {kRecorder, "Skipped: not for this device (NVR-1608)"}}));
+    QVERIFY2(
+        m_fixture->boxes().front().text.startsWith(QLatin1String("1 Cameras are about to be upgraded.")) &&
+            m_fixture->boxes().front().text.endsWith(QLatin1String(
+                "\n\nThis command is not for these devices; they are skipped:\nNVR-1608  10.77.3.2")),
+        qPrintable(m_fixture->boxes().front().text));
+    QVERIFY(!devsimLogSince(logStart).contains(" http 10.77.3.2:"));
+}
+
+void MainFormCommandsTest::networkSetupMovesTheDevicesRowInsteadOfAddingOne() {
+    search();
+    const auto restoreDevices = qScopeGuard([this] { startDevsim(); });
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("4 device(s) found!"));
+    ClickRow(grid(), rowOf(kServer));
+    openMenuOn(rowOf(kServer));
+    closeMenu();
+    // The server wants the account: the dialog waits for its answer, its new record.
+    SignInAnswer signIn([](TSignInForm& form) {
+        form.findChild<QLineEdit*>("PWEdit")->setText(QStringLiteral("8642"));
+        form.LoginBtnClick();
+    });
+    ModalAnswer<TNetForm> setup([](TNetForm& form) {
+        form.findChild<QRadioButton*>("RadioButtonStatic")->setChecked(true);
+        form.findChild<QLineEdit*>("LabeledEditIP")->setText(QStringLiteral("10.77.3.60"));
+        form.BtnApplyClick();
+    });
+    action("NetworkSetup1").trigger();
+    QVERIFY(setup.seen());
+    QVERIFY(signIn.seen());
+    QVERIFY2(m_fixture->boxes().back().text.startsWith(QLatin1String("Control package sent.")),
+             qPrintable(m_fixture->boxes().back().text));
+
+    // One row per device, the server's where it was, at its new address; the count stays true.
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColIp),
+             (std::vector<std::string>{kLobby, kGuarded, kRecorder, "10.77.3.60"}));
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColName),
+             (std::vector<std::string>{"Lobby", "Guarded", "Recorder", "Server"}));
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("4 device(s) found!"));
 }
 
 QTEST_MAIN(MainFormCommandsTest)

@@ -29,6 +29,7 @@
 
 using zeltra::DeviceGrid;
 using zeltra::UpnpDeviceDescription;
+using zeltra::test::ColumnTexts;
 
 namespace {
 
@@ -154,8 +155,9 @@ void MainFormUpnpTest::detailOfAUpnpRowShowsItsDescription() {
     m_fixture->form().setUpnpFinder(held.finder());
     pressSearch();
     waitForListing();
-    QCOMPARE(grid().gridRowCount(), 4);
-    QCOMPARE(grid().cellText(1, zeltra::kColIp), std::string("10.78.2.1"));
+    // The device that two descriptions name is one row; the count says two devices.
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColIp), (std::vector<std::string>{"10.78.2.1", "10.78.2.2"}));
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("2 device(s) found!"));
     // The command row is the one the menu opened on.
     zeltra::test::RightClickRow(grid(), 1);
     QTRY_VERIFY(child<QMenu>("PopupMenu1").isVisible());
