@@ -45,6 +45,9 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::InvalidGateway, "Invalid Gateway."},
     {MessageEntry::InvalidDns, "Invalid DNS."},
     {MessageEntry::ReceiveBufferFull, "Receive buffer is full."},
+    {MessageEntry::MacClaimedBySeveralDevices,
+     "Several devices answer with this MAC address: the settings could reach another device than the one "
+     "meant."},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {

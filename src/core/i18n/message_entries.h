@@ -41,6 +41,7 @@ enum class MessageEntry : int {
     InvalidGateway = 37,
     InvalidDns = 38,
     ReceiveBufferFull = 39,
+    MacClaimedBySeveralDevices = 44,
     SearchingUpnpWait = 11,
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/message_box_service.h"
 #include "app/qt_text.h"
+#include "dialogs/shared_mac_warning.h"
 #include "dialogs/sign_in_form.h"
 #include "httpops/api_command_plan.h"
 #include "httpops/api_command_run.h"
@@ -201,6 +202,8 @@ void TGroupIpSetupForm::OKBtnClick() {
         box(*refusal, QMessageBox::NoIcon);
         return;
     }
+    if (!confirmSharedMacs())
+        return;
     if (CountCredentialedRows(m_rows) > 0) {
         if (!signIn("Admin"))
             return;
@@ -221,7 +224,8 @@ void TGroupIpSetupForm::DHCPRadioClick() {
                                  .arg(ToQString(Text(MessageEntry::DhcpAllocatesEveryDevice)),
                                       ToQString(Text(MessageEntry::ClickOkToContinue)));
     if (ShowMessageBox({this, question, QStringLiteral("Notice!"), QMessageBox::Information,
-                        QMessageBox::Ok | QMessageBox::Cancel}) != QMessageBox::Ok)
+                        QMessageBox::Ok | QMessageBox::Cancel}) != QMessageBox::Ok ||
+        !confirmSharedMacs())
         return;
     if (CountCredentialedRows(m_rows) > 0) {
         if (!signIn("admin"))
@@ -230,6 +234,13 @@ void TGroupIpSetupForm::DHCPRadioClick() {
     }
     m_ui->StaticRadio->setEnabled(false);
     startRun("dhcp");
+}
+
+bool TGroupIpSetupForm::confirmSharedMacs() {
+    std::vector<std::string> macs;
+    for (const BatchRow& row : m_rows)
+        macs.emplace_back(FieldText(row.device.mac));
+    return ConfirmSharedMacs(this, m_owner.devices, macs);
 }
 
 void TGroupIpSetupForm::setRunning(bool running) {

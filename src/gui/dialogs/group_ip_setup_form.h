@@ -70,6 +70,8 @@ private:
     void setAllocationTitle(ItemStringEntry title);
     void clearAllocations();
     bool signIn(const char* defaultUser);
+    // Asks before sending when a row's MAC is also another searched device's.
+    bool confirmSharedMacs();
     void startRun(const char* keyword);
     void runFinished(std::vector<std::string> records);
     void apiJobFinished(bool factoryDefault);

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -65,6 +66,7 @@ private slots:
     void assignFillsTheRangeAndRefusesBadValues();
     void okRefusesForeignSubnetsAndBlanks();
     void theDotKeyMovesToTheNextOctet();
+    void aMacAnotherDeviceClaimsIsAskedAbout();
     void staticRunFillsEveryStatusWhileTheWindowRuns();
     void dhcpRunSignsInOnceForTheRowsThatWantIt();
     void closingMidRunStopsAfterTheCurrentRow();
@@ -193,6 +195,41 @@ void GroupIpSetupFormTest::theDotKeyMovesToTheNextOctet() {
     QTest::keyClicks(&first, "1x2.");
     QCOMPARE(first.text(), QString("12"));
     QCOMPARE(m_form->focusWidget(), &child<QLineEdit>("Edit2"));
+}
+
+void GroupIpSetupFormTest::aMacAnotherDeviceClaimsIsAskedAbout() {
+    m_devices.append(SampleCamera("10.77.3.9", "02:5A:45:30:00:02", "0", "Decoy")); // not selected
+    TGroupIpSetupForm& form = open({SampleCamera("10.77.3.1", "02:5A:45:30:00:01", "1"),
+                                    SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1")});
+    QMessageBox::StandardButton warningAnswer = QMessageBox::Cancel;
+    gui::SetMessageBoxInterceptor([this, &warningAnswer](const MessageBoxRequest& request) {
+        m_boxes.push_back(request);
+        return request.caption == "Warning" ? warningAnswer : QMessageBox::Ok;
+    });
+    SignInAnswer signIn([](TSignInForm& dialog) { dialog.reject(); });
+    const auto warned = [this] {
+        return std::count_if(m_boxes.begin(), m_boxes.end(), [](const MessageBoxRequest& box) {
+            return box.caption == "Warning" &&
+                   box.text.contains("[02:5A:45:30:00:02 - 10.77.3.9, 10.77.3.2]") &&
+                   !box.text.contains("02:5A:45:30:00:01");
+        });
+    };
+    form.Button1Click();
+    form.OKBtnClick(); // static: cancelled at the warning
+    QCOMPARE(warned(), 1);
+    QVERIFY(!signIn.seen());
+    child<QRadioButton>("DHCPRadio").click(); // DHCP: the notice, then the warning, cancelled
+    QCOMPARE(warned(), 2);
+    QVERIFY(!signIn.seen());
+    QVERIFY(!form.running());
+
+    warningAnswer = QMessageBox::Ok; // going on reaches the sign-in
+    child<QRadioButton>("StaticRadio").click();
+    form.Button1Click();
+    form.OKBtnClick();
+    QCOMPARE(warned(), 3);
+    QVERIFY(signIn.seen());
+    QVERIFY(!form.running());
 }
 
 void GroupIpSetupFormTest::staticRunFillsEveryStatusWhileTheWindowRuns() {
