@@ -1,7 +1,6 @@
 #include "netsetup/mac_claim.h"
 
 #include "i18n/message_entries.h"
-#include "util/display_text.h"
 #include "util/fixed_text.h"
 #include "util/header_text.h"
 
@@ -46,17 +45,17 @@ std::vector<MacClaim> SharedMacClaims(const DeviceList& devices, const std::vect
     return claims;
 }
 
-std::string SharedMacText(const std::vector<MacClaim>& claims) {
+std::string SharedMacText(const std::vector<MacClaim>& claims, const ShownText& shown) {
     std::string text = Text(MessageEntry::MacClaimedBySeveralDevices);
     for (std::size_t i = 0; i < claims.size(); ++i) {
         if (i == kListedMacClaims) {
             text += "\n...";
             break;
         }
-        text += "\n[" + DisplayText(claims[i].mac) + " -";
+        text += "\n[" + shown(claims[i].mac) + " -";
         const char* separator = " ";
         for (const std::string& address : claims[i].addresses) {
-            text += separator + DisplayText(address);
+            text += separator + shown(address);
             separator = ", ";
         }
         text += "]";

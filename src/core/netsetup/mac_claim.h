@@ -6,7 +6,9 @@
 // settings and credentials meant for it. zeltra-cli refuses such a MAC; the dialogs ask first.
 
 #include "discovery/device_list.h"
+#include "util/display_text.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +28,11 @@ std::optional<MacClaim> SharedMacClaim(const DeviceList& devices, std::string_vi
 // The claims on the MACs, each MAC once, in the order given.
 std::vector<MacClaim> SharedMacClaims(const DeviceList& devices, const std::vector<std::string>& macs);
 
-// The warning naming the MAC and its addresses ("<text> [<mac> - <a>, <b>]", one line per claim), the
-// device texts made harmless. At most kListedMacClaims claims are named; "..." stands for the rest.
+// The warning naming the MAC and its addresses ("<text> [<mac> - <a>, <b>]", one line per claim), each
+// device text passed through shown (for a terminal by default; the window has its own rule). At most
+// kListedMacClaims claims are named; "..." stands for the rest.
 constexpr std::size_t kListedMacClaims = 10;
-std::string SharedMacText(const std::vector<MacClaim>& claims);
+using ShownText = std::function<std::string(std::string_view)>;
+std::string SharedMacText(const std::vector<MacClaim>& claims, const ShownText& shown = DisplayText);
 
 } // namespace zeltra

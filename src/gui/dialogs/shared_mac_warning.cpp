@@ -11,7 +11,8 @@ bool ConfirmSharedMacs(QWidget* parent, const DeviceList& devices, const std::ve
     const std::vector<MacClaim> claims = SharedMacClaims(devices, macs);
     if (claims.empty())
         return true;
-    const std::string text = SharedMacText(claims) + "\n\n" + Text(MessageEntry::ClickOkToContinue);
+    const auto shown = [](std::string_view deviceText) { return ToBytes(DeviceText(deviceText)); };
+    const std::string text = SharedMacText(claims, shown) + "\n\n" + Text(MessageEntry::ClickOkToContinue);
     return ShowMessageBox({parent, ToQString(text), ToQString(Text(ItemStringEntry::Warning)),
                            QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel}) == QMessageBox::Ok;
 }
