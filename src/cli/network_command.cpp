@@ -8,6 +8,7 @@
 #include "netsetup/address_field_check.h"
 #include "netsetup/batch_allocation.h"
 #include "netsetup/batch_run.h"
+#include "netsetup/mac_claim.h"
 #include "netsetup/net_form_apply.h"
 #include "netsetup/set_network_send.h"
 #include "search_command.h"
@@ -180,6 +181,11 @@ int RunSetNetworkCommand(const std::vector<std::string>& args, std::ostream& out
         EndCommand();
         return 1;
     }
+    if (const auto claim = SharedMacClaim(searched->result.devices, FieldText(device->mac))) {
+        err << "zeltra-cli set-network: " << SharedMacText({*claim}) << "; nothing sent\n";
+        EndCommand();
+        return 1;
+    }
     NetFormFields fields{options.value("ip").value_or(std::string(FieldText(device->ip))),
                          options.value("gateway").value_or(std::string(FieldText(device->gateway))),
                          options.value("netmask").value_or(std::string(FieldText(device->netmask))),
@@ -237,13 +243,20 @@ int RunBatchNetworkCommand(const std::vector<std::string>& args, std::ostream& o
         }
         rows.push_back(BatchRowFor(*device));
     }
+    std::vector<std::string> macs;
+    for (const BatchRow& row : rows)
+        macs.emplace_back(FieldText(row.device.mac));
+    if (const std::vector<MacClaim> claims = SharedMacClaims(devices, macs); !claims.empty()) {
+        err << "zeltra-cli batch-network: " << SharedMacText(claims) << "; nothing sent\n";
+        EndCommand();
+        return 1;
+    }
     const bool dhcp = options.flag("dhcp");
     auto refuse = [&](const std::string& text) {
         err << "zeltra-cli batch-network: " << text << "; nothing sent\n";
         EndCommand();
         return 2;
     };
-    // The columns in the order of the dialog's column box: the range first, then what is judged against it.
     const struct {
         const char* option;
         AssignColumn column;
@@ -251,7 +264,7 @@ int RunBatchNetworkCommand(const std::vector<std::string>& args, std::ostream& o
                    {"gateway", AssignColumn::Gateway},
                    {"netmask", AssignColumn::Netmask},
                    {"dns", AssignColumn::Dns}};
-    const std::vector<std::string> taken = TakenAddresses(devices);
+    std::vector<ColumnStart> given;
     for (const auto& c : columns) {
         const auto value = options.value(c.option);
         if (!value)
@@ -263,9 +276,10 @@ int RunBatchNetworkCommand(const std::vector<std::string>& args, std::ostream& o
             boxes = {};
         if (c.column == AssignColumn::Ip && !ReadStartValue(boxes))
             return refuse(InvalidFieldText(Text(ItemStringEntry::Ip), *value));
-        if (const auto refusal = Assign(rows, c.column, boxes, taken))
-            return refuse(*refusal);
+        given.push_back({c.column, boxes});
     }
+    if (const auto refusal = AssignColumns(rows, given, TakenAddresses(devices)))
+        return refuse(*refusal);
     if (!dhcp) {
         if (const auto refusal = CheckBatchSubnets(rows))
             return refuse(*refusal);

@@ -99,6 +99,7 @@ TEST_F(DiscoveryServerTest, SetNetworkIsAnsweredToTheRequesterAndChangesWhatSear
     ReceiveCommandReplies(channel, [&](const std::uint8_t* decoded, std::size_t length) {
         replies.emplace_back(reinterpret_cast<const char*>(decoded),
                              strnlen(reinterpret_cast<const char*>(decoded), length));
+        return true;
     });
     ASSERT_EQ(replies.size(), 1u);
     tComUnitInfo reply{};

@@ -1,16 +1,23 @@
 """zeltra-cli set-network and batch-network against simulated devices: static and DHCP with and
-without credentials, a wrong password, a device that refuses the command, an error reply about another
-device with the same MAC, the checks that refuse before anything is sent, and a range that skips taken
-addresses; every changed device is then found at its new address."""
+without credentials, a wrong password, a device that refuses the command, a MAC two devices claim, DHCP
+for a device on its subnet's edge address, the checks that refuse before anything is sent, a range that
+skips taken addresses and a netmask widened with a gateway only the new netmask admits; every changed
+device is then found at its new address. Then devices that answer the command with lies: a refusal
+about an address that merely begins with the device's, and a flood of junk before the real refusal."""
 
 import os
+import sys
 
 import e2e_support as e2e
 
-PLAIN, LOCKED, REFUSES, TWIN, LOCKED_DHCP, CHECKS = (f"02:5A:45:30:00:0{i}" for i in (1, 2, 3, 4, 6, 7))
+PLAIN, LOCKED, REFUSES, TWIN, LOCKED_DHCP, CHECKS, EDGE = (f"02:5A:45:30:00:0{i}" for i in (1, 2, 3, 4, 6, 7, 8))
 ROWS = ["02:5A:45:40:00:01", "02:5A:45:40:00:02", "02:5A:45:40:00:03"]
 DHCP_ROWS = ["02:5A:45:50:00:01", "02:5A:45:50:00:02"]
+NARROW_ROWS = ["02:5A:45:70:00:01", "02:5A:45:70:00:02"]
 SENT = "Control package sent.\nPlease try to re-search the device after one minute.\n"
+REFUSED = "Username or password Error.\nPlease check username & password.\n"
+LIAR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "set_network_liar.py")
+LIAR_MAC = "02:5A:45:60:00:05"
 
 
 def run(command, *args, env_password=None):
@@ -73,13 +80,26 @@ class NetworkSetup(e2e.E2eTestCase):
         self.assertEqual(result.returncode, 1, result.describe())
         self.assertEqual(result.stdout, "Control package Error.\nPlease check setting.\n")
 
-    def test_an_error_about_another_device_is_ignored(self):
-        # Both twins take the command; the hidden one refuses the account and answers about its own address.
-        result = run("set-network", "--filter", "IP-Cam", "--mac", TWIN, "--mode", "static", "--ip", "10.77.3.104")
+    def test_a_mac_two_devices_claim_is_refused(self):
+        # Both twins would take the command, the one the filter hides too.
+        commands = [
+            ("set-network", "--filter", "IP-Cam", "--mac", TWIN, "--mode", "static", "--ip", "10.77.3.104"),
+            ("batch-network", "--dhcp", "--mac", ROWS[0], "--mac", TWIN.lower()),
+        ]
+        for command in commands:
+            with self.subTest(command=command[0]):
+                result = run(*command)
+                self.assertEqual((result.returncode, result.stdout), (1, ""), result.describe())
+                # The addresses in the order their answers came.
+                self.assertRegex(result.stderr, rf"\[{TWIN} - (10\.77\.3\.4, 10\.77\.3\.5|10\.77\.3\.5, 10\.77\.3\.4)\]; "
+                                                "nothing sent")
+        self.assertNotIn(f"set-network {TWIN}", self.devsim.stderr())
+        self.assertNotIn(f"set-network {ROWS[0]}", self.devsim.stderr())
+
+    def test_dhcp_for_a_device_on_its_subnets_edge_address(self):
+        result = run("set-network", "--mac", EDGE, "--mode", "dhcp")
         self.assertEqual((result.returncode, result.stdout), (0, SENT), result.describe())
-        self.assertIn(f"set-network {TWIN}: credentials refused", self.devsim.stderr())
-        twins = {(record["name"], record["ip"]) for record in self.assertListed(e2e.search()) if record["mac"] == TWIN}
-        self.assertEqual(twins, {("Twin shown", "10.77.3.104"), ("Twin hidden", "10.77.3.5")})
+        self.assertEqual(self.records_by_mac()[EDGE]["note"], "dhcp")
 
     def test_checks_refuse_before_sending(self):
         cases = [
@@ -114,6 +134,16 @@ class NetworkSetup(e2e.E2eTestCase):
         self.assertEqual([found[mac]["ip"] for mac in ROWS], ["10.77.4.10", "10.77.4.12", "10.77.4.13"])
         self.assertEqual({found[mac]["gateway"] for mac in ROWS}, {"10.77.0.1"})
 
+    def test_batch_widens_the_netmask_with_a_gateway_only_the_new_one_admits(self):
+        result = run("batch-network", "--start-ip", "10.77.8.10", "--gateway", "10.77.0.254", "--netmask",
+                     "255.255.0.0", "--mac", NARROW_ROWS[0], "--mac", NARROW_ROWS[1])
+        self.assertEqual(result.returncode, 0, result.describe())
+        self.assertEqual(result.stdout.splitlines(),
+                         [f"10.77.8.{i}\tSuccessfully allocated." for i in (1, 2)])
+        found = self.records_by_mac()
+        self.assertEqual([(found[mac]["ip"], found[mac]["netmask"], found[mac]["gateway"]) for mac in NARROW_ROWS],
+                         [("10.77.8.10", "255.255.0.0", "10.77.0.254"), ("10.77.8.11", "255.255.0.0", "10.77.0.254")])
+
     def test_batch_dhcp_with_per_row_statuses(self):
         result = run("batch-network", "--dhcp", "--mac", DHCP_ROWS[0], "--mac", DHCP_ROWS[1])
         self.assertEqual(result.returncode, 1, result.describe())
@@ -136,6 +166,20 @@ class NetworkSetup(e2e.E2eTestCase):
                 self.assertEqual(result.returncode, code, result.describe())
                 self.assertIn(message, result.stderr)
                 self.assertEqual(result.stdout, "")
+
+
+class LyingReplies(e2e.E2eTestCase):
+    """Only a reply whose fields name the device's own address and MAC counts, and junk does not end the
+    wait for it."""
+
+    def test_the_reply_about_the_device_decides(self):
+        cases = [("prefix-twin", 0, SENT), ("junk-first", 1, REFUSED)]
+        for scenario, code, report in cases:
+            with self.subTest(scenario=scenario):
+                with e2e.Background([sys.executable, LIAR, scenario], "hostile device ready"):
+                    result = run("set-network", "--mac", LIAR_MAC, "--mode", "static", "--ip", "10.77.3.105",
+                                 "--password", "8642")
+                self.assertEqual((result.returncode, result.stdout), (code, report), result.describe())
 
 
 if __name__ == "__main__":

@@ -169,8 +169,7 @@ PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8
     return result;
 }
 
-int ReceiveCommandReplies(DatagramChannel& channel,
-                          const std::function<void(const std::uint8_t* decoded, std::size_t length)>& onReply,
+int ReceiveCommandReplies(DatagramChannel& channel, const CommandReplyHandler& onReply,
                           const PassClock& clock) {
     std::vector<std::uint8_t> datagram(kDatagramBufferSize);
     // One more byte than any decode can produce, so the decoded texts always end in a NUL.
@@ -184,16 +183,14 @@ int ReceiveCommandReplies(DatagramChannel& channel,
                                                               : kCommandReplyWaitMs) != 1)
             break;
         const int length = channel.receive(datagram.data(), datagram.size());
-        if (length < 0)
-            continue;
-        ++count;
-        if (length == 0)
+        if (length <= 0)
             continue;
         std::fill(decoded.begin(), decoded.end(), 0);
         const std::size_t produced = WireDecode(
             decoded.data(), decoded.size() - 1,
             std::string_view(reinterpret_cast<const char*>(datagram.data()), length), kNoDecodeLimit);
-        onReply(decoded.data(), produced);
+        if (onReply(decoded.data(), produced))
+            ++count;
     }
     return count;
 }

@@ -120,12 +120,15 @@ PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8
                        int firstWaitMs, int laterWaitMs,
                        const PassClock& clock = std::chrono::steady_clock::now);
 
+// Hears one decoded reply; returns whether it was a reply about the command's device.
+using CommandReplyHandler = std::function<bool(const std::uint8_t* decoded, std::size_t length)>;
+
 // The command-reply form: 0.5 s for every wait; each datagram is decoded whole (no 511-character limit)
-// and handed to onReply with its decoded length. Ends on a quiet wait, an error, 4,000 datagrams (empty
-// ones count but reach no handler) or kPassDeadlineMs after it started, so a chatty or hostile sender
-// cannot hold a command. Returns the number of datagrams read.
-int ReceiveCommandReplies(DatagramChannel& channel,
-                          const std::function<void(const std::uint8_t* decoded, std::size_t length)>& onReply,
+// and handed to onReply with its decoded length. Ends on a quiet wait, an error, 4,000 replies about the
+// device (datagrams onReply does not take, and empty ones, which reach no handler, are not counted: junk
+// cannot end the wait before the device's answer) or kPassDeadlineMs after it started, so a chatty or
+// hostile sender cannot hold a command. Returns the number of replies about the device.
+int ReceiveCommandReplies(DatagramChannel& channel, const CommandReplyHandler& onReply,
                           const PassClock& clock = std::chrono::steady_clock::now);
 
 } // namespace zeltra

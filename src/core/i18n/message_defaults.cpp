@@ -46,6 +46,9 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::InvalidDns, "Invalid DNS."},
     {MessageEntry::ReceiveBufferFull, "Receive buffer is full."},
     {MessageEntry::DevicesSkipped, "This command is not for these devices; they are skipped:"},
+    {MessageEntry::MacClaimedBySeveralDevices,
+     "Several devices answer with this MAC address: the settings could reach another device than the one "
+     "meant."},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {

@@ -42,6 +42,7 @@ enum class MessageEntry : int {
     InvalidDns = 38,
     ReceiveBufferFull = 39,
     DevicesSkipped = 40,
+    MacClaimedBySeveralDevices = 44,
     SearchingUpnpWait = 11,
 };
 

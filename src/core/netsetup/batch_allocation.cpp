@@ -175,6 +175,32 @@ std::optional<std::string> Assign(std::vector<BatchRow>& rows, AssignColumn colu
     return std::nullopt;
 }
 
+std::optional<std::string> AssignColumns(std::vector<BatchRow>& rows, const std::vector<ColumnStart>& given,
+                                         const std::vector<std::string>& taken) {
+    std::vector<BatchRow> filled = rows;
+    // The plain values first: the range and the judgements below read them.
+    for (const ColumnStart& start : given) {
+        const std::optional<Octets> value = ReadStartValue(start.boxes);
+        if (!value)
+            continue; // Assign below refuses it, or starts the range at row 1's address
+        for (BatchRow& row : filled) {
+            if (start.column == AssignColumn::Gateway)
+                row.gateway = OctetText(*value);
+            else if (start.column == AssignColumn::Netmask)
+                row.netmask = OctetText(*value);
+        }
+    }
+    // Then each column as Assign fills and judges it, the range before what is judged against it.
+    for (const AssignColumn column :
+         {AssignColumn::Ip, AssignColumn::Gateway, AssignColumn::Netmask, AssignColumn::Dns})
+        for (const ColumnStart& start : given)
+            if (start.column == column)
+                if (auto refusal = Assign(filled, column, start.boxes, taken))
+                    return refusal;
+    rows = std::move(filled);
+    return std::nullopt;
+}
+
 bool UsesAllocationColumn(const std::vector<BatchRow>& rows) {
     return !rows.empty() && !rows.front().allocation.empty() && IsParsedAddress(rows.front().allocation);
 }

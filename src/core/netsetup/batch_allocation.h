@@ -53,6 +53,19 @@ std::optional<std::string> Assign(std::vector<BatchRow>& rows, AssignColumn colu
                                   const std::array<std::string, 4>& boxes,
                                   const std::vector<std::string>& taken);
 
+// The start values of several columns, as the four octet boxes of each would hold them.
+struct ColumnStart {
+    AssignColumn column;
+    std::array<std::string, 4> boxes;
+};
+
+// Fills every given column first, then judges the new values once, as Assign would have judged each
+// column with all the others already filled: the range skips the network and broadcast addresses of each
+// row's new netmask, and the gateway is judged by the new address and netmask. The box text that refuses
+// (nothing written), or nothing.
+std::optional<std::string> AssignColumns(std::vector<BatchRow>& rows, const std::vector<ColumnStart>& given,
+                                         const std::vector<std::string>& taken);
+
 // The address the rows are judged by, chosen once from row 1: the allocation column when it holds a
 // valid address, else the current one.
 bool UsesAllocationColumn(const std::vector<BatchRow>& rows);

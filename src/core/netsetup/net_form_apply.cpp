@@ -52,8 +52,8 @@ std::optional<FormRefusal> CheckNetFormFields(const NetFormFields& fields, std::
     // Only the fourth octets here; leaving the Gateway field warned about the full comparison.
     if ((ip.values[3] & mask.values[3]) != (gate.values[3] & mask.values[3]))
         return InvalidNetmask();
-    // No host may have its subnet's network or broadcast address.
-    if (IsSubnetEdgeAddress(fields.ip, fields.netmask))
+    // No host may have its subnet's network or broadcast address; DHCP ignores the address sent.
+    if (fields.mode != AddressMode::Dhcp && IsSubnetEdgeAddress(fields.ip, fields.netmask))
         return FormRefusal{InvalidFieldText(ipTitle, fields.ip), ItemStringEntry::Warning};
     if (fields.mode == AddressMode::None)
         return FormRefusal{Text(MessageEntry::SpecifyNetworkType), ItemStringEntry::Warning};

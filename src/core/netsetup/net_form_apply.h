@@ -34,9 +34,9 @@ struct FormRefusal {
     ItemStringEntry caption;
 };
 
-// The netmask's parts, range and shape; the fourth octets of address and gateway in one subnet; the
-// address not the network or broadcast address of its subnet ("Invalid <ipTitle> - [<ip>]"); a mode
-// chosen. The fields are read whatever the mode.
+// The netmask's parts, range and shape; the fourth octets of address and gateway in one subnet; unless
+// the mode is DHCP (which ignores the address), the address not the network or broadcast address of its
+// subnet ("Invalid <ipTitle> - [<ip>]"); a mode chosen. The other fields are read whatever the mode.
 std::optional<FormRefusal> CheckNetFormFields(const NetFormFields& fields, std::string_view ipTitle);
 
 // The new address is another discovered device's: some device has it and it is not the device's own.

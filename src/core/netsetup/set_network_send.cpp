@@ -7,7 +7,9 @@
 #include "util/debug_log.h"
 #include "util/display_text.h"
 #include "util/fixed_text.h"
+#include "util/header_text.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -16,22 +18,65 @@ namespace zeltra {
 
 namespace {
 
-bool Contains(std::string_view text, std::string_view part) {
-    return !part.empty() && text.find(part) != std::string_view::npos;
+std::string_view TrimmedField(std::string_view field) {
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const std::size_t first = field.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    return field.substr(first, field.find_last_not_of(kBlanks) - first + 1);
+}
+
+// The first four comma-separated fields of a reply, without the blanks around them.
+std::array<std::string_view, 4> LeadingFields(std::string_view reply) {
+    std::array<std::string_view, 4> fields{};
+    for (std::string_view& field : fields) {
+        const std::size_t comma = reply.find(',');
+        field = TrimmedField(reply.substr(0, comma));
+        if (comma == std::string_view::npos)
+            break;
+        reply.remove_prefix(comma + 1);
+    }
+    return fields;
+}
+
+// The outcome an error reply about this device gives, or none.
+std::optional<SetNetworkOutcome> RefusalAbout(std::string_view reply, std::string_view originalIp,
+                                              std::string_view mac) {
+    const std::array<std::string_view, 4> fields = LeadingFields(reply);
+    if (originalIp.empty() || mac.empty() || fields[2] != originalIp || !EqualsNoCase(fields[3], mac))
+        return std::nullopt;
+    if (fields[1] == "ErrorIDPW")
+        return SetNetworkOutcome::CredentialsRefused;
+    if (fields[1] == "ErrorCmd")
+        return SetNetworkOutcome::CommandRefused;
+    return std::nullopt;
+}
+
+bool IsRecordOf(std::string_view reply, std::string_view mac) {
+    tComUnitInfo parsed{};
+    return DM_ParsePacket(std::string(reply).c_str(), &parsed) == kFlagDeviceInfo && !mac.empty() &&
+           EqualsNoCase(FieldText(parsed.mac), mac);
 }
 
 } // namespace
 
 SetNetworkOutcome JudgeSetNetworkReply(std::string_view reply, std::string_view originalIp,
                                        std::string_view mac, SetNetworkOutcome current) {
-    const bool aboutDevice = Contains(reply, originalIp) && Contains(reply, mac);
-    if (!aboutDevice)
-        return current;
-    if (Contains(reply, "ErrorIDPW"))
-        return SetNetworkOutcome::CredentialsRefused;
-    if (Contains(reply, "ErrorCmd"))
-        return SetNetworkOutcome::CommandRefused;
-    return current;
+    return RefusalAbout(reply, originalIp, mac).value_or(current);
+}
+
+bool SetNetworkReplies::hear(std::string_view reply) {
+    if (const auto refusal = RefusalAbout(reply, m_originalIp, m_mac)) {
+        m_outcome = *refusal; // a later reply replaces an earlier one
+        return true;
+    }
+    if (!IsRecordOf(reply, m_mac))
+        return false;
+    if (m_records != nullptr && m_kept < kMaxReplyRecords) {
+        m_records->emplace_back(reply);
+        ++m_kept;
+    }
+    return true;
 }
 
 SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view originalIp,
@@ -55,23 +100,16 @@ SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view o
     if (!collectReplies)
         return outcome;
     SocketChannel channel(socket.get(), chosen);
-    const std::string_view mac = FieldText(command.mac);
-    std::size_t kept = 0;
+    SetNetworkReplies replies(originalIp, FieldText(command.mac), outcome, records);
     const int count = ReceiveCommandReplies(channel, [&](const std::uint8_t* decoded, std::size_t length) {
         // The first text of the datagram; a device sends one.
         const char* text = reinterpret_cast<const char*>(decoded);
         const std::string_view reply(text, strnlen(text, length));
         DebugLog("recv msg - [%s]", DisplayText(reply).c_str());
-        outcome = JudgeSetNetworkReply(reply, originalIp, mac, outcome);
-        tComUnitInfo parsed{};
-        if (records != nullptr && kept < kMaxReplyRecords &&
-            DM_ParsePacket(std::string(reply).c_str(), &parsed) == kFlagDeviceInfo) {
-            records->emplace_back(reply);
-            ++kept;
-        }
+        return replies.hear(reply);
     });
-    DebugLog("set-network replies: %d", count);
-    return outcome;
+    DebugLog("set-network replies about the device: %d", count);
+    return replies.outcome();
 }
 
 std::string SetNetworkReportText(SetNetworkOutcome outcome) {

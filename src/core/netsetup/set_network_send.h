@@ -26,14 +26,37 @@ struct SetNetworkRoute {
     std::string relayAddress; // empty: broadcast
 };
 
-// Judges one decoded reply: an error text about this device (its address before the change and its MAC
-// both named in the reply) replaces the outcome; anything else leaves it as it is.
+// Judges one decoded reply. An error reply about this device replaces the outcome: its fields, whole,
+// are a vendor, "ErrorIDPW" or "ErrorCmd", the device's address before the change and its MAC (letters
+// of any case), as in Brevane,ErrorIDPW,10.0.0.5,00:11:22:33:44:55. Anything else leaves it as it is.
 SetNetworkOutcome JudgeSetNetworkReply(std::string_view reply, std::string_view originalIp,
                                        std::string_view mac, SetNetworkOutcome current);
 
 // A device answers a command it took with its new record; the window lists those. At most this many
 // records of one command are kept.
 constexpr std::size_t kMaxReplyRecords = 64;
+
+// What the replies to one command say about its device.
+class SetNetworkReplies final {
+public:
+    // records, when given, receives the device's records (up to kMaxReplyRecords).
+    SetNetworkReplies(std::string_view originalIp, std::string_view mac, SetNetworkOutcome sent,
+                      std::vector<std::string>* records = nullptr)
+        : m_originalIp(originalIp), m_mac(mac), m_outcome(sent), m_records(records) {}
+
+    // Hears one decoded reply. Returns whether it was about the device: an error reply about it (see
+    // JudgeSetNetworkReply), or a device record with its MAC. Only those count towards the collection's
+    // limit.
+    bool hear(std::string_view reply);
+    SetNetworkOutcome outcome() const { return m_outcome; }
+
+private:
+    std::string m_originalIp;
+    std::string m_mac;
+    SetNetworkOutcome m_outcome;
+    std::vector<std::string>* m_records;
+    std::size_t m_kept = 0;
+};
 
 // Sends the command; with collectReplies, waits for the device's error replies. With records, the
 // device records (flag 01 texts) among the replies are appended there, up to kMaxReplyRecords.

@@ -2,6 +2,7 @@
 
 #include "app/message_box_service.h"
 #include "app/qt_text.h"
+#include "dialogs/shared_mac_warning.h"
 #include "dialogs/sign_in_form.h"
 #include "httpops/api_command_plan.h"
 #include "httpops/api_command_run.h"
@@ -218,6 +219,8 @@ void TGroupIpSetupForm::OKBtnClick() {
         box(*refusal, QMessageBox::NoIcon);
         return;
     }
+    if (!confirmSharedMacs())
+        return;
     if (CountCredentialedRows(m_rows) > 0) {
         if (!signIn())
             return;
@@ -235,7 +238,8 @@ void TGroupIpSetupForm::DHCPRadioClick() {
                                  .arg(ToQString(Text(MessageEntry::DhcpAllocatesEveryDevice)),
                                       ToQString(Text(MessageEntry::ClickOkToContinue)));
     if (ShowMessageBox({this, question, QStringLiteral("Notice!"), QMessageBox::Information,
-                        QMessageBox::Ok | QMessageBox::Cancel}) != QMessageBox::Ok) {
+                        QMessageBox::Ok | QMessageBox::Cancel}) != QMessageBox::Ok ||
+        !confirmSharedMacs()) {
         backToStatic();
         return;
     }
@@ -257,6 +261,13 @@ void TGroupIpSetupForm::DHCPRadioClick() {
 void TGroupIpSetupForm::backToStatic() {
     const QSignalBlocker unchanged(m_ui->StaticRadio); // static mode was never left: nothing to redo
     m_ui->StaticRadio->setChecked(true);
+}
+
+bool TGroupIpSetupForm::confirmSharedMacs() {
+    std::vector<std::string> macs;
+    for (const BatchRow& row : m_rows)
+        macs.emplace_back(FieldText(row.device.mac));
+    return ConfirmSharedMacs(this, m_owner.devices, macs);
 }
 
 void TGroupIpSetupForm::setRunning(bool running) {

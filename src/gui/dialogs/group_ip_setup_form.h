@@ -76,6 +76,8 @@ private:
     void clearAllocations();
     bool signIn();
     void backToStatic();
+    // Asks before sending when a row's MAC is also another searched device's.
+    bool confirmSharedMacs();
     void startRun(const char* keyword);
     void runFinished(std::vector<std::string> records);
     void apiJobFinished(bool factoryDefault);

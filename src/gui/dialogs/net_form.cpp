@@ -2,6 +2,7 @@
 
 #include "app/message_box_service.h"
 #include "app/qt_text.h"
+#include "dialogs/shared_mac_warning.h"
 #include "dialogs/sign_in_form.h"
 #include "i18n/apply_language.h"
 #include "i18n/localisation.h"
@@ -183,6 +184,8 @@ void TNetForm::BtnApplyClick() {
         showBox(refusal->text, refusal->caption);
         return;
     }
+    if (!ConfirmSharedMacs(this, m_owner.devices, {FieldOf(m_ui->LabeledEditMac)}))
+        return;
     TSignInForm signIn(this);
     if (m_owner.rememberMe)
         signIn.prefill(m_owner.rememberedId, m_owner.rememberedPw, true);

@@ -185,9 +185,10 @@ TEST(ReceiveCommandReplies, HandsOnEveryReplyAndEndsOnAQuietWait) {
         channel,
         [&replies](const std::uint8_t* decoded, std::size_t) {
             replies.emplace_back(reinterpret_cast<const char*>(decoded));
+            return true;
         },
         channel.clock());
-    EXPECT_EQ(read, 3);
+    EXPECT_EQ(read, 2);
     EXPECT_EQ(replies, (std::vector<std::string>{"Brevane,01,first", "Brevane,01,second"}));
     EXPECT_EQ(channel.waits().back(), kCommandReplyWaitMs);
 }
@@ -197,7 +198,10 @@ TEST(ReceiveCommandReplies, ASenderThatNeverFallsQuietCannotHoldTheCommand) {
     for (int i = 0; i < 1000; ++i) // five minutes of empty datagrams, one every 0.3 s
         trickle.queueDatagramAfter(300, "");
     int handled = 0;
-    const auto count = [&handled](const std::uint8_t*, std::size_t) { ++handled; };
+    const auto count = [&handled](const std::uint8_t*, std::size_t) {
+        ++handled;
+        return true;
+    };
     ReceiveCommandReplies(trickle, count, trickle.clock());
     EXPECT_LE(trickle.nowMs(), kPassDeadlineMs);
     EXPECT_EQ(handled, 0);
@@ -207,6 +211,31 @@ TEST(ReceiveCommandReplies, ASenderThatNeverFallsQuietCannotHoldTheCommand) {
         flood.queueDatagram(WireEncodeText("Brevane,01,x"));
     EXPECT_EQ(ReceiveCommandReplies(flood, count, flood.clock()), kDatagramsPerPass);
     EXPECT_EQ(flood.pending(), 10u);
+}
+
+TEST(ReceiveCommandReplies, JunkDoesNotCountTowardsTheLimitButTheDeadlineHolds) {
+    // 6,000 datagrams that are no reply about the device, then the device's answer: it is still heard.
+    FakeChannel channel;
+    for (int i = 0; i < 6000; ++i)
+        channel.queueDatagram(WireEncodeText("junk"));
+    channel.queueDatagram(WireEncodeText("answer"));
+    std::vector<std::string> answers;
+    const auto onlyAnswers = [&answers](const std::uint8_t* decoded, std::size_t) {
+        const std::string text(reinterpret_cast<const char*>(decoded));
+        if (text == "answer")
+            answers.push_back(text);
+        return text == "answer";
+    };
+    EXPECT_EQ(ReceiveCommandReplies(channel, onlyAnswers, channel.clock()), 1);
+    EXPECT_EQ(answers.size(), 1u);
+
+    // Junk one datagram every 0.3 s never falls quiet: the deadline ends the wait.
+    FakeChannel endless;
+    for (int i = 0; i < 1000; ++i)
+        endless.queueDatagramAfter(300, WireEncodeText("junk"));
+    EXPECT_EQ(ReceiveCommandReplies(endless, onlyAnswers, endless.clock()), 0);
+    EXPECT_LE(endless.nowMs(), kPassDeadlineMs);
+    EXPECT_GT(endless.pending(), 0u);
 }
 
 TEST(ParserPlainPkg, WalksSeveralTextsAndStopsAtAnEmptyOne) {

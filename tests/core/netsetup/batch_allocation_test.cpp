@@ -179,6 +179,59 @@ TEST(AssignColumns, RefusalsWriteNothing) {
     }
 }
 
+TEST(AssignColumns, EveryColumnIsFilledBeforeAnyIsJudged) {
+    using Starts = std::vector<ColumnStart>;
+    const ColumnStart wideMask{AssignColumn::Netmask, {"255", "255", "0", "0"}};
+    const struct {
+        const char* name;
+        Starts given;
+        std::optional<std::string> refusal;
+        std::vector<std::string> allocations;
+        const char* gateway;
+        const char* netmask;
+    } cases[] = {
+        {"a gateway only the new netmask admits",
+         {{AssignColumn::Ip, {"10", "77", "4", "10"}},
+          {AssignColumn::Gateway, {"10", "77", "0", "1"}},
+          wideMask},
+         std::nullopt,
+         {"10.77.4.10", "10.77.4.11"},
+         "10.77.0.1",
+         "255.255.0.0"},
+        {"the range skips by the new netmask: .255 is a host under /16",
+         {{AssignColumn::Ip, {"10", "77", "3", "255"}}, wideMask},
+         std::nullopt,
+         {"10.77.3.255", "10.77.4.1"},
+         "10.77.3.1",
+         "255.255.0.0"},
+        {"a gateway not even the new netmask admits",
+         {{AssignColumn::Ip, {"10", "77", "4", "10"}},
+          {AssignColumn::Gateway, {"10", "78", "0", "1"}},
+          wideMask},
+         "Invalid Gateway. \n[10.77.4.10 - 10.78.0.1 - 255.255.0.0]",
+         {"", ""},
+         "10.77.3.1",
+         "255.255.255.0"},
+        {"a netmask of a bad shape",
+         {{AssignColumn::Ip, {"10", "77", "3", "20"}}, {AssignColumn::Netmask, {"255", "0", "255", "0"}}},
+         "Invalid Netmask. \n[10.77.3.20 - 10.77.3.1 - 255.0.255.0]",
+         {"", ""},
+         "10.77.3.1",
+         "255.255.255.0"},
+    };
+    for (const auto& c : cases) {
+        std::vector<BatchRow> rows;
+        for (const char* ip : {"10.77.3.100", "10.77.3.101"})
+            rows.push_back(BatchRowFor(Device(ip, "m", "255.255.255.0", "10.77.3.1")));
+        EXPECT_EQ(AssignColumns(rows, c.given, {}), c.refusal) << c.name;
+        EXPECT_EQ(Allocations(rows), c.allocations) << c.name;
+        for (const BatchRow& row : rows) {
+            EXPECT_EQ(row.gateway, c.gateway) << c.name;
+            EXPECT_EQ(row.netmask, c.netmask) << c.name;
+        }
+    }
+}
+
 TEST(BatchChecks, SubnetsBlanksAndConflicts) {
     DeviceList devices;
     devices.append(Device("192.168.0.10", "a"));

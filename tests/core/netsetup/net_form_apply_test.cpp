@@ -1,6 +1,8 @@
 // What Apply of the single-device dialog decides before anything is sent, the record it sends, and how
 // the device's replies are judged.
 
+#include "../discovery/fake_channel.h"
+#include "discovery/wire.h"
 #include "netsetup/net_form_apply.h"
 #include "netsetup/set_network_send.h"
 #include "util/fixed_text.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zeltra {
 namespace {
@@ -28,6 +31,9 @@ TEST(CheckNetFormFields, RefusalsInTheirOrder) {
         {{"192.168.1.255", "192.168.1.1", "255.255.255.0", "", AddressMode::Static},
          "Invalid IP Address - [192.168.1.255]"},
         {{"192.168.0.255", "192.168.1.1", "255.255.0.0", "", AddressMode::Static}, std::nullopt},
+        // DHCP ignores the address: a device on its subnet's edge address may take it.
+        {{"192.168.1.255", "192.168.1.1", "255.255.255.0", "", AddressMode::Dhcp}, std::nullopt},
+        {{"192.168.1.0", "192.168.1.0", "255.255.255.0", "", AddressMode::Dhcp}, std::nullopt},
         {{"192.168.1.10", "192.168.1.1", "255.255.255.0", "", AddressMode::None},
          "Please specify the network type first."},
     };
@@ -110,8 +116,16 @@ TEST(JudgeSetNetworkReply, OnlyErrorsAboutTheDevice) {
     } cases[] = {
         {"Brevane,ErrorIDPW,10.0.0.5,00:11", kSent, SetNetworkOutcome::CredentialsRefused},
         {"Brevane,ErrorCmd,10.0.0.5,00:11", kSent, SetNetworkOutcome::CommandRefused},
-        {"Brevane,ErrorIDPW,10.0.0.6,00:11", kSent, kSent}, // another address
-        {"Brevane,ErrorIDPW,10.0.0.5,00:12", kSent, kSent}, // another MAC
+        {"Brevane,ErrorIDPW,10.0.0.6,00:11", kSent, kSent},                                // another address
+        {"Brevane,ErrorIDPW,10.0.0.5,00:12", kSent, kSent},                                // another MAC
+        {"Brevane,ErrorCmd,10.0.0.5,00:11\r\n", kSent, SetNetworkOutcome::CommandRefused}, // a line end
+        // Whole fields only: a twin whose address starts with the device's, a longer MAC, the texts
+        // anywhere else in a reply forged by another host.
+        {"Brevane,ErrorIDPW,10.0.0.55,00:11", kSent, kSent},
+        {"Brevane,ErrorIDPW,10.0.0.5,00:11:22", kSent, kSent},
+        {"Brevane,ErrorIDPW,10.0.0.9,00:99,10.0.0.5,00:11", kSent, kSent},
+        {"Brevane,NoErrorIDPW,10.0.0.5,00:11", kSent, kSent},
+        {"Brevane,01,ErrorIDPW,P,10.0.0.5,80,255.0.0.0,,,00:11,,static", kSent, kSent},
         {"Brevane,01,Cam,P,N,10.0.0.9,80,255.0.0.0,,,00:11,,static,0", SetNetworkOutcome::CommandRefused,
          SetNetworkOutcome::CommandRefused}, // a record changes nothing
         {"Brevane,ErrorCmd,10.0.0.5,00:11", SetNetworkOutcome::CredentialsRefused,
@@ -120,6 +134,33 @@ TEST(JudgeSetNetworkReply, OnlyErrorsAboutTheDevice) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(JudgeSetNetworkReply(c.reply, "10.0.0.5", "00:11", c.current), c.judged) << c.reply;
+    // Devices match a MAC whatever the case of its letters.
+    EXPECT_EQ(JudgeSetNetworkReply("Brevane,ErrorCmd,10.0.0.5,0A:BC", "10.0.0.5", "0a:bc", kSent),
+              SetNetworkOutcome::CommandRefused);
+}
+
+TEST(SetNetworkReplies, JunkNeitherDecidesNorEndsTheCollectionBeforeTheRefusal) {
+    testing::FakeChannel channel;
+    channel.queueDatagram(WireEncodeText("Brevane,ErrorIDPW,10.0.0.55,00:11:22:33:44:55")); // the prefix twin
+    channel.queueDatagram(
+        WireEncodeText("Brevane,01,Cam,P,N,10.0.0.9,80,255.0.0.0,,,00:11:22:33:44:99,,static"));
+    for (int i = 0; i < 6000; ++i)
+        channel.queueDatagram(WireEncodeText("Brevane,ErrorIDPW,junk"));
+    channel.queueDatagram(WireEncodeText("Brevane,ErrorIDPW,10.0.0.5,00:11:22:33:44:55"));
+    channel.queueDatagram(
+        WireEncodeText("Brevane,01,Cam,P,N,10.0.0.5,80,255.0.0.0,,,00:11:22:33:44:55,,static"));
+    std::vector<std::string> records;
+    SetNetworkReplies replies("10.0.0.5", "00:11:22:33:44:55", SetNetworkOutcome::Sent, &records);
+    const int about = ReceiveCommandReplies(
+        channel,
+        [&replies](const std::uint8_t* decoded, std::size_t) {
+            return replies.hear(reinterpret_cast<const char*>(decoded));
+        },
+        channel.clock());
+    EXPECT_EQ(about, 2);
+    EXPECT_EQ(replies.outcome(), SetNetworkOutcome::CredentialsRefused);
+    EXPECT_EQ(records, std::vector<std::string>{
+                           "Brevane,01,Cam,P,N,10.0.0.5,80,255.0.0.0,,,00:11:22:33:44:55,,static"});
 }
 
 TEST(SetNetworkReportText, FourReports) {

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -79,6 +80,7 @@ private slots:
     void theDotKeyMovesToTheNextOctet();
     void aDhcpRunNotStartedLeavesStaticMode_data();
     void aDhcpRunNotStartedLeavesStaticMode();
+    void aMacAnotherDeviceClaimsIsAskedAbout();
     void staticRunFillsEveryStatusWhileTheWindowRuns();
     void dhcpRunSignsInOnceForTheRowsThatWantIt();
     void aRunCannotBeClosedNorRestartedByItsRadio_data();
@@ -238,6 +240,40 @@ void GroupIpSetupFormTest::aDhcpRunNotStartedLeavesStaticMode() {
     QCOMPARE(column(kBatchAllocation), planned);
     QCOMPARE(child<QTableWidget>("StringGrid1").horizontalHeaderItem(kBatchAllocation)->text(),
              QString("Static IP Allocation"));
+}
+
+void GroupIpSetupFormTest::aMacAnotherDeviceClaimsIsAskedAbout() {
+    m_devices.append(SampleCamera("10.77.3.9", "02:5A:45:30:00:02", "0", "Decoy")); // not selected
+    TGroupIpSetupForm& form = open({SampleCamera("10.77.3.1", "02:5A:45:30:00:01", "1"),
+                                    SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1")});
+    QMessageBox::StandardButton warningAnswer = QMessageBox::Cancel;
+    gui::SetMessageBoxInterceptor([this, &warningAnswer](const MessageBoxRequest& request) {
+        m_boxes.push_back(request);
+        return request.caption == "Warning" ? warningAnswer : QMessageBox::Ok;
+    });
+    SignInAnswer signIn([](TSignInForm& dialog) { dialog.reject(); });
+    const auto warned = [this] {
+        return std::count_if(m_boxes.begin(), m_boxes.end(), [](const MessageBoxRequest& box) {
+            return box.caption == "Warning" &&
+                   box.text.contains("[02:5A:45:30:00:02 - 10.77.3.9, 10.77.3.2]") &&
+                   !box.text.contains("02:5A:45:30:00:01");
+        });
+    };
+    form.Button1Click();
+    form.OKBtnClick(); // static: cancelled at the warning
+    QCOMPARE(warned(), 1);
+    QVERIFY(!signIn.seen());
+    child<QRadioButton>("DHCPRadio").click(); // DHCP: the notice, then the warning, cancelled
+    QCOMPARE(warned(), 2);
+    QVERIFY(!signIn.seen());
+    QVERIFY(!form.running());
+
+    warningAnswer = QMessageBox::Ok; // going on reaches the sign-in
+    child<QRadioButton>("StaticRadio").click();
+    form.Button1Click();
+    form.OKBtnClick();
+    QCOMPARE(warned(), 3);
+    QVERIFY(signIn.seen());
     QVERIFY(!form.running());
 }
 

@@ -63,6 +63,8 @@ private slots:
     void fieldsAreFilteredAsTheyChange();
     void leavingAFieldWarns();
     void aCancelledSignInSendsNothing();
+    void aMacAnotherDeviceClaimsIsAskedAbout();
+    void dhcpTakesADeviceOnItsSubnetsEdgeAddress();
     void sendsAndReportsWhileTheWindowRuns();
 
 private:
@@ -242,6 +244,41 @@ void NetFormTest::aCancelledSignInSendsNothing() {
     QVERIFY(m_boxes.empty());
     QVERIFY(!form.sending());
     QVERIFY(form.isVisible());
+}
+
+void NetFormTest::aMacAnotherDeviceClaimsIsAskedAbout() {
+    m_devices.append(SampleCamera("10.77.3.9", "02:5a:45:30:00:02", "0", "Decoy"));
+    TNetForm& form = open(SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1"));
+    choose("RadioButtonStatic");
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    gui::SetMessageBoxInterceptor([this, &answer](const MessageBoxRequest& request) {
+        m_boxes.push_back(request);
+        return answer;
+    });
+    SignInAnswer signIn([](TSignInForm& dialog) { dialog.reject(); });
+    form.BtnApplyClick(); // cancelled at the warning: no sign-in, nothing sent
+    QCOMPARE(m_boxes.size(), 1u);
+    QVERIFY(m_boxes[0].text.contains("[02:5A:45:30:00:02 - 10.77.3.9, 10.77.3.2]"));
+    QCOMPARE(m_boxes[0].caption, QString("Warning"));
+    QVERIFY(m_boxes[0].buttons.testFlag(QMessageBox::Cancel));
+    QVERIFY(!signIn.seen());
+    QVERIFY(!form.sending());
+    QVERIFY(form.isVisible());
+
+    answer = QMessageBox::Ok; // going on reaches the sign-in
+    form.BtnApplyClick();
+    QCOMPARE(m_boxes.size(), 2u);
+    QVERIFY(signIn.seen());
+    QVERIFY(!form.sending());
+}
+
+void NetFormTest::dhcpTakesADeviceOnItsSubnetsEdgeAddress() {
+    TNetForm& form = open(SampleCamera("10.77.255.255", "02:5A:45:30:00:02", "1"));
+    choose("RadioButtonDhcp");
+    SignInAnswer cancel([](TSignInForm& signIn) { signIn.reject(); });
+    form.BtnApplyClick(); // no refusal: on to the sign-in
+    QVERIFY(m_boxes.empty());
+    QVERIFY(cancel.seen());
 }
 
 void NetFormTest::sendsAndReportsWhileTheWindowRuns() {
