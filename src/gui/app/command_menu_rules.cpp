@@ -37,7 +37,7 @@ bool HasUpnpMark(std::string_view cell) {
     return cell.find("NULL") != std::string_view::npos;
 }
 
-CommandMenuState PopupMenu1Popup(const CommandRowView& row, const CommandAvailability& available) {
+CommandMenuState PopupMenu1Popup(const CommandRowView& row) {
     CommandMenuState state;
     if (row.device != nullptr && !HasUpnpMark(row.macCell)) {
         switch (ClassifyDevice(*row.device)) {
@@ -54,10 +54,7 @@ CommandMenuState PopupMenu1Popup(const CommandRowView& row, const CommandAvailab
             break;
         }
     }
-    state.softwareUpgradeVisible = state.softwareUpgradeVisible && available.softwareUpgrade;
-    state.configFileUploadVisible = state.configFileUploadVisible && available.configFileUpload;
     const bool batch = row.selectedRows >= 2;
-    state.networkSetupVisible = batch ? available.batchNetworkSetup : available.networkSetup;
     state.networkSetupEnabled = !HasUpnpMark(row.netmaskCell);
     state.networkSetupCaption =
         Text(batch ? ItemStringEntry::BatchNetworkSetup : ItemStringEntry::NetworkSetup);
