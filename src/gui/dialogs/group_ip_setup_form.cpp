@@ -138,7 +138,7 @@ void TGroupIpSetupForm::box(const std::string& text, QMessageBox::Icon icon, con
 }
 
 bool TGroupIpSetupForm::eventFilter(QObject* watched, QEvent* event) {
-    // OctetAdvanceKey: "." of either keyboard part moves on to the next box and leaves no dot behind.
+    // "." of either keyboard part moves on to the next box and leaves no dot behind.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Period) {
         focusNextChild();
         return true;
