@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zeltra {
 namespace {
@@ -237,22 +238,14 @@ TEST_F(ExchangeTest, AddressesThatAreNotPlainIpv4NeverConnect) {
         record.result = 1;
         EXPECT_EQ(CommandExchange(record, ip, server.port(), kRequest, options()), 0) << ip;
     }
-    for (const std::string port : {"", "abc", "99999", "0"}) {
+    // Digits only: trailing text does not leave the leading digits as the port.
+    const std::vector<std::string> noPorts{"", "abc", "99999", "0", server.port() + "abc"};
+    for (const std::string& port : noPorts) {
         ExchangeRecord record;
         EXPECT_EQ(CommandExchange(record, "127.0.0.1", port, kRequest, options()), 0) << port;
     }
     EXPECT_EQ(server.connectionCount(), 0);
     EXPECT_TRUE(m_log.contains("Not a device address"));
-}
-
-TEST(DevicePort, LeadingDigitsOnly) {
-    EXPECT_EQ(DevicePort("8080"), 8080);
-    EXPECT_EQ(DevicePort("81abc"), 81);
-    EXPECT_EQ(DevicePort("abc"), 0);
-    EXPECT_EQ(DevicePort(""), 0);
-    EXPECT_EQ(DevicePort("65535"), 65535);
-    EXPECT_EQ(DevicePort("65536"), -1);
-    EXPECT_EQ(DevicePort("99999999999999999999"), -1);
 }
 
 TEST_F(ExchangeTest, UploadMovesTheBarBySixtyWhenTheLastPieceGoesOut) {
