@@ -98,7 +98,7 @@ void TGroupIpSetupForm::FormShow() {
     QStringList lines;
     for (const std::string& taken : m_TakenList)
         lines << ToQString(taken);
-    m_ui->Memo1->setPlainText(lines.join('\n'));
+    m_ui->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     m_SortColumn = 0;
 }
 

@@ -34,7 +34,10 @@ TEST(PortText, DigitsOnlyFromOneTo65535WithLeadingZerosAllowed) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParsePort(c.text), c.port) << '"' << c.text << '"';
-    EXPECT_EQ(ParsePort(std::string_view("80\0" "1", 4)), std::nullopt); // an embedded NUL ends nothing
+    EXPECT_EQ(ParsePort(std::string_view("80\0"
+                                         "1",
+                                         4)),
+              std::nullopt); // an embedded NUL ends nothing
 }
 
 } // namespace
