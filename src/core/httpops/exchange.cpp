@@ -5,7 +5,6 @@
 #include "i18n/message_entries.h"
 #include "net/ipv4.h"
 #include "net/port_text.h"
-#include "net/tcp_connect.h"
 #include "util/debug_log.h"
 
 #include <algorithm>
@@ -168,7 +167,7 @@ private:
             const int timeoutMs = static_cast<int>(std::max<long long>(
                 1, std::min<long long>(m_options.connectBudgetMs - elapsedMs(), operationMsLeft())));
             int error = 0;
-            if (ConnectWithin(m_socket.get(), address, timeoutMs, &error) == 0)
+            if (m_options.connect(m_socket.get(), address, timeoutMs, &error) == 0)
                 return true;
             logConnectFailure(ntohs(address.sin_port), error);
             if (attempt >= m_rules.connectAttempts) {
