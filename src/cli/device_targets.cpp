@@ -2,6 +2,7 @@
 
 #include "cli_options.h"
 #include "net/ipv4.h"
+#include "net/port_text.h"
 #include "util/debug_log.h"
 
 #include <cstdlib>
@@ -14,13 +15,6 @@ namespace {
 constexpr const char* kDefaultUser = "Admin";
 constexpr const char* kDefaultPassword = "8642";
 constexpr const char* kDefaultPort = "80";
-
-bool IsPortText(const std::string& text) {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const int port = std::atoi(text.c_str());
-    return port >= 1 && port <= 65535;
-}
 } // namespace
 
 std::optional<std::vector<DeviceAddress>> ReadDeviceAddresses(const std::vector<std::string>& args,
@@ -40,7 +34,7 @@ std::optional<std::vector<DeviceAddress>> ReadDeviceAddresses(const std::vector<
                    "without leading zeros)\n";
             return std::nullopt;
         }
-        if (!IsPortText(device.port)) {
+        if (!ParsePort(device.port)) {
             err << "zeltra-cli " << command << ": '" << arg << "' has no valid port (1 to 65535)\n";
             return std::nullopt;
         }

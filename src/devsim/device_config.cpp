@@ -2,6 +2,7 @@
 
 #include "devsim/address_rules.h"
 #include "devsim/device_generator.h"
+#include "net/port_text.h"
 #include "util/fixed_text.h"
 
 #include <cerrno>
@@ -71,11 +72,9 @@ bool BoolValue(const json& value, const std::string& where) {
 // A port may be written as a number or as text.
 std::string PortText(const json& value, const std::string& where) {
     if (value.is_number_integer())
-        return std::to_string(IntegerValue(value, where, 1, 65535));
+        return std::to_string(IntegerValue(value, where, 1, kHighestPort));
     const std::string text = TextValue(value, where);
-    const bool digits =
-        !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || std::stoi(text) < 1 || std::stoi(text) > 65535)
+    if (!ParsePort(text))
         Fail(where, Quoted(text) + " is not a port from 1 to 65535");
     return text;
 }

@@ -6,6 +6,7 @@
 #include "devsim/http_server.h"
 #include "devsim/reply_schedule.h"
 #include "devsim/upnp_sim_device.h"
+#include "net/port_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -22,14 +23,25 @@ struct OptionProblem {
     std::string message;
 };
 
+OptionProblem NoWholeNumber(const std::string& name, const std::string& value, int low, int high) {
+    return {name + ": \"" + value + "\" is not a whole number from " + std::to_string(low) + " to " +
+            std::to_string(high)};
+}
+
 int IntegerOption(const std::string& name, const std::string& value, int low, int high) {
     int number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < low ||
         number > high)
-        throw OptionProblem{name + ": \"" + value + "\" is not a whole number from " + std::to_string(low) +
-                            " to " + std::to_string(high)};
+        throw NoWholeNumber(name, value, low, high);
     return number;
+}
+
+int PortOption(const std::string& name, const std::string& value) {
+    const std::optional<int> port = ParsePort(value);
+    if (!port)
+        throw NoWholeNumber(name, value, 1, kHighestPort);
+    return *port;
 }
 
 double SecondsOption(const std::string& name, const std::string& value) {
@@ -114,7 +126,7 @@ ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments) {
             } else if (name == "--bind") {
                 o.bindAddress = reader.value();
             } else if (name == "--port") {
-                o.port = IntegerOption(name, reader.value(), 1, 65535);
+                o.port = PortOption(name, reader.value());
             } else if (name == "--spread-ms") {
                 o.spreadMs = IntegerOption(name, reader.value(), 0, kMaxSpreadMs);
             } else if (name == "--jitter-ms") {
@@ -126,12 +138,12 @@ ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments) {
                 reader.noValue();
                 o.replyBroadcast = true;
             } else if (name == "--relay-port") {
-                o.relayPort = IntegerOption(name, reader.value(), 1, 65535);
+                o.relayPort = PortOption(name, reader.value());
             } else if (name == "--relay-page") {
                 reader.noValue();
                 o.relayPage = true;
             } else if (name == "--relay-page-port") {
-                o.relayPagePort = IntegerOption(name, reader.value(), 1, 65535);
+                o.relayPagePort = PortOption(name, reader.value());
             } else if (name == "--relay-page-crlf") {
                 reader.noValue();
                 o.relayPageCrlf = true;
@@ -144,7 +156,7 @@ ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments) {
             } else if (name == "--upnp-makes") {
                 o.upnpMakes = reader.value();
             } else if (name == "--upnp-port") {
-                o.upnpPort = IntegerOption(name, reader.value(), 1, 65535);
+                o.upnpPort = PortOption(name, reader.value());
             } else if (name == "--http") {
                 reader.noValue();
                 o.http = true;

@@ -1,12 +1,12 @@
 #include "devsim/http_server.h"
 
 #include "devsim/address_rules.h"
+#include "net/port_text.h"
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <optional>
 #include <sys/epoll.h>
 #include <unistd.h>
@@ -21,12 +21,9 @@ constexpr int kMaxAcceptsPerWake = 64;
 // Connection ids start above every listener index, so one epoll tag tells them apart.
 constexpr std::uint64_t kFirstConnectionId = 1ull << 32;
 
-std::optional<int> PortNumber(std::string_view text) {
-    int port = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
-        return std::nullopt;
-    return port;
+// The device's port; "0" asks for any free one (tests).
+std::optional<int> ListenPort(std::string_view text) {
+    return text == "0" ? std::optional(0) : ParsePort(text);
 }
 
 bool WouldBlock() {
@@ -81,7 +78,7 @@ int HttpServer::open(std::string& error) {
         const std::string where =
             "TCP " + ip + ":" + portText + " (device " + std::string(FieldText(record.name)) + ")";
         const auto address = ParseDottedQuad(ip);
-        const auto port = PortNumber(portText);
+        const auto port = ListenPort(portText);
         if (!address || !port) {
             error = "cannot listen on " + where + ": not an IPv4 address and a port";
             return -1;

@@ -2,6 +2,7 @@
 
 #include "discovery/wire.h"
 #include "net/ipv4.h"
+#include "net/port_text.h"
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
 #include "util/md5.h"
@@ -26,16 +27,11 @@ std::string FlagText(int flag) {
 }
 
 bool IsPortText(std::string_view token) {
-    // Leading zeros are allowed ("000080" is port 80) as long as the whole text fits the field uncut.
+    // The whole text must fit the field uncut. A record's port field also takes 0, which no connection
+    // uses: refused, it would give its place to the next token and shift the fields behind it.
     if (token.empty() || token.size() >= sizeof(tComUnitInfo::trigger_port))
         return false;
-    long value = 0;
-    for (const char c : token) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return value <= 65535;
+    return ParsePort(token) || token.find_first_not_of('0') == std::string_view::npos;
 }
 
 bool IsMacText(std::string_view token) {

@@ -2,11 +2,13 @@
 
 // Plain packet texts of the discovery protocol: ASCII fields separated by ",", ended by NUL. The first
 // field is the vendor, the second the flag as two decimal digits:
+// clang-format off
 //   00 Search       program -> broadcast   "Brevane,00,????"
-//   01 DeviceInfo   device reply
-//   vendor,01,model,proj,name,ip,port,netmask,gateway,dns,mac,dev,note[,idpw,vendor] 02 RelaySearch  program
-//   -> relay       "<vendor or Brevane>,02,????" 03 SetNetwork   program -> broadcast
-//   vendor,03,model,...,note,md5hex("user:password")
+//   01 DeviceInfo   device reply           vendor,01,model,proj,name,ip,port,netmask,gateway,dns,mac,dev,
+//                                          note[,idpw,vendor]
+//   02 RelaySearch  program -> relay       "<vendor or Brevane>,02,????"
+//   03 SetNetwork   program -> broadcast   vendor,03,model,...,note,md5hex("user:password")
+// clang-format on
 // Devices answer 03 with a 01 record or a text containing "ErrorIDPW" or "ErrorCmd".
 
 #include "discovery/com_unit_info.h"

@@ -4,7 +4,7 @@
 #include "httpops/answer_keeper.h"
 #include "i18n/message_entries.h"
 #include "net/ipv4.h"
-#include "net/tcp_connect.h"
+#include "net/port_text.h"
 #include "util/debug_log.h"
 
 #include <algorithm>
@@ -59,10 +59,10 @@ bool IsAddressText(std::string_view ip) {
 }
 
 std::optional<sockaddr_in> DeviceAddress(std::string_view ip, std::string_view portText) {
-    const int port = DevicePort(portText);
-    if (!IsAddressText(ip) || port <= 0)
+    const std::optional<int> port = ParsePort(portText);
+    if (!IsAddressText(ip) || !port)
         return std::nullopt;
-    return MakeSocketAddress(*ParseIPv4(std::string(ip).c_str()), port);
+    return MakeSocketAddress(*ParseIPv4(std::string(ip).c_str()), *port);
 }
 
 void RaiseUploadExpired(const ExchangeOptions& options) {
@@ -169,9 +169,9 @@ private:
             const int timeoutMs = static_cast<int>(std::max<long long>(
                 1, std::min<long long>(m_options.connectBudgetMs - elapsedMs(), operationMsLeft())));
             int error = 0;
-            if (ConnectWithin(m_socket.get(), address, timeoutMs, &error) == 0)
+            if (m_options.connect(m_socket.get(), address, timeoutMs, &error) == 0)
                 return true;
-            logConnectFailure(error);
+            logConnectFailure(ntohs(address.sin_port), error);
             if (attempt >= m_rules.connectAttempts) {
                 if (m_rules.connectAttempts > 1)
                     std::this_thread::sleep_for(std::chrono::milliseconds(
@@ -185,15 +185,14 @@ private:
         }
     }
 
-    void logConnectFailure(int error) {
+    void logConnectFailure(int port, int error) {
         const std::string text = std::generic_category().message(error);
         if (m_rules.flavour == Flavour::Command) {
-            DebugLog("Ip[%s:%d] Socket:%d\r\n", m_ip.c_str(), DevicePort(m_port),
-                     static_cast<int>(m_socket.get()));
+            DebugLog("Ip[%s:%d] Socket:%d\r\n", m_ip.c_str(), port, static_cast<int>(m_socket.get()));
             DebugLog("Ip[%s] CreateLink result = %s", m_ip.c_str(), text.c_str());
             DebugLog("Ip[%s] CreateLink ErrorCode = %ld", m_ip.c_str(), static_cast<long>(error));
         } else {
-            DebugLog("CONNECT ERROR %s:%d: %s", m_ip.c_str(), DevicePort(m_port), text.c_str());
+            DebugLog("CONNECT ERROR %s:%d: %s", m_ip.c_str(), port, text.c_str());
         }
     }
 
@@ -356,18 +355,6 @@ ExchangeOptions StartOperation(const ExchangeOptions& options) {
         started.operationDeadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(options.operationBudgetMs);
     return started;
-}
-
-int DevicePort(std::string_view portText) {
-    int port = 0;
-    for (const char c : portText) {
-        if (c < '0' || c > '9')
-            break;
-        port = port * 10 + (c - '0');
-        if (port > 65535)
-            return -1;
-    }
-    return port;
 }
 
 int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, ByteStream stream) {

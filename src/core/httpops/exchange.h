@@ -12,8 +12,8 @@
 //   API           once                    10 (1 for "default_test")    -                 a non-empty answer
 //
 // Requests go out in pieces of at most 1024 bytes, upload bodies in pieces of at most 64 KiB. An IP text that
-// is not an IPv4 address or a port text without a usable port ends the exchange before anything is sent. Each
-// returns the result code, also stored in the record.
+// is not an IPv4 address or a port text that is no port (ParsePort) ends the exchange before anything is
+// sent. Each returns the result code, also stored in the record.
 
 #include "httpops/http_connect.h"
 
@@ -36,8 +36,5 @@ int CommandExchange(ExchangeRecord& record, std::string_view ip, std::string_vie
 
 int ApiExchange(ExchangeRecord& record, std::string_view ip, std::string_view port, std::string_view request,
                 const ExchangeOptions& options);
-
-// The port of a port text: its leading decimal digits, 0 when it has none, -1 beyond 65535.
-int DevicePort(std::string_view portText);
 
 } // namespace zeltra

@@ -1,10 +1,11 @@
 #pragma once
 
 // What an exchange needs from its surroundings besides the request: where its message boxes go, and
-// its waits, which tests shorten or count.
+// its waits and connects, which tests shorten or count.
 
 #include "httpops/device_message.h"
 #include "net/socket.h"
+#include "net/tcp_connect.h"
 
 #include <chrono>
 #include <cstddef>
@@ -38,6 +39,9 @@ constexpr std::size_t kTransferMinBytes = 64 * 1024;
 
 // One timed wait on a socket: 1 ready, 0 time-out, -1 error (see WaitReadable).
 using SocketWaitFunction = std::function<int(SocketHandle socket, int timeoutMs)>;
+// One timed connect: 0 connected, -1 failed with the system error code in *errorCode (see ConnectWithin).
+using SocketConnectFunction =
+    std::function<int(SocketHandle socket, const sockaddr_in& address, int timeoutMs, int* errorCode)>;
 // The client nonce of one Digest response (32 lowercase hexadecimal digits).
 using ClientNonceFunction = std::function<std::string()>;
 
@@ -46,6 +50,7 @@ struct ExchangeOptions {
     int waitMs = kExchangeWaitMs;
     SocketWaitFunction waitReadable = WaitReadable;
     SocketWaitFunction waitWritable = WaitWritable;
+    SocketConnectFunction connect = ConnectWithin;
     int connectBudgetMs = kConnectBudgetMs;
     int connectRetryPauseMs = kConnectRetryPauseMs;
     int commandAnswerBudgetMs = kCommandAnswerBudgetMs;

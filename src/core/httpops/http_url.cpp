@@ -1,6 +1,7 @@
 #include "httpops/http_url.h"
 
 #include "net/ipv4.h"
+#include "net/port_text.h"
 
 #include <cstdio>
 
@@ -26,20 +27,6 @@ bool StartsWithScheme(std::string_view url) {
 bool IsPrintable(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte > 0x20 && byte < 0x7f;
-}
-
-std::optional<int> ParsePort(std::string_view text) {
-    if (text.empty() || text.size() > 5)
-        return std::nullopt;
-    int port = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        port = port * 10 + (c - '0');
-    }
-    if (port < 1 || port > 65535)
-        return std::nullopt;
-    return port;
 }
 
 } // namespace

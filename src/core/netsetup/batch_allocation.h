@@ -74,8 +74,9 @@ bool UsesAllocationColumn(const std::vector<BatchRow>& rows);
 // the subnet's network or broadcast address. The box text naming the first row that fails, or nothing.
 std::optional<std::string> CheckBatchSubnets(const std::vector<BatchRow>& rows);
 
-// The per-row checks of a static run: no blank gateway, netmask or DNS (Message 19), no new address that
-// another discovered device has (Message 20). The box text, or nothing.
+// The per-row checks of a static run: no blank gateway, netmask or DNS (MessageEntry::BlanksToFill), no
+// new address that another discovered device has (MessageEntry::IpAddressConflictCheck). The box text,
+// or nothing.
 std::optional<std::string> CheckBatchRows(const std::vector<BatchRow>& rows, const DeviceList& devices);
 
 // Rows whose device wants credentials.

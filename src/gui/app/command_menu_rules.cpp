@@ -1,9 +1,9 @@
 #include "app/command_menu_rules.h"
 
 #include "i18n/message_entries.h"
+#include "net/port_text.h"
 #include "util/fixed_text.h"
 
-#include <charconv>
 #include <cstdio>
 #include <initializer_list>
 
@@ -12,7 +12,6 @@ namespace zeltra {
 namespace {
 
 constexpr int kDefaultWebPort = 80;
-constexpr int kHighestPort = 65535;
 
 bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> words) {
     for (std::string_view word : words) {
@@ -51,7 +50,7 @@ bool RowTakesCommand(const tComUnitInfo* device, std::string_view macCell, Class
     return false;
 }
 
-CommandMenuState PopupMenu1Popup(const CommandRowView& row, const CommandAvailability& available) {
+CommandMenuState PopupMenu1Popup(const CommandRowView& row) {
     CommandMenuState state;
     const auto takes = [&row](ClassCommand command) {
         return RowTakesCommand(row.device, row.macCell, command);
@@ -60,10 +59,7 @@ CommandMenuState PopupMenu1Popup(const CommandRowView& row, const CommandAvailab
     state.configFileUploadVisible = takes(ClassCommand::ConfigFileUpload);
     state.restartDeviceVisible = takes(ClassCommand::RestartDevice);
     state.factoryDefaultVisible = takes(ClassCommand::FactoryDefault);
-    state.softwareUpgradeVisible = state.softwareUpgradeVisible && available.softwareUpgrade;
-    state.configFileUploadVisible = state.configFileUploadVisible && available.configFileUpload;
     const bool batch = row.selectedRows >= 2;
-    state.networkSetupVisible = batch ? available.batchNetworkSetup : available.networkSetup;
     state.networkSetupEnabled = !HasUpnpMark(row.netmaskCell);
     state.networkSetupCaption =
         Text(batch ? ItemStringEntry::BatchNetworkSetup : ItemStringEntry::NetworkSetup);
@@ -77,13 +73,8 @@ bool CommandRowInGrid(int commandRow, int rowCount) {
 }
 
 int DeviceWebPort(const tComUnitInfo& device) {
-    const std::string_view text = FieldText(device.trigger_port);
-    int port = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
     // "80a", "", "-1" or "70000" name no port the browser could reach.
-    if (error != std::errc() || end != text.data() + text.size() || port < 1 || port > kHighestPort)
-        return kDefaultWebPort;
-    return port;
+    return ParsePort(FieldText(device.trigger_port)).value_or(kDefaultWebPort);
 }
 
 std::string DeviceWebAddress(const tComUnitInfo& device) {

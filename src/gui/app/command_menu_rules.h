@@ -42,24 +42,12 @@ struct CommandRowView {
     std::size_t selectedRows = 0;         // entries of SelectionList
 };
 
-// The items whose commands have their dialogs in this build. An item that is not available is hidden
-// whatever its rule says: a greyed item with no reason given only puzzles the user. Switch one on when
-// its dialog lands, and its rule below applies.
-struct CommandAvailability {
-    bool networkSetup = true;      // NetworkSetup1 with fewer than two rows selected
-    bool softwareUpgrade = true;   // SoftwareUpgrade1
-    bool configFileUpload = true;  // ConfigFileUpload1
-    bool batchNetworkSetup = true; // NetworkSetup1 with two or more rows selected
-};
-inline constexpr CommandAvailability kBuiltCommands{};
-
-// Info1 and Browser1 are always shown; the other five items as below.
+// Info1, Browser1 and NetworkSetup1 are always shown; the other four items as below.
 struct CommandMenuState {
     bool softwareUpgradeVisible = false; // SoftwareUpgrade1 and ConfigFileUpload1 go together
     bool configFileUploadVisible = false;
     bool restartDeviceVisible = false;
     bool factoryDefaultVisible = false;
-    bool networkSetupVisible = false;
     bool networkSetupEnabled = false;
     std::string networkSetupCaption; // "Network Setup", or "Batch Network Setup" for several rows
     bool infoEnabled = false;
@@ -67,8 +55,7 @@ struct CommandMenuState {
 };
 
 // PopupMenu1Popup: recomputed on every opening from the command row alone, even with several rows selected.
-CommandMenuState PopupMenu1Popup(const CommandRowView& row,
-                                 const CommandAvailability& available = kBuiltCommands);
+CommandMenuState PopupMenu1Popup(const CommandRowView& row);
 
 // Info1Click and Browser1Click act only on a command row that exists in the grid (rows counted with the
 // title row).

@@ -37,7 +37,7 @@ public:
     explicit DeviceGrid(QWidget* parent = nullptr);
     ~DeviceGrid() override;
 
-    // RowCount: the title row included, so 1 for an empty grid and 2 for one data row.
+    // Rows counted with the title row, so 1 for an empty grid and 2 for one data row.
     int gridRowCount() const { return rowCount() + 1; }
     int dataRowCount() const { return rowCount(); }
     // Rows added are empty; count must be at least 1.
@@ -63,7 +63,7 @@ public:
     // keyboard focus. Returns the number of device rows (0 when the search found none).
     int finishSearch();
 
-    // SortGrid: sorts by the column in the current direction and makes it the sort column.
+    // Sorts by the column in the current direction and makes it the sort column.
     void sortBy(int column);
     int sortColumn() const { return m_sortColumn; }
     bool sortDescending() const { return m_sortDescending; }

@@ -104,8 +104,6 @@ TMainForm::~TMainForm() {
 void TMainForm::buildPopupMenu() {
     m_popupMenu = new QMenu(this);
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    // Network Setup, Software Upgrade and Config File Upload stay hidden until their dialogs are built
-    // (CommandAvailability).
     for (QAction* item : {m_ui->Info1, m_ui->Browser1, m_ui->NetworkSetup1, m_ui->SoftwareUpgrade1,
                           m_ui->ConfigFileUpload1, m_ui->RestartDevice1, m_ui->FactoryDefault1})
         m_popupMenu->addAction(item);
@@ -510,7 +508,6 @@ void TMainForm::PopupMenu1Popup() {
     m_ui->Info1->setEnabled(state.infoEnabled);
     m_ui->Browser1->setEnabled(state.browseEnabled);
     m_ui->NetworkSetup1->setText(ToQString(state.networkSetupCaption));
-    m_ui->NetworkSetup1->setVisible(state.networkSetupVisible);
     // The network setup dialogs read the device list, which a search replaces.
     m_ui->NetworkSetup1->setEnabled(state.networkSetupEnabled && !m_searching);
     m_ui->SoftwareUpgrade1->setVisible(state.softwareUpgradeVisible);

@@ -49,7 +49,7 @@ public:
     void setUpnpFinder(UpnpFinder finder) { m_upnpFinder = std::move(finder); }
 
 protected:
-    // FormClose: every close attempt writes the settings file.
+    // Every close attempt writes the settings file, also one refused while a UPnP search runs.
     void closeEvent(QCloseEvent* event) override;
     // Leaving the relay-address box (ComboBox1Exit).
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,7 +104,7 @@ private:
     void showDeviceCount();
 
     // The device commands: sign-in on the window thread, then a run off it. Each run keeps its own
-    // OperationUser and OperationPassword, so overlapping runs never share them.
+    // OperationAccount, so overlapping runs never share credentials.
     struct OperationAccount {
         std::string user;
         std::string password;

@@ -108,7 +108,7 @@ void TGroupIpSetupForm::FormShow() {
     QStringList lines;
     for (const std::string& taken : m_TakenList)
         lines << DeviceText(taken);
-    m_ui->Memo1->setPlainText(lines.join('\n'));
+    m_ui->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     m_SortColumn = 0;
 }
 
@@ -156,7 +156,7 @@ void TGroupIpSetupForm::reject() {
 }
 
 bool TGroupIpSetupForm::eventFilter(QObject* watched, QEvent* event) {
-    // OctetAdvanceKey: "." of either keyboard part moves on to the next box and leaves no dot behind.
+    // "." of either keyboard part moves on to the next box and leaves no dot behind.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Period) {
         focusNextChild();
         return true;

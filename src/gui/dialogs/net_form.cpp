@@ -118,7 +118,7 @@ bool TNetForm::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     const bool infoField = edit->isReadOnly();
     if (infoField && event->type() == QEvent::FocusIn) {
-        // LabeledEditModelEnter: the device fields are not for editing.
+        // The device fields are not for editing: entering one hands the focus on to ButtonClose.
         QTimer::singleShot(0, m_ui->ButtonClose, [close = m_ui->ButtonClose] { close->setFocus(); });
     } else if (!infoField && event->type() == QEvent::FocusOut) {
         // A box raised by the check itself, or another window taking the focus, is no leaving.

@@ -39,7 +39,7 @@ public:
     void LoginBtnClick();
 
 protected:
-    // FormKeyDown: Enter anywhere in the dialog (either edit box, the button) confirms as LoginBtn does.
+    // Enter anywhere in the dialog (either edit box, the button) confirms as LoginBtnClick does.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

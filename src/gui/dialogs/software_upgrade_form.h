@@ -41,7 +41,7 @@ public:
 
     // Shows the current language (section "SoftwareUpgradeForm"), titles the list's columns.
     TSoftwareUpgradeForm(QWidget* owner, UpgradeFormOwner link);
-    // FormDestroy: clears the main window's SelectionList.
+    // Clears the main window's SelectionList.
     ~TSoftwareUpgradeForm() override;
 
     // The captions of the mode.

@@ -8,12 +8,14 @@
 #include "loopback_http_server.h"
 #include "loopback_listener.h"
 #include "message_capture.h"
+#include "net/tcp_connect.h"
 #include "recorded_progress.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zeltra {
 namespace {
@@ -216,18 +218,34 @@ TEST_F(ExchangeTest, ATrickledAnswerEndsAtTheTimeLimit) {
 
 TEST_F(ExchangeTest, RefusedConnectionIsTriedSixTimesByTheCommandExchangeOnly) {
     const std::string port = ClosedPort();
-    ExchangeOptions fast = options();
-    fast.connectRetryPauseMs = 1;
+    int attempts = 0;
+    const auto counted = [&attempts](ExchangeOptions options) {
+        options.connectRetryPauseMs = 1;
+        options.connect = [&attempts](SocketHandle socket, const sockaddr_in& address, int ms, int* error) {
+            ++attempts;
+            return ConnectWithin(socket, address, ms, error);
+        };
+        return options;
+    };
     ExchangeRecord record;
     record.result = 1;
-    EXPECT_EQ(CommandExchange(record, "127.0.0.1", port, kRequest, fast), 0);
+    EXPECT_EQ(CommandExchange(record, "127.0.0.1", port, kRequest, counted(options())), 0);
+    EXPECT_EQ(attempts, 6);
+    // Each failed try writes the system's own lines.
     EXPECT_EQ(m_log.count("Ip[127.0.0.1] CreateLink ErrorCode = "), 6);
     EXPECT_EQ(m_log.count("Ip[127.0.0.1:" + port + "] Socket:"), 6);
 
+    attempts = 0;
+    record.result = 1;
+    EXPECT_EQ(ApiExchange(record, "127.0.0.1", port, kRequest, counted(options())), 0);
+    EXPECT_EQ(attempts, 1);
+
+    attempts = 0;
     THttpConnect upload = job(kLabelPost);
+    upload.options = counted(upload.options);
     upload.result = 1;
     EXPECT_EQ(JobExchange(upload, "127.0.0.1", port, "POST / HTTP/1.1\r\n\r\n", "b"), 0);
-    EXPECT_EQ(m_log.count("CONNECT ERROR 127.0.0.1:" + port), 1);
+    EXPECT_EQ(attempts, 1);
 }
 
 TEST_F(ExchangeTest, AddressesThatAreNotPlainIpv4NeverConnect) {
@@ -237,22 +255,14 @@ TEST_F(ExchangeTest, AddressesThatAreNotPlainIpv4NeverConnect) {
         record.result = 1;
         EXPECT_EQ(CommandExchange(record, ip, server.port(), kRequest, options()), 0) << ip;
     }
-    for (const std::string port : {"", "abc", "99999", "0"}) {
+    // Digits only: trailing text does not leave the leading digits as the port.
+    const std::vector<std::string> noPorts{"", "abc", "99999", "0", server.port() + "abc"};
+    for (const std::string& port : noPorts) {
         ExchangeRecord record;
         EXPECT_EQ(CommandExchange(record, "127.0.0.1", port, kRequest, options()), 0) << port;
     }
     EXPECT_EQ(server.connectionCount(), 0);
     EXPECT_TRUE(m_log.contains("Not a device address"));
-}
-
-TEST(DevicePort, LeadingDigitsOnly) {
-    EXPECT_EQ(DevicePort("8080"), 8080);
-    EXPECT_EQ(DevicePort("81abc"), 81);
-    EXPECT_EQ(DevicePort("abc"), 0);
-    EXPECT_EQ(DevicePort(""), 0);
-    EXPECT_EQ(DevicePort("65535"), 65535);
-    EXPECT_EQ(DevicePort("65536"), -1);
-    EXPECT_EQ(DevicePort("99999999999999999999"), -1);
 }
 
 TEST_F(ExchangeTest, UploadMovesTheBarBySixtyWhenTheLastPieceGoesOut) {

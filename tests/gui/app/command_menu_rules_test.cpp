@@ -16,9 +16,6 @@ tComUnitInfo Device(const char* name, const char* proj, const char* ip = "192.16
     return device;
 }
 
-// The rules as they apply once every command has its dialog.
-constexpr CommandAvailability kAllBuilt{true, true, true, true};
-
 struct Visible {
     bool upgrade, upload, restart, factoryDefault;
     bool operator==(const Visible&) const = default;
@@ -79,9 +76,8 @@ TEST(CommandMenuRules, ShowsTheDeviceCommandsOfTheCommandRowsClass) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CommandMenuState state = PopupMenu1Popup({c.device, c.mac, c.netmask, 1}, kAllBuilt);
+        const CommandMenuState state = PopupMenu1Popup({c.device, c.mac, c.netmask, 1});
         EXPECT_EQ(VisibleItems(state), c.expected);
-        EXPECT_TRUE(state.networkSetupVisible);
         EXPECT_EQ(state.networkSetupEnabled, c.networkSetupEnabled);
         EXPECT_TRUE(state.infoEnabled);
         EXPECT_TRUE(state.browseEnabled);
@@ -102,51 +98,12 @@ TEST(CommandMenuRules, TwoOrMoreSelectedRowsMakeItemThreeTheBatchSetupAndGreyDet
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);
-        const CommandMenuState state =
-            PopupMenu1Popup({&camera, "00:01", "255.0.0.0", c.selected}, kAllBuilt);
+        const CommandMenuState state = PopupMenu1Popup({&camera, "00:01", "255.0.0.0", c.selected});
         EXPECT_EQ(state.networkSetupCaption, c.caption);
         EXPECT_EQ(state.infoEnabled, c.single);
         EXPECT_EQ(state.browseEnabled, c.single);
         // The classification still follows the command row alone.
         EXPECT_EQ(VisibleItems(state), kCameraItems);
-    }
-}
-
-TEST(CommandMenuRules, ItemsWithoutTheirDialogAreHiddenAndEachComesBackUnderItsRule) {
-    const tComUnitInfo camera = Device("lobby", "MegaPixelCamera");
-    const tComUnitInfo nvr = Device("alley", "NVR");
-    // This build: both network setup dialogs; the upgrade dialog serves cameras only.
-    for (const tComUnitInfo* device : {&camera, &nvr}) {
-        const CommandMenuState state = PopupMenu1Popup({device, "00:01", "255.0.0.0", 1});
-        EXPECT_TRUE(state.networkSetupVisible);
-        EXPECT_TRUE(PopupMenu1Popup({device, "00:01", "255.0.0.0", 2}).networkSetupVisible);
-        EXPECT_EQ(state.softwareUpgradeVisible, device == &camera);
-        EXPECT_EQ(state.configFileUploadVisible, device == &camera);
-        EXPECT_TRUE(state.restartDeviceVisible);
-        EXPECT_EQ(state.factoryDefaultVisible, device == &camera);
-    }
-
-    // One switch per item; an available item still follows its rule (a recorder shows no upgrade).
-    struct Case {
-        CommandAvailability available;
-        const tComUnitInfo* device;
-        std::size_t selectedRows;
-        bool networkSetup, upgrade, upload;
-    } const cases[] = {
-        {{true, false, false, false}, &camera, 1, true, false, false},
-        {{true, false, false, false}, &camera, 2, false, false, false},
-        {{false, false, false, true}, &camera, 2, true, false, false},
-        {{false, false, false, true}, &camera, 1, false, false, false},
-        {{false, true, false, false}, &camera, 1, false, true, false},
-        {{false, false, true, false}, &camera, 1, false, false, true},
-        {{true, true, true, true}, &nvr, 1, true, false, false},
-    };
-    for (const Case& c : cases) {
-        const CommandMenuState state =
-            PopupMenu1Popup({c.device, "00:01", "255.0.0.0", c.selectedRows}, c.available);
-        EXPECT_EQ(state.networkSetupVisible, c.networkSetup);
-        EXPECT_EQ(state.softwareUpgradeVisible, c.upgrade);
-        EXPECT_EQ(state.configFileUploadVisible, c.upload);
     }
 }
 

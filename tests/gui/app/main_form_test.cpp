@@ -90,7 +90,7 @@ void MainFormTest::firstStartCreatesTheSettingsAndComesUpInEnglish() {
     QStringList items;
     for (QAction* item : child<QMenu>("PopupMenu1").actions()) {
         items << item->objectName();
-        QVERIFY2(!item->isEnabled(), qPrintable(item->objectName())); // their commands are not built yet
+        QVERIFY2(!item->isEnabled(), qPrintable(item->objectName())); // until the menu first opens
     }
     QCOMPARE(items, QStringList({"Info1", "Browser1", "NetworkSetup1", "SoftwareUpgrade1",
                                  "ConfigFileUpload1", "RestartDevice1", "FactoryDefault1"}));
