@@ -9,6 +9,7 @@ namespace zeltra {
 void DeviceList::clear() {
     m_records.clear();
     m_firstByKey.clear();
+    m_disputedMacs.clear();
 }
 
 std::string DeviceList::key(std::string_view ip, std::string_view mac) {
@@ -60,6 +61,24 @@ bool DeviceList::erase(std::string_view ip, std::string_view mac) {
     m_records.erase(it->second);
     reindex(k);
     return true;
+}
+
+namespace {
+std::string UpperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+} // namespace
+
+void DeviceList::noteDisputedMac(std::string_view mac) {
+    m_disputedMacs.insert(UpperCase(mac));
+}
+
+bool DeviceList::macDisputed(std::string_view mac) const {
+    return !m_disputedMacs.empty() && m_disputedMacs.count(UpperCase(mac)) != 0;
 }
 
 void DeviceList::reindex(const std::string& k) {

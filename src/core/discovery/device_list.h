@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zeltra {
 
@@ -36,6 +37,11 @@ public:
     // Removes the first record with this ip and mac; false when there is none.
     bool erase(std::string_view ip, std::string_view mac);
 
+    // A record that repeated a listed ip and mac with other fields was dropped as a duplicate: two
+    // devices answer for this MAC although one row shows it. Kept (letters of any case) until clear().
+    void noteDisputedMac(std::string_view mac);
+    bool macDisputed(std::string_view mac) const;
+
     std::size_t size() const { return m_records.size(); }
     bool empty() const { return m_records.empty(); }
     const_iterator begin() const { return m_records.begin(); }
@@ -51,6 +57,7 @@ private:
 
     std::list<tComUnitInfo> m_records;
     std::unordered_map<std::string, Position> m_firstByKey;
+    std::unordered_set<std::string> m_disputedMacs; // upper case
 };
 
 } // namespace zeltra

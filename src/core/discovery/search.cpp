@@ -3,6 +3,7 @@
 #include "discovery/packet.h"
 #include "discovery/wire.h"
 #include "util/debug_log.h"
+#include "util/fixed_text.h"
 
 #include <cstring>
 #include <memory>
@@ -48,11 +49,18 @@ int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t leng
         const bool terminated = textLength < length - offset;
         const int flag = terminated ? DM_ParsePacket(text, &record)
                                     : DM_ParsePacket(std::string(text, textLength).c_str(), &record);
-        if (flag == kFlagDeviceInfo && !m_devices.find(record.ip, record.mac) && m_limit.admit(record)) {
-            const tComUnitInfo& stored = m_devices.append(record);
-            ++added;
-            if (m_onShownRow && m_filter.passes(stored))
-                m_onShownRow(stored);
+        if (flag == kFlagDeviceInfo) {
+            if (const tComUnitInfo* listed = m_devices.find(record.ip, record.mac)) {
+                // The same device answering twice is one record; another device copying its ip and mac is
+                // dropped here, but its MAC can no longer name one device.
+                if (std::memcmp(listed, &record, sizeof record) != 0)
+                    m_devices.noteDisputedMac(FieldText(record.mac));
+            } else if (m_limit.admit(record)) {
+                const tComUnitInfo& stored = m_devices.append(record);
+                ++added;
+                if (m_onShownRow && m_filter.passes(stored))
+                    m_onShownRow(stored);
+            }
         }
         offset += textLength + 1;
     }

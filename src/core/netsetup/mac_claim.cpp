@@ -26,7 +26,7 @@ std::optional<MacClaim> SharedMacClaim(const DeviceList& devices, std::string_vi
         if (std::find(claim.addresses.begin(), claim.addresses.end(), address) == claim.addresses.end())
             claim.addresses.push_back(address);
     }
-    if (!differ)
+    if (!differ && !(first != nullptr && devices.macDisputed(mac)))
         return std::nullopt;
     return claim;
 }

@@ -97,6 +97,25 @@ TEST_F(SearchFixture, DuplicatesAreDroppedButSameMacAtAnotherAddressIsKept) {
     EXPECT_EQ(shownIps, (std::vector<std::string>{"10.77.1.1", "10.77.1.9"}));
 }
 
+TEST_F(SearchFixture, ADecoyCopyingAnAddressAndMacWithOtherFieldsDisputesTheMac) {
+    const std::string decoy = WireEncodeText("Brevane,01,CAM,MegaPixelCamera,name,10.77.1.1,80,255.255.0.0,"
+                                             "10.77.0.66,10.77.0.66," +
+                                             Mac(1) + ",dev,static,0");
+    channel.queueDatagram(decoy);
+    channel.queueDatagram(Reply("10.77.1.1", Mac(1)));
+    channel.queueDatagram(Reply("10.77.1.2", Mac(2)));
+    channel.queueQuiet();
+    channel.queueDatagram(Reply("10.77.1.2", Mac(2))); // the same device answering the second pass
+    channel.queueQuiet();
+    run();
+    EXPECT_EQ(devices.size(), 2u);
+    EXPECT_TRUE(devices.macDisputed(Mac(1)));
+    EXPECT_TRUE(devices.macDisputed("00:0F:00:00:01:01"));
+    EXPECT_FALSE(devices.macDisputed(Mac(2)));
+    devices.clear();
+    EXPECT_FALSE(devices.macDisputed(Mac(1)));
+}
+
 TEST_F(SearchFixture, FilteredDevicesStayInTheListAndAreStillDeduplicated) {
     channel.queueDatagram(Reply("10.77.1.1", Mac(1), "MegaPixelCamera"));
     channel.queueDatagram(Reply("10.77.1.2", Mac(2), "VideoServer"));

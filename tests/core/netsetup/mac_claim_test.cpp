@@ -48,6 +48,18 @@ TEST(SharedMacClaim, DifferentRecordsWithOneMac) {
     }
 }
 
+TEST(SharedMacClaim, AMacTheSearchSawDisputedIsShared) {
+    DeviceList devices;
+    devices.append(Record("10.0.0.5", "02:aa"));
+    devices.append(Record("10.0.0.6", "02:bb"));
+    devices.noteDisputedMac("02:AA"); // a copy of 10.0.0.5 with other fields was dropped
+    const auto claim = SharedMacClaim(devices, "02:aa");
+    ASSERT_TRUE(claim);
+    EXPECT_EQ(claim->addresses, std::vector<std::string>{"10.0.0.5"});
+    EXPECT_FALSE(SharedMacClaim(devices, "02:bb"));
+    EXPECT_FALSE(SharedMacClaim(devices, "02:cc"));
+}
+
 TEST(SharedMacClaims, EachMacOnceAndTheWarningNamesEveryAddress) {
     DeviceList devices;
     for (const auto& record :
