@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringDecoder>
+#include <QStringList>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,17 @@ inline QString DeviceText(std::string_view bytes, bool* exact = nullptr) {
     if (exact != nullptr)
         *exact = isUtf8 && !controls;
     return text;
+}
+
+// A message of our own lines that may carry device text (an address, a gateway a device reported): each
+// line shown as DeviceText, the line breaks between them kept.
+inline QString MessageWithDeviceText(std::string_view message) {
+    QStringList lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = message.find('\n', start)) != std::string_view::npos; start = end + 1)
+        lines << DeviceText(message.substr(start, end - start));
+    lines << DeviceText(message.substr(start));
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace zeltra::gui

@@ -46,7 +46,7 @@ DeviceMessageSink WorkerMessageBoxes::sink() const {
         auto seen = std::make_shared<bool>(false);
         dispatcher.post([state, parent, message, seen] {
             if (!state->closed) // only the window thread writes it, so no lock is needed to read it here
-                ShowMessageBox({parent, ToQString(message.text), ToQString(message.caption),
+                ShowMessageBox({parent, MessageWithDeviceText(message.text), ToQString(message.caption),
                                 BoxIcon(message.icon), QMessageBox::Ok});
             const std::lock_guard guard(state->mutex);
             *seen = true;

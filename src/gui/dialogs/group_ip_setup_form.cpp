@@ -146,8 +146,8 @@ void TGroupIpSetupForm::clearAllocations() {
 }
 
 void TGroupIpSetupForm::box(const std::string& text, QMessageBox::Icon icon, const QString& caption) {
-    ShowMessageBox({this, ToQString(text), caption.isEmpty() ? Item(ItemStringEntry::Notice) : caption, icon,
-                    QMessageBox::Ok});
+    ShowMessageBox({this, MessageWithDeviceText(text),
+                    caption.isEmpty() ? Item(ItemStringEntry::Notice) : caption, icon, QMessageBox::Ok});
 }
 
 void TGroupIpSetupForm::reject() {

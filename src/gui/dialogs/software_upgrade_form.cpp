@@ -224,8 +224,8 @@ void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string
     // Every driver has ended; the last statuses may still wait in the queue behind the dialog's closing.
     QCoreApplication::sendPostedEvents(&m_dispatcher, QEvent::MetaCall);
     for (const DeviceMessage& box : run.gatheredMessages())
-        ShowMessageBox(
-            {this, ToQString(box.text), ToQString(box.caption), BoxIcon(box.icon), QMessageBox::Ok});
+        ShowMessageBox({this, MessageWithDeviceText(box.text), ToQString(box.caption), BoxIcon(box.icon),
+                        QMessageBox::Ok});
     if (singleOutcome)
         ShowMessageBox({this, ToQString(UpgradeStatusText(*singleOutcome, false)), QString(),
                         QMessageBox::NoIcon, QMessageBox::Ok});

@@ -46,7 +46,8 @@ void WorkerMessageBoxesTest::boxIsShownOnTheWindowThreadAndHoldsOnlyItsWorker() 
 
     const DeviceMessageSink sink = boxes.sink();
     std::thread raiser([&] {
-        sink({"Invalid file!", "Notice", MessageIcon::Information});
+        // The line naming the device carries what the device sent: its controls must not reach the box.
+        sink({"Invalid file!\n10.0.0.5\x1b[2J\xe2\x80\xae", "Notice", MessageIcon::Information});
         raiserReturned = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(raiserReturned, 5000);
@@ -54,7 +55,7 @@ void WorkerMessageBoxesTest::boxIsShownOnTheWindowThreadAndHoldsOnlyItsWorker() 
     other.join();
 
     QCOMPARE(shown.size(), std::size_t{1});
-    QCOMPARE(shown.front().text, QStringLiteral("Invalid file!"));
+    QCOMPARE(shown.front().text, QStringLiteral("Invalid file!\n10.0.0.5\uFFFD[2J\uFFFD"));
     QCOMPARE(shown.front().caption, QStringLiteral("Notice"));
     QCOMPARE(shown.front().icon, QMessageBox::Information);
     QVERIFY(onWindowThread);
