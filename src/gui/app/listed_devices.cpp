@@ -1,6 +1,7 @@
 #include "app/listed_devices.h"
 
 #include "app/device_grid.h"
+#include "discovery/device_address.h"
 #include "discovery/device_list.h"
 #include "discovery/grid_sort.h"
 #include "discovery/packet.h"
@@ -53,7 +54,10 @@ void ListReplyRecords(DeviceList& devices, DeviceGrid& grid, const std::vector<A
     const ProjectFilter projects{std::string(filter)};
     for (const std::string& text : records) {
         tComUnitInfo record{};
-        if (DM_ParsePacket(text.c_str(), &record) != kFlagDeviceInfo)
+        // A reply may not move a row to an address no device can hold (this computer, say), where later
+        // commands would take the installer's credentials.
+        if (DM_ParsePacket(text.c_str(), &record) != kFlagDeviceInfo ||
+            !CanBeDeviceAddress(FieldText(record.ip)))
             continue;
         const std::string_view mac = FieldText(record.mac);
         const auto device =

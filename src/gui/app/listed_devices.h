@@ -31,7 +31,8 @@ void ListDeviceRecord(DeviceList& devices, DeviceGrid& grid, const tComUnitInfo&
                       std::string_view previousIp, bool shown);
 
 // The device records (flag 01 texts) a network setup was answered with, each listed with the address
-// of the asked device of its MAC as the previous one; other texts are skipped.
+// of the asked device of its MAC as the previous one; other texts, and records at an address no device
+// can hold (CanBeDeviceAddress), are skipped.
 void ListReplyRecords(DeviceList& devices, DeviceGrid& grid, const std::vector<AskedDevice>& asked,
                       const std::vector<std::string>& records, std::string_view filter);
 

@@ -1,4 +1,6 @@
 #include "app/device_grid.h"
+#include "app/listed_devices.h"
+#include "discovery/device_list.h"
 #include "grid_clicks.h"
 #include "util/fixed_text.h"
 
@@ -59,6 +61,7 @@ private slots:
     void columnsKeepTheirShareOfTheWidth();
     void columnsNeverCutTheirWidestTextButKeepAUsersWidth();
     void sortColumnTitleShowsItsDirection();
+    void aReplyMovesItsRowOnlyToAnAddressADeviceCanHold();
 
 private:
     void search(const std::vector<GridRow>& rows);
@@ -496,6 +499,32 @@ void DeviceGridTest::sortColumnTitleShowsItsDirection() {
     const QImage descending = titleEnd(kColModel);
     QVERIFY(darkPixels(descending) >= 6);
     QVERIFY(descending != ascending);
+}
+
+void DeviceGridTest::aReplyMovesItsRowOnlyToAnAddressADeviceCanHold() {
+    constexpr const char* kMac = "02:5A:45:00:00:01";
+    DeviceList devices;
+    tComUnitInfo listed{};
+    CopyText(listed.ip, "10.0.0.10");
+    CopyText(listed.mac, kMac);
+    devices.append(listed);
+    GridRow row = kDevices[0];
+    row[kColMac] = kMac;
+    search({row});
+    const auto reply = [kMac](const char* ip) {
+        return std::string("Brevane,01,CamB,MegaPixelCamera,lobby,") + ip +
+               ",80,255.0.0.0,10.0.0.1,10.0.0.1," + kMac + ",dev,static,0";
+    };
+    const std::vector<gui::AskedDevice> asked{{"10.0.0.10", kMac}};
+    gui::ListReplyRecords(devices, *m_grid, asked, {reply("127.0.0.1"), reply("0.0.0.0"), reply("224.0.0.9")},
+                          "ALL");
+    QCOMPARE(m_grid->cellText(1, kColIp), std::string("10.0.0.10"));
+    QCOMPARE(devices.size(), std::size_t{1});
+    QVERIFY(devices.find("10.0.0.10", kMac) != nullptr);
+
+    gui::ListReplyRecords(devices, *m_grid, asked, {reply("10.0.0.11")}, "ALL");
+    QCOMPARE(m_grid->cellText(1, kColIp), std::string("10.0.0.11"));
+    QCOMPARE(m_grid->gridRowCount(), 2);
 }
 
 QTEST_MAIN(DeviceGridTest)
