@@ -5,22 +5,16 @@
 # Environment: COUNTS (default "500 2000 4000"), ROUNDS per count (default 3).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/bench_common.sh"
 
 readonly SPREAD_MS=100
 readonly FIRST_IP=10.77.1.1
 
-# One search in the namespace; prints "found granted-line store-full".
+# One search; prints "found granted-line store-full".
 one_round() {
-  local devices=$1 cli=$2 devsim=$3 out err found granted full
-  out=$(mktemp)
-  err=$(mktemp)
-  ip netns exec "$ZELTRA_DEVNS" "$devsim" --bind 0.0.0.0 --devices "$devices" \
-    --first-ip "$FIRST_IP" --spread-ms "$SPREAD_MS" --lifetime 30 >"$out" &
-  local devsim_pid=$!
-  # shellcheck disable=SC2064 # the PID and files are fixed now
-  trap "kill $devsim_pid 2>/dev/null; rm -f '$out' '$err'" EXIT
-  wait_for_devsim "$out"
+  local devices=$1 out=$bench_work/found.json err=$bench_work/search.log found granted full
+  start_devsim --bind 0.0.0.0 --devices "$devices" --first-ip "$FIRST_IP" --spread-ms "$SPREAD_MS" \
+    --lifetime 30
   "$cli" search --local "$ZELTRA_CLIENT_ADDR" --delay short --format json --verbose \
     >"$out" 2>"$err" || true
   found=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))))' "$out")
@@ -30,23 +24,13 @@ one_round() {
   echo "$found|${granted:-no grant line}|$full"
 }
 
-if [[ ${1:-} == --round ]]; then
-  shift
-  one_round "$@"
-  exit
-fi
-
-build_dir=${1:-$ZELTRA_BUILD_DIR}
-cli=$(program_path "$build_dir" zeltra-cli)
-devsim=$(program_path "$build_dir" zeltra-devsim)
-self=$(readlink -f "${BASH_SOURCE[0]}")
+run_round_if_asked "$@"
+bench_programs "${1:-$ZELTRA_BUILD_DIR}"
 
 printf '%-8s %-6s %-14s %-10s %s\n' devices round found/present store-full "receive buffer"
 for devices in ${COUNTS:-500 2000 4000}; do
   for ((round = 1; round <= ${ROUNDS:-3}; round++)); do
-    IFS='|' read -r found granted full < <(
-      "$ZELTRA_ROOT/scripts/netns-run" -- "$self" --round "$devices" "$cli" "$devsim"
-    )
+    IFS='|' read -r found granted full < <(in_namespaces -- "$devices")
     printf '%-8s %-6s %-14s %-10s %s\n' "$devices" "$round" "$found/$devices" "$full" "$granted"
   done
 done

@@ -7,60 +7,39 @@
 # Environment: DEVICES (default 1000), ROUNDS (default 1), PAUSE_S between rounds (default 15).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/bench_common.sh"
 
 readonly FIRST_IP=10.77.4.1
 readonly TARGET_MIB=200
 
-# One query in the namespace; prints "seconds|peak-kib|answered".
+# One query; prints "seconds|peak-kib|answered".
 one_round() {
-  local devices=$1 cli=$2 devsim=$3 config ready out timing
-  config=$(mktemp)
-  ready=$(mktemp)
-  out=$(mktemp)
-  timing=$(mktemp)
+  local devices=$1 config=$bench_work/site.json out=$bench_work/versions timing=$bench_work/timing
   python3 -c '
 import ipaddress, json, sys
 first = ipaddress.IPv4Address(sys.argv[1])
 print(json.dumps({"devices": [{"ip": str(first + i), "flood": True} for i in range(int(sys.argv[2]))]}))
 ' "$FIRST_IP" "$devices" >"$config"
-  ip netns exec "$ZELTRA_DEVNS" "$devsim" --bind 0.0.0.0 --http --config "$config" --lifetime 120 \
-    >"$ready" 2>/dev/null &
-  local devsim_pid=$!
-  # shellcheck disable=SC2064 # the PID and files are fixed now
-  trap "kill $devsim_pid 2>/dev/null; rm -f '$config' '$ready' '$out' '$timing'" EXIT
-  wait_for_devsim "$ready"
-  mapfile -t addresses < <(python3 -c '
-import ipaddress, sys
-first = ipaddress.IPv4Address(sys.argv[1])
-for i in range(int(sys.argv[2])): print(first + i)' "$FIRST_IP" "$devices")
-  local start end
-  start=$(date +%s.%N)
+  start_devsim --bind 0.0.0.0 --http --config "$config" --lifetime 120
+  mapfile -t addresses < <(device_addresses "$FIRST_IP" "$devices")
+  local start seconds
+  start=$(clock_s)
   /usr/bin/time -f '%M' -o "$timing" "$cli" fw-version "${addresses[@]}" >"$out" 2>/dev/null || true
-  end=$(date +%s.%N)
+  seconds=$(seconds_since "$start")
   local answered
   answered=$(grep -c $'\tunknown$' "$out" || true)
-  echo "$(python3 -c "print(f'{$end - $start:.3f}')")|$(tail -n 1 "$timing")|$answered"
+  echo "$seconds|$(tail -n 1 "$timing")|$answered"
 }
 
-if [[ ${1:-} == --round ]]; then
-  shift
-  one_round "$@"
-  exit
-fi
-
-build_dir=${1:-$ZELTRA_BUILD_DIR}
-cli=$(program_path "$build_dir" zeltra-cli)
-devsim=$(program_path "$build_dir" zeltra-devsim)
-self=$(readlink -f "${BASH_SOURCE[0]}")
+run_round_if_asked "$@"
+bench_programs "${1:-$ZELTRA_BUILD_DIR}"
 devices=${DEVICES:-1000}
 
 printf '%-8s %-6s %-10s %-14s %-8s %s\n' devices round wall-s peak-rss-mib target answered
 for ((round = 1; round <= ${ROUNDS:-1}; round++)); do
   ((round == 1)) || sleep "${PAUSE_S:-15}"
   IFS='|' read -r seconds peak_kib answered < <(
-    "$ZELTRA_ROOT/scripts/netns-run" --device-addrs "$FIRST_IP" "$devices" -- \
-      "$self" --round "$devices" "$cli" "$devsim"
+    in_namespaces --device-addrs "$FIRST_IP" "$devices" -- "$devices"
   )
   peak_mib=$((peak_kib / 1024))
   verdict=met

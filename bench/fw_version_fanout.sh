@@ -14,7 +14,7 @@
 # client reaches them through one route via the device side's address: one neighbour entry in all.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/bench_common.sh"
 
 readonly ON_LINK_FIRST_IP=10.77.4.1
 readonly ROUTED_FIRST_IP=10.78.0.1 ROUTED_NET=10.78.0.0/16
@@ -26,34 +26,20 @@ first_ip() {
 
 # The routed devices' addresses on the device side's loopback, and the client's one route to them.
 route_devices() {
-  local devices=$1 first n
-  first=$(python3 -c 'import ipaddress, sys; print(int(ipaddress.IPv4Address(sys.argv[1])))' "$ROUTED_FIRST_IP")
-  for ((n = first; n < first + devices; n++)); do
-    printf 'address add %d.%d.%d.%d/32 dev lo\n' $((n >> 24 & 255)) $((n >> 16 & 255)) $((n >> 8 & 255)) \
-      $((n & 255))
-  done | ip -n "$ZELTRA_DEVNS" -batch -
+  device_addresses "$ROUTED_FIRST_IP" "$1" | sed 's|.*|address add &/32 dev lo|' | ip -n "$ZELTRA_DEVNS" -batch -
   ip route add "$ROUTED_NET" via "$ZELTRA_DEVICE_ADDR"
 }
 
-# One query in the namespace; prints "seconds|versions|peak-threads|peak-rss-kib".
+# One query; prints "seconds|versions|peak-threads|peak-rss-kib".
 one_round() {
-  local devices=$1 slow_ms=$2 cli=$3 devsim=$4 ready out peak=0 rss=0 first
+  local devices=$1 slow_ms=$2 out=$bench_work/versions peak=0 rss=0 first
   first=$(first_ip "$devices")
   ((devices <= MOST_ON_LINK)) || route_devices "$devices"
-  ready=$(mktemp)
-  out=$(mktemp)
-  ip netns exec "$ZELTRA_DEVNS" "$devsim" --bind 0.0.0.0 --http --http-slow-ms "$slow_ms" \
-    --devices "$devices" --first-ip "$first" --lifetime 120 >"$ready" 2>/dev/null &
-  local devsim_pid=$!
-  # shellcheck disable=SC2064 # the PID and files are fixed now
-  trap "kill $devsim_pid 2>/dev/null; rm -f '$ready' '$out'" EXIT
-  wait_for_devsim "$ready"
-  mapfile -t addresses < <(python3 -c '
-import ipaddress, sys
-first = ipaddress.IPv4Address(sys.argv[1])
-for i in range(int(sys.argv[2])): print(first + i)' "$first" "$devices")
-  local start end
-  start=$(date +%s.%N)
+  start_devsim --bind 0.0.0.0 --http --http-slow-ms "$slow_ms" --devices "$devices" --first-ip "$first" \
+    --lifetime 120
+  mapfile -t addresses < <(device_addresses "$first" "$devices")
+  local start seconds
+  start=$(clock_s)
   "$cli" fw-version "${addresses[@]}" >"$out" 2>/dev/null &
   local cli_pid=$!
   while kill -0 "$cli_pid" 2>/dev/null; do
@@ -65,22 +51,14 @@ for i in range(int(sys.argv[2])): print(first + i)' "$first" "$devices")
     sleep 0.02
   done
   wait "$cli_pid" || true
-  end=$(date +%s.%N)
+  seconds=$(seconds_since "$start")
   local versions
   versions=$(grep -c $'\tV' "$out" || true)
-  echo "$(python3 -c "print(f'{$end - $start:.3f}')")|$versions|$peak|$rss"
+  echo "$seconds|$versions|$peak|$rss"
 }
 
-if [[ ${1:-} == --round ]]; then
-  shift
-  one_round "$@"
-  exit
-fi
-
-build_dir=${1:-$ZELTRA_BUILD_DIR}
-cli=$(program_path "$build_dir" zeltra-cli)
-devsim=$(program_path "$build_dir" zeltra-devsim)
-self=$(readlink -f "${BASH_SOURCE[0]}")
+run_round_if_asked "$@"
+bench_programs "${1:-$ZELTRA_BUILD_DIR}"
 devices=${DEVICES:-1000}
 slow_ms=${SLOW_MS:-200}
 
@@ -91,10 +69,7 @@ printf '%-8s %-6s %-10s %-14s %-12s %-13s %s\n' devices round wall-s over-slowes
   peak-rss-MiB
 for ((round = 1; round <= ${ROUNDS:-3}; round++)); do
   ((round == 1)) || sleep "${PAUSE_S:-15}"
-  IFS='|' read -r seconds versions peak rss < <(
-    "$ZELTRA_ROOT/scripts/netns-run" "${on_link[@]}" -- \
-      "$self" --round "$devices" "$slow_ms" "$cli" "$devsim"
-  )
+  IFS='|' read -r seconds versions peak rss < <(in_namespaces "${on_link[@]}" -- "$devices" "$slow_ms")
   over=$(python3 -c "print(f'{$seconds - $slow_ms / 1000:.3f}')")
   printf '%-8s %-6s %-10s %-14s %-12s %-13s %s\n' "$devices" "$round" "$seconds" "$over" "$versions/$devices" \
     "$peak" "$(python3 -c "print(f'{$rss / 1024:.1f}')")"

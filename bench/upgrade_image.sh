@@ -8,24 +8,20 @@
 # Environment: IMAGE_MIB (default 64), DEVICES (default 10), ROUNDS (default 5).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/bench_common.sh"
 
 readonly FIRST_IP=10.77.7.1
 readonly BOUNDARY=---------------------------7db2a13320374
 
 seconds_of() { # seconds_of COMMAND...: wall seconds of the command
-  local start end
-  start=$(date +%s.%N)
+  local start
+  start=$(clock_s)
   "$@" >/dev/null 2>&1
-  end=$(date +%s.%N)
-  python3 -c "print(f'{$end - $start:.3f}')"
+  seconds_since "$start"
 }
 
-in_namespace() {
-  local cli=$1 devsim=$2 mib=$3 devices=$4 rounds=$5 work
-  work=$(mktemp -d)
-  # shellcheck disable=SC2064 # the folder is fixed now
-  trap "rm -rf '$work'" EXIT
+one_round() {
+  local mib=$1 devices=$2 rounds=$3 work=$bench_work
   head -c "$((mib << 20))" /dev/urandom >"$work/uImage"
   # The body zeltra-cli sends in its API form, for curl.
   {
@@ -34,16 +30,8 @@ in_namespace() {
     cat "$work/uImage"
     printf '\r\n--%s--\r\n' "$BOUNDARY"
   } >"$work/body"
-  ip netns exec "$ZELTRA_DEVNS" "$devsim" --bind 0.0.0.0 --http --devices "$devices" --first-ip "$FIRST_IP" \
-    --lifetime 3000 >"$work/ready" 2>/dev/null &
-  local devsim_pid=$!
-  # shellcheck disable=SC2064
-  trap "kill $devsim_pid 2>/dev/null; rm -rf '$work'" EXIT
-  wait_for_devsim "$work/ready"
-  mapfile -t addresses < <(python3 -c '
-import ipaddress, sys
-first = ipaddress.IPv4Address(sys.argv[1])
-for i in range(int(sys.argv[2])): print(first + i)' "$FIRST_IP" "$devices")
+  start_devsim --bind 0.0.0.0 --http --devices "$devices" --first-ip "$FIRST_IP" --lifetime 3000
+  mapfile -t addresses < <(device_addresses "$FIRST_IP" "$devices")
 
   local peak_kib
   peak_kib=$(/usr/bin/time -v "$cli" upgrade --file "$work/uImage" "${addresses[@]}" 2>&1 >"$work/out" |
@@ -64,14 +52,7 @@ print(f'{$round:<6} {mib / c:<12.1f} {mib / u:<12.1f} {u / c:.2f}')"
   done
 }
 
-if [[ ${1:-} == --in-namespace ]]; then
-  shift
-  in_namespace "$@"
-  exit
-fi
-
-build_dir=${1:-$ZELTRA_BUILD_DIR}
+run_round_if_asked "$@"
+bench_programs "${1:-$ZELTRA_BUILD_DIR}"
 devices=${DEVICES:-10}
-"$ZELTRA_ROOT/scripts/netns-run" --device-addrs "$FIRST_IP" "$devices" -- \
-  "$(readlink -f "${BASH_SOURCE[0]}")" --in-namespace "$(program_path "$build_dir" zeltra-cli)" \
-  "$(program_path "$build_dir" zeltra-devsim)" "${IMAGE_MIB:-64}" "$devices" "${ROUNDS:-5}"
+in_namespaces --device-addrs "$FIRST_IP" "$devices" -- "${IMAGE_MIB:-64}" "$devices" "${ROUNDS:-5}"

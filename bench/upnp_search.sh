@@ -9,7 +9,7 @@
 # Environment: COUNTS (default "100"), ROUNDS per count (default 3).
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/bench_common.sh"
 
 readonly MX_SECONDS=3
 readonly FIRST_IP=10.78.0.1
@@ -20,60 +20,30 @@ hosts_for() {
   echo $((($1 + PER_HOST - 1) / PER_HOST))
 }
 
-# The address N steps after A.B.C.D.
-ip_after() {
-  local a b c d n
-  IFS=. read -r a b c d <<<"$1"
-  n=$(((a << 24 | b << 16 | c << 8 | d) + $2))
-  echo "$((n >> 24 & 255)).$((n >> 16 & 255)).$((n >> 8 & 255)).$((n & 255))"
-}
-
-simulators=()
-out=""
-stop_simulators() {
-  ((${#simulators[@]})) && kill "${simulators[@]}" 2>/dev/null
-  rm -f "$out"*
-}
-
-# One search in the namespace; prints "listed|seconds".
+# One search; prints "listed|seconds".
 one_round() {
-  local devices=$1 cli=$2 devsim=$3 start end listed host count address
-  out=$(mktemp)
-  trap stop_simulators EXIT
+  local devices=$1 out=$bench_work/descriptions.json start seconds listed host count address
   for ((host = 0; host < $(hosts_for "$devices"); host++)); do
     count=$((devices - host * PER_HOST < PER_HOST ? devices - host * PER_HOST : PER_HOST))
     address=$(ip_after "$FIRST_HOST" "$host")
-    ip netns exec "$ZELTRA_DEVNS" "$devsim" --bind "$address" --devices 1 --first-ip "$address" \
-      --upnp "$address" --upnp-devices "$count" --upnp-first-ip "$(ip_after "$FIRST_IP" $((host * PER_HOST)))" \
-      --upnp-makes AXIS --lifetime 30 >"$out.$host" &
-    simulators+=($!)
+    start_devsim --bind "$address" --devices 1 --first-ip "$address" --upnp "$address" --upnp-devices "$count" \
+      --upnp-first-ip "$(ip_after "$FIRST_IP" $((host * PER_HOST)))" --upnp-makes AXIS --lifetime 30
   done
-  for ((host = 0; host < $(hosts_for "$devices"); host++)); do
-    wait_for_devsim "$out.$host"
-  done
-  start=$(date +%s.%N)
+  start=$(clock_s)
   "$cli" upnp-info --local "$ZELTRA_CLIENT_ADDR" >"$out" 2>/dev/null || true
-  end=$(date +%s.%N)
+  seconds=$(seconds_since "$start" 2)
   listed=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))))' "$out")
-  echo "$listed|$(python3 -c "print(f'{$end - $start:.2f}')")"
+  echo "$listed|$seconds"
 }
 
-if [[ ${1:-} == --round ]]; then
-  shift
-  one_round "$@"
-  exit
-fi
-
-build_dir=${1:-$ZELTRA_BUILD_DIR}
-cli=$(program_path "$build_dir" zeltra-cli)
-devsim=$(program_path "$build_dir" zeltra-devsim)
-self=$(readlink -f "${BASH_SOURCE[0]}")
+run_round_if_asked "$@"
+bench_programs "${1:-$ZELTRA_BUILD_DIR}"
 
 printf '%-8s %-6s %-14s %-10s %s\n' devices round listed/present seconds "target (MX + 1 s)"
 for devices in ${COUNTS:-100}; do
   for ((round = 1; round <= ${ROUNDS:-3}; round++)); do
-    IFS='|' read -r listed seconds < <("$ZELTRA_ROOT/scripts/netns-run" --device-addrs "$FIRST_HOST" \
-      "$(hosts_for "$devices")" -- "$self" --round "$devices" "$cli" "$devsim")
+    IFS='|' read -r listed seconds < <(in_namespaces --device-addrs "$FIRST_HOST" "$(hosts_for "$devices")" -- \
+      "$devices")
     printf '%-8s %-6s %-14s %-10s %s\n' "$devices" "$round" "$listed/$devices" "$seconds" "$((MX_SECONDS + 1))"
   done
 done

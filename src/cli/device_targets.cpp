@@ -3,7 +3,6 @@
 #include "cli_options.h"
 #include "net/ipv4.h"
 #include "net/port_text.h"
-#include "util/debug_log.h"
 
 #include <cstdlib>
 #include <memory>
@@ -58,14 +57,6 @@ DeviceMessageSink PrintingMessageSink(std::ostream& err) {
         std::lock_guard guard(*lock);
         err << (message.caption.empty() ? "Notice" : message.caption) << ": " << message.text << '\n';
     };
-}
-
-void LogToStream(std::ostream& err) {
-    SetDebugLogSink([&err](std::string_view line) {
-        err << line;
-        if (line.empty() || line.back() != '\n')
-            err << '\n';
-    });
 }
 
 } // namespace zeltra::cli

@@ -35,7 +35,4 @@ Credentials ReadCredentials(const CliOptions& options);
 // Prints each box as "caption: text" on err, one whole box at a time, from any worker thread.
 DeviceMessageSink PrintingMessageSink(std::ostream& err);
 
-// Sends the debug log to err while the command runs (--verbose).
-void LogToStream(std::ostream& err);
-
 } // namespace zeltra::cli

@@ -1,5 +1,6 @@
 #include "network_command.h"
 
+#include "cli_command.h"
 #include "cli_options.h"
 #include "device_targets.h"
 #include "discovery/grid_sort.h"
@@ -24,28 +25,6 @@ namespace zeltra::cli {
 
 namespace {
 
-constexpr const char* kSetNetworkUsage =
-    "usage: zeltra-cli set-network --mac MAC --mode static|dhcp [--ip A] [--netmask M] [--gateway G]\n"
-    "                              [--dns D] [--user U] [--password P] [search options] [--verbose]\n"
-    "search options: [--local ADDR] [--relay ADDR] [--protocol udp|tcp] [--delay short|middle|long]\n"
-    "                [--filter TEXT]\n"
-    "The password may also come from the ZELTRA_PASSWORD environment variable.\n";
-
-constexpr const char* kBatchNetworkUsage =
-    "usage: zeltra-cli batch-network --mac MAC [--mac MAC ...] (--dhcp | --start-ip A.B.C.D)\n"
-    "                                [--gateway G] [--netmask M] [--dns D] [--user U] [--password P]\n"
-    "                                [search options] [--verbose]\n"
-    "search options: [--local ADDR] [--relay ADDR] [--protocol udp|tcp] [--delay short|middle|long]\n"
-    "                [--filter TEXT]\n"
-    "The password may also come from the ZELTRA_PASSWORD environment variable.\n";
-
-const std::set<std::string> kSearchValued = {"local", "relay", "protocol", "delay", "filter"};
-
-std::set<std::string> WithSearchOptions(std::set<std::string> valued) {
-    valued.insert(kSearchValued.begin(), kSearchValued.end());
-    return valued;
-}
-
 bool SameMac(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -60,19 +39,13 @@ struct Searched {
 };
 
 // Checks what every such command needs, reads the search options and searches. Returns nothing with
-// exitCode set when the command ends here (help, usage error, no search possible).
-std::optional<Searched> SearchFirst(const CliOptions& options, const char* command, const char* usage,
-                                    std::ostream& out, std::ostream& err, int& exitCode) {
+// exitCode set when the command ends here (usage error, no search possible).
+std::optional<Searched> SearchFirst(const CommandCall& call, int& exitCode) {
+    const CliOptions& options = call.options;
     auto usageError = [&](const std::string& message) {
-        err << "zeltra-cli " << command << ": " << message << '\n' << usage;
-        exitCode = 2;
+        exitCode = UsageError(call, message);
         return std::nullopt;
     };
-    if (options.flag("help")) {
-        out << usage;
-        exitCode = 0;
-        return std::nullopt;
-    }
     if (!options.positional().empty())
         return usageError("unexpected argument '" + options.positional().front() + "'");
     if (options.values("mac").empty())
@@ -81,12 +54,10 @@ std::optional<Searched> SearchFirst(const CliOptions& options, const char* comma
     SearchPlan plan;
     if (const auto problem = ReadSearchOptions(options, plan))
         return usageError(*problem);
-    if (options.flag("verbose"))
-        LogToStream(err);
     searched.result = RunPlannedSearch(plan);
     if (searched.result.status != SearchStatus::Done) {
-        err << "zeltra-cli " << command
-            << ": the search failed (run 'zeltra-cli search' with the same options)\n";
+        call.err << "zeltra-cli " << call.command.name
+                 << ": the search failed (run 'zeltra-cli search' with the same options)\n";
         exitCode = 1;
         return std::nullopt;
     }
@@ -107,10 +78,6 @@ const tComUnitInfo* FindByMac(const SearchResult& result, std::string_view mac) 
         if (SameMac(row[kColMac], mac))
             return result.devices.find(row[kColIp].c_str(), row[kColMac].c_str());
     return nullptr;
-}
-
-void EndCommand() {
-    SetDebugLogSink(nullptr);
 }
 
 std::optional<AddressMode> ReadMode(const std::optional<std::string>& mode) {
@@ -149,41 +116,27 @@ std::optional<std::string> CheckTypedFields(const CliOptions& options, const Net
 
 } // namespace
 
-int RunSetNetworkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CliOptions options(
-        WithSearchOptions({"mac", "mode", "ip", "netmask", "gateway", "dns", "user", "password"}),
-        {"verbose", "help"});
-    if (!options.parse(args)) {
-        err << "zeltra-cli set-network: " << options.error() << '\n' << kSetNetworkUsage;
-        return 2;
-    }
+int RunSetNetworkCommand(const CommandCall& call) {
+    const CliOptions& options = call.options;
+    std::ostream& err = call.err;
     const std::optional<AddressMode> mode = ReadMode(options.value("mode"));
-    if (!mode && !options.flag("help")) {
-        err << "zeltra-cli set-network: --mode static|dhcp is required\n" << kSetNetworkUsage;
-        return 2;
-    }
-    if (options.values("mac").size() > 1) {
-        err << "zeltra-cli set-network: one --mac only (batch-network takes several)\n" << kSetNetworkUsage;
-        return 2;
-    }
+    if (!mode)
+        return UsageError(call, "--mode static|dhcp is required");
+    if (options.values("mac").size() > 1)
+        return UsageError(call, "one --mac only (batch-network takes several)");
     int exitCode = 0;
-    const std::optional<Searched> searched =
-        SearchFirst(options, "set-network", kSetNetworkUsage, out, err, exitCode);
-    if (!searched) {
-        EndCommand();
+    const std::optional<Searched> searched = SearchFirst(call, exitCode);
+    if (!searched)
         return exitCode;
-    }
     const std::string mac = *options.value("mac");
     const tComUnitInfo* device = FindByMac(searched->result, mac);
     if (device == nullptr) {
         err << "zeltra-cli set-network: no searched device has the MAC " << DisplayText(mac)
             << "; nothing sent\n";
-        EndCommand();
         return 1;
     }
     if (const auto claim = SharedMacClaim(searched->result.devices, FieldText(device->mac))) {
         err << "zeltra-cli set-network: " << SharedMacText({*claim}) << "; nothing sent\n";
-        EndCommand();
         return 1;
     }
     NetFormFields fields{options.value("ip").value_or(std::string(FieldText(device->ip))),
@@ -199,7 +152,6 @@ int RunSetNetworkCommand(const std::vector<std::string>& args, std::ostream& out
         refusal = Text(MessageEntry::IpAddressConflict);
     if (refusal) {
         err << "zeltra-cli set-network: " << *refusal << "; nothing sent\n";
-        EndCommand();
         return 2;
     }
     DebugLog("m_IDPW_flag - [%s]", DisplayText(FieldText(device->idpw)).c_str());
@@ -207,30 +159,19 @@ int RunSetNetworkCommand(const std::vector<std::string>& args, std::ostream& out
     const Credentials credentials = credentialed ? ReadCredentials(options) : Credentials{};
     const tComUnitInfo command = NetFormCommand(*device, fields, credentials.user, credentials.password);
     const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, searched->route, credentialed);
-    out << SetNetworkReportText(outcome) << '\n';
-    EndCommand();
+    call.out << SetNetworkReportText(outcome) << '\n';
     return outcome == SetNetworkOutcome::Sent ? 0 : 1;
 }
 
-int RunBatchNetworkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CliOptions options(
-        WithSearchOptions({"mac", "start-ip", "gateway", "netmask", "dns", "user", "password"}),
-        {"dhcp", "verbose", "help"});
-    if (!options.parse(args)) {
-        err << "zeltra-cli batch-network: " << options.error() << '\n' << kBatchNetworkUsage;
-        return 2;
-    }
-    if (!options.flag("help") && options.flag("dhcp") == options.value("start-ip").has_value()) {
-        err << "zeltra-cli batch-network: give either --dhcp or --start-ip A.B.C.D\n" << kBatchNetworkUsage;
-        return 2;
-    }
+int RunBatchNetworkCommand(const CommandCall& call) {
+    const CliOptions& options = call.options;
+    std::ostream& err = call.err;
+    if (options.flag("dhcp") == options.value("start-ip").has_value())
+        return UsageError(call, "give either --dhcp or --start-ip A.B.C.D");
     int exitCode = 0;
-    const std::optional<Searched> searched =
-        SearchFirst(options, "batch-network", kBatchNetworkUsage, out, err, exitCode);
-    if (!searched) {
-        EndCommand();
+    const std::optional<Searched> searched = SearchFirst(call, exitCode);
+    if (!searched)
         return exitCode;
-    }
     const DeviceList& devices = searched->result.devices;
     std::vector<BatchRow> rows;
     for (const std::string& mac : options.values("mac")) {
@@ -238,7 +179,6 @@ int RunBatchNetworkCommand(const std::vector<std::string>& args, std::ostream& o
         if (device == nullptr) {
             err << "zeltra-cli batch-network: no searched device has the MAC " << DisplayText(mac)
                 << "; nothing sent\n";
-            EndCommand();
             return 1;
         }
         rows.push_back(BatchRowFor(*device));
@@ -248,13 +188,11 @@ int RunBatchNetworkCommand(const std::vector<std::string>& args, std::ostream& o
         macs.emplace_back(FieldText(row.device.mac));
     if (const std::vector<MacClaim> claims = SharedMacClaims(devices, macs); !claims.empty()) {
         err << "zeltra-cli batch-network: " << SharedMacText(claims) << "; nothing sent\n";
-        EndCommand();
         return 1;
     }
     const bool dhcp = options.flag("dhcp");
     auto refuse = [&](const std::string& text) {
         err << "zeltra-cli batch-network: " << text << "; nothing sent\n";
-        EndCommand();
         return 2;
     };
     const struct {
@@ -294,10 +232,9 @@ int RunBatchNetworkCommand(const std::vector<std::string>& args, std::ostream& o
     RunBatchSetNetwork(
         rows, dhcp ? "dhcp" : "static", searched->route, [&](std::size_t row, SetNetworkOutcome outcome) {
             allSucceeded = allSucceeded && outcome == SetNetworkOutcome::Sent;
-            out << DisplayText(FieldText(rows[row].device.ip)) << '\t' << BatchRowStatus(outcome) << '\n'
-                << std::flush;
+            call.out << DisplayText(FieldText(rows[row].device.ip)) << '\t' << BatchRowStatus(outcome) << '\n'
+                     << std::flush;
         });
-    EndCommand();
     return allSucceeded ? 0 : 1;
 }
 

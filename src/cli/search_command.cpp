@@ -1,5 +1,6 @@
 #include "search_command.h"
 
+#include "cli_command.h"
 #include "cli_options.h"
 #include "device_output.h"
 #include "device_targets.h"
@@ -17,15 +18,52 @@
 #include "upnp/upnp_listing.h"
 #include "util/debug_log.h"
 
-#include <iostream>
 #include <optional>
 
 namespace zeltra::cli {
 
-const char* const kSearchUsage =
-    "usage: zeltra-cli search [--local ADDR] [--relay ADDR] [--protocol udp|tcp|httpcmd]\n"
-    "                         [--delay short|middle|long] [--filter TEXT] [--upnp]\n"
-    "                         [--format table|json|csv] [--verbose]\n";
+namespace {
+
+// The values of --protocol and --delay, in the order the usage and the messages name them.
+template <class Value> struct Choice {
+    const char* name;
+    Value value;
+};
+
+constexpr Choice<SearchWay> kProtocols[] = {
+    {"udp", SearchWay::UdpRelay}, {"tcp", SearchWay::TcpRelay}, {"httpcmd", SearchWay::RelayPage}};
+constexpr Choice<DelayTime> kDelays[] = {
+    {"short", DelayTime::Short}, {"middle", DelayTime::Middle}, {"long", DelayTime::Long}};
+
+template <class Value, std::size_t N>
+std::string ChoiceNames(const Choice<Value> (&choices)[N], const char* separator) {
+    std::string names;
+    for (const Choice<Value>& choice : choices)
+        names += (names.empty() ? "" : separator) + std::string(choice.name);
+    return names;
+}
+
+template <class Value, std::size_t N>
+std::optional<Value> FindChoice(const Choice<Value> (&choices)[N], const std::string& name) {
+    for (const Choice<Value>& choice : choices)
+        if (name == choice.name)
+            return choice.value;
+    return std::nullopt;
+}
+
+} // namespace
+
+const std::set<std::string>& SearchOptionNames() {
+    static const std::set<std::string> names = {"local", "relay", "protocol", "delay", "filter"};
+    return names;
+}
+
+std::string SearchOptionsUsage() {
+    const std::string protocols = ChoiceNames(kProtocols, "|");
+    const std::string delays = ChoiceNames(kDelays, "|");
+    return "search options: [--local ADDR] [--relay ADDR] [--protocol " + protocols + "]\n" +
+           "                [--delay " + delays + "] [--filter TEXT]\n";
+}
 
 std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPlan& plan) {
     if (const auto local = options.value("local")) {
@@ -46,24 +84,16 @@ std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPl
     if (protocol) {
         if (plan.relayAddress.empty())
             return std::string("--protocol applies to a relay search: give --relay ADDR too");
-        if (*protocol == "udp")
-            plan.way = SearchWay::UdpRelay;
-        else if (*protocol == "tcp")
-            plan.way = SearchWay::TcpRelay;
-        else if (*protocol == "httpcmd")
-            plan.way = SearchWay::RelayPage;
-        else
-            return std::string("--protocol: '" + *protocol + "' is not one of udp, tcp, httpcmd");
+        const std::optional<SearchWay> way = FindChoice(kProtocols, *protocol);
+        if (!way)
+            return "--protocol: '" + *protocol + "' is not one of " + ChoiceNames(kProtocols, ", ");
+        plan.way = *way;
     }
     if (const auto delay = options.value("delay")) {
-        if (*delay == "short")
-            plan.delay = DelayTime::Short;
-        else if (*delay == "middle")
-            plan.delay = DelayTime::Middle;
-        else if (*delay == "long")
-            plan.delay = DelayTime::Long;
-        else
-            return std::string("--delay: '" + *delay + "' is not one of short, middle, long");
+        const std::optional<DelayTime> time = FindChoice(kDelays, *delay);
+        if (!time)
+            return "--delay: '" + *delay + "' is not one of " + ChoiceNames(kDelays, ", ");
+        plan.delay = *time;
     }
     if (const auto filter = options.value("filter"))
         plan.filter = *filter;
@@ -94,10 +124,11 @@ struct SearchSettings {
 };
 
 // Reads and checks the options; on failure returns nothing and has written a message naming the problem.
-std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostream& err) {
+std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
+    const CliOptions& options = call.options;
     SearchSettings settings;
     auto fail = [&](const std::string& message) {
-        err << "zeltra-cli search: " << message << '\n' << kSearchUsage;
+        UsageError(call, message);
         return std::nullopt;
     };
     if (!options.positional().empty())
@@ -106,16 +137,10 @@ std::optional<SearchSettings> ReadSettings(const CliOptions& options, std::ostre
 
     if (const auto problem = ReadSearchOptions(options, settings.plan))
         return fail(*problem);
-    if (const auto format = options.value("format")) {
-        if (*format == "table")
-            settings.format = OutputFormat::Table;
-        else if (*format == "json")
-            settings.format = OutputFormat::Json;
-        else if (*format == "csv")
-            settings.format = OutputFormat::Csv;
-        else
-            return fail("--format: '" + *format + "' is not one of table, json, csv");
-    }
+    const std::optional<OutputFormat> format = ReadOutputFormat(call, true);
+    if (!format)
+        return std::nullopt;
+    settings.format = *format;
     return settings;
 }
 
@@ -142,22 +167,12 @@ void WriteDevices(std::ostream& out, OutputFormat format, const DeviceList& devi
 
 } // namespace
 
-int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CliOptions options({"local", "relay", "protocol", "delay", "filter", "format"},
-                       {"upnp", "verbose", "help"});
-    if (!options.parse(args)) {
-        err << "zeltra-cli search: " << options.error() << '\n' << kSearchUsage;
-        return 2;
-    }
-    if (options.flag("help")) {
-        out << kSearchUsage;
-        return 0;
-    }
-    if (options.flag("verbose"))
-        LogToStream(err);
-    std::optional<SearchSettings> settings = ReadSettings(options, err);
+int RunSearchCommand(const CommandCall& call) {
+    std::ostream& out = call.out;
+    std::ostream& err = call.err;
+    std::optional<SearchSettings> settings = ReadSettings(call);
     if (!settings)
-        return 2;
+        return kUsageExit;
 
     SearchPlan& plan = settings->plan;
     const bool upnp = settings->upnp && ProjectFilter(plan.filter).takesUpnpDevices();
@@ -187,7 +202,6 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
 
     if (result.status == SearchStatus::NoAdapter) {
         err << "zeltra-cli search: " << kNoAdapterText << '\n';
-        SetDebugLogSink(nullptr);
         return 1;
     }
     if (result.status == SearchStatus::SocketFailed) {
@@ -227,7 +241,6 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     WriteDevices(out, settings->format, result.devices, result.rows, upnpListing);
     if (none)
         err << Text(ItemStringEntry::NoDeviceFound) << '\n';
-    SetDebugLogSink(nullptr);
     return none ? 1 : 0;
 }
 

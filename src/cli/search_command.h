@@ -3,22 +3,27 @@
 #include "discovery/search_run.h"
 
 #include <optional>
-#include <ostream>
+#include <set>
 #include <string>
-#include <vector>
 
 namespace zeltra::cli {
 
+struct CommandCall;
+
 // `zeltra-cli search`: finds devices and lists them as the device grid would show them after a search.
 // Returns 0 when at least one device is listed, 1 when none, 2 for usage errors.
-int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunSearchCommand(const CommandCall& call);
 
-extern const char* const kSearchUsage;
+// The search options: --local, --relay, --protocol, --delay and --filter, which the commands that search
+// first share with search.
+const std::set<std::string>& SearchOptionNames();
+
+// Their usage, "search options: ...", with every value the reader below takes.
+std::string SearchOptionsUsage();
 
 class CliOptions;
 
-// Reads --local, --relay, --protocol, --delay and --filter into plan (the commands that search first
-// share them); on a bad value returns the message naming it.
+// Reads the search options into plan; on a bad value returns the message naming it.
 std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPlan& plan);
 
 // The address the UDP ways and the UPnP search go out from: the plan's, else the default adapter's.

@@ -1,13 +1,12 @@
 #include "upgrade_command.h"
 
+#include "cli_command.h"
 #include "cli_options.h"
-#include "device_command.h"
 #include "device_output.h"
 #include "device_targets.h"
 #include "httpops/upgrade_run.h"
 #include "httpops/upload_thread_release.h"
 #include "i18n/message_entries.h"
-#include "util/debug_log.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,14 +19,6 @@
 namespace zeltra::cli {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: zeltra-cli upgrade|upload-config --file PATH [--user U] [--password P] [--format table|json]\n"
-    "                  [--verbose] DEVICE...\n"
-    "  upgrade sends a firmware image, upload-config a configuration file (its name must contain\n"
-    "  \"config_file\") to every DEVICE (IP or IP:PORT, port 80 when omitted), at most 7 at once. The file\n"
-    "  is read once, before anything is sent. The account defaults to Admin / 8642; the password may come\n"
-    "  from the ZELTRA_PASSWORD environment variable instead of --password.\n";
 
 // How often the progress line is redrawn; the release of the next batch is looked at as often.
 constexpr std::chrono::milliseconds kProgressPeriod{200};
@@ -108,13 +99,14 @@ void WriteTableLine(std::ostream& out, const DeviceAddress& device, UpgradeOutco
 }
 
 // The file of the run, or a message on err naming why there is none.
-std::shared_ptr<const UploadImage> ReadImage(const std::string& command,
-                                             const std::optional<std::string>& path, UpgradeMode mode,
-                                             std::ostream& err) {
+std::shared_ptr<const UploadImage> ReadImage(const CommandCall& call, UpgradeMode mode) {
+    const std::optional<std::string> path = call.options.value("file");
     if (!path || path->empty()) {
-        err << "zeltra-cli " << command << ": --file PATH is required\n" << kUsage;
+        UsageError(call, "--file PATH is required");
         return nullptr;
     }
+    std::ostream& err = call.err;
+    const std::string& command = call.command.name;
     if (mode == UpgradeMode::Config && !IsConfigFileName(BareFileName(*path))) {
         err << "zeltra-cli " << command << ": " << Text(MessageEntry::FileError) << " '"
             << BareFileName(*path) << "' is no configuration file: its name must contain \"config_file\"\n";
@@ -128,26 +120,21 @@ std::shared_ptr<const UploadImage> ReadImage(const std::string& command,
 
 } // namespace
 
-bool IsUpgradeCommand(const std::string& command) {
-    return command == "upgrade" || command == "upload-config";
-}
-
-int RunUpgradeCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out,
-                      std::ostream& err, bool progressOnErr) {
-    CliOptions options({"file", "user", "password", "format"}, {"verbose", "help"});
-    OutputFormat format{};
-    bool helpShown = false;
-    if (!ReadCommon(options, args, command.c_str(), kUsage, out, err, format, helpShown))
-        return 2;
-    if (helpShown)
-        return 0;
+int RunUpgradeCommand(const CommandCall& call, bool progressOnErr) {
+    const CliOptions& options = call.options;
+    std::ostream& out = call.out;
+    std::ostream& err = call.err;
+    const std::string& command = call.command.name;
+    const std::optional<OutputFormat> format = ReadOutputFormat(call, false);
+    if (!format)
+        return kUsageExit;
     const auto devices = ReadDeviceAddresses(options.positional(), err, command.c_str());
     if (!devices)
-        return 2;
+        return kUsageExit;
     const UpgradeMode mode = command == "upgrade" ? UpgradeMode::Firmware : UpgradeMode::Config;
-    const std::shared_ptr<const UploadImage> image = ReadImage(command, options.value("file"), mode, err);
+    const std::shared_ptr<const UploadImage> image = ReadImage(call, mode);
     if (!image)
-        return 2;
+        return kUsageExit;
 
     const Credentials credentials = ReadCredentials(options);
     ByteProgress progress;
@@ -189,7 +176,7 @@ int RunUpgradeCommand(const std::string& command, const std::vector<std::string>
     bool over = false;
     while (!over) {
         over = release.tick(kProgressPeriod);
-        if (format == OutputFormat::Table)
+        if (*format == OutputFormat::Table)
             writeEnded();
         if (progressOnErr)
             progressWidth = DrawProgress(err, progress.sent(), total, ends.count(), devices->size());
@@ -202,9 +189,8 @@ int RunUpgradeCommand(const std::string& command, const std::vector<std::string>
         outcomes.push_back(ends.outcome(i));
     for (const DeviceMessage& box : run.gatheredMessages())
         printBox(box);
-    if (format == OutputFormat::Json)
+    if (*format == OutputFormat::Json)
         WriteJsonStatuses(out, *devices, outcomes);
-    SetDebugLogSink(nullptr);
     for (const UpgradeOutcome outcome : outcomes)
         if (outcome != UpgradeOutcome::Finished)
             return 1;

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <ostream>
-#include <string>
-#include <vector>
-
 namespace zeltra::cli {
+
+struct CommandCall;
 
 // `zeltra-cli upgrade|upload-config --file PATH ... DEVICE...`: the upgrade dialog's several-device run,
 // at most 7 devices at once, one image of the file for all. One line per device in argument order.
 // Returns 0 when every device finished, 1 otherwise, 2 for usage errors (nothing is sent then).
-int RunUpgradeCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out,
-                      std::ostream& err, bool progressOnErr);
-
-bool IsUpgradeCommand(const std::string& command);
+int RunUpgradeCommand(const CommandCall& call, bool progressOnErr);
 
 } // namespace zeltra::cli

@@ -1,20 +1,17 @@
 #include "upnp_info_command.h"
 
+#include "cli_command.h"
 #include "cli_options.h"
 #include "device_output.h"
-#include "device_targets.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "upnp/upnp_finder.h"
-#include "util/debug_log.h"
 
 #include <optional>
 
 namespace zeltra::cli {
 
 namespace {
-
-const char* const kUsage = "usage: zeltra-cli upnp-info [--local ADDR] [--verbose] [IP]\n";
 
 void WriteDescriptionsJson(std::ostream& out, const std::vector<UpnpDeviceDescription>& descriptions) {
     out << '[';
@@ -30,30 +27,17 @@ void WriteDescriptionsJson(std::ostream& out, const std::vector<UpnpDeviceDescri
 
 } // namespace
 
-int RunUpnpInfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CliOptions options({"local"}, {"verbose", "help"});
-    if (!options.parse(args) || options.positional().size() > 1) {
-        err << "zeltra-cli upnp-info: "
-            << (options.error().empty() ? "at most one device address" : options.error()) << '\n'
-            << kUsage;
-        return 2;
-    }
-    if (options.flag("help")) {
-        out << kUsage;
-        return 0;
-    }
+int RunUpnpInfoCommand(const CommandCall& call) {
+    const CliOptions& options = call.options;
+    std::ostream& err = call.err;
+    if (options.positional().size() > 1)
+        return UsageError(call, "at most one device address");
     std::string local = options.value("local").value_or("");
-    if (!local.empty() && !IsUserHostAddress(local)) {
-        err << "zeltra-cli upnp-info: --local: '" << local << "' is not an IPv4 address\n" << kUsage;
-        return 2;
-    }
+    if (!local.empty() && !IsUserHostAddress(local))
+        return UsageError(call, "--local: '" + local + "' is not an IPv4 address");
     const std::string ip = options.positional().empty() ? "" : options.positional().front();
-    if (!ip.empty() && !IsUserHostAddress(ip)) {
-        err << "zeltra-cli upnp-info: '" << ip << "' is not an IPv4 address\n" << kUsage;
-        return 2;
-    }
-    if (options.flag("verbose"))
-        LogToStream(err);
+    if (!ip.empty() && !IsUserHostAddress(ip))
+        return UsageError(call, "'" + ip + "' is not an IPv4 address");
     if (local.empty()) {
         AdapterAddressTable table;
         GetAdapterAddresses(table);
@@ -61,7 +45,6 @@ int RunUpnpInfoCommand(const std::vector<std::string>& args, std::ostream& out, 
     }
     if (local.empty()) {
         err << "zeltra-cli upnp-info: " << kNoAdapterText << '\n';
-        SetDebugLogSink(nullptr);
         return 1;
     }
     // As the detail command: every kept description whose presentation address holds the IP.
@@ -69,8 +52,7 @@ int RunUpnpInfoCommand(const std::vector<std::string>& args, std::ostream& out, 
     for (UpnpDeviceDescription& description : FindUpnpDevices(local))
         if (description.text(UpnpText::PresentationURL).find(ip) != std::string::npos)
             shown.push_back(std::move(description));
-    WriteDescriptionsJson(out, shown);
-    SetDebugLogSink(nullptr);
+    WriteDescriptionsJson(call.out, shown);
     return shown.empty() ? 1 : 0;
 }
 

@@ -1,6 +1,8 @@
 """The device commands of zeltra-cli against simulated devices' web servers: firmware versions,
 restart (plain and the recorders' Digest login), factory default and numbered API commands, with a
-device that refuses the account and one that never answers."""
+device that refuses the account and one that never answers; and the usage of every command."""
+
+import re
 
 import e2e_support as e2e
 
@@ -86,6 +88,34 @@ class DeviceCommands(e2e.E2eTestCase):
                 self.assertEqual(result.returncode, 2, result.describe())
                 self.assertIn(message, result.stderr)
         self.assertNotIn("GET /x", self.devsim.stderr())
+
+    def test_every_command_shows_its_usage_and_refuses_unknown_options(self):
+        listing = e2e.run_cli("--help")
+        self.assertEqual(listing.returncode, 0, listing.describe())
+        commands = re.findall(r"^  (\S+) +\S", listing.stdout, re.MULTILINE)
+        self.assertEqual(commands, ["search", "fw-version", "restart", "factory-default", "api", "upgrade",
+                                    "upload-config", "upnp-info", "set-network", "batch-network"])
+        for command in commands:
+            with self.subTest(command=command):
+                usage = e2e.run_cli(command, "--help")
+                self.assertEqual((usage.returncode, usage.stderr), (0, ""), usage.describe())
+                self.assertRegex(usage.stdout.splitlines()[0], rf"^usage: zeltra-cli \S*\b{command}\b")
+                refused = e2e.run_cli(command, "--no-such-option", CAMERA)
+                self.assertEqual(refused.returncode, 2, refused.describe())
+                self.assertEqual(refused.stderr,
+                                 f"zeltra-cli {command}: unknown option --no-such-option\n{usage.stdout}")
+        unknown = e2e.run_cli("no-such-command")
+        self.assertEqual((unknown.returncode, unknown.stderr),
+                         (2, f"zeltra-cli: unknown command 'no-such-command'\n{listing.stdout}"))
+
+    def test_the_commands_that_search_advertise_the_protocols_the_search_takes(self):
+        refused = e2e.run_cli("search", "--relay", CAMERA, "--protocol", "none")
+        self.assertEqual(refused.returncode, 2, refused.describe())
+        taken = re.search(r"is not one of (.*)\n", refused.stderr).group(1).split(", ")
+        for command in ["search", "set-network", "batch-network"]:
+            with self.subTest(command=command):
+                usage = e2e.run_cli(command, "--help").stdout
+                self.assertEqual(re.search(r"--protocol ([\w|]+)", usage).group(1).split("|"), taken)
 
 
 if __name__ == "__main__":

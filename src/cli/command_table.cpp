@@ -1,0 +1,162 @@
+#include "command_table.h"
+
+#include "cli_options.h"
+#include "console.h"
+#include "device_command.h"
+#include "network_command.h"
+#include "search_command.h"
+#include "upgrade_command.h"
+#include "upnp_info_command.h"
+#include "util/debug_log.h"
+
+#include <iomanip>
+#include <sstream>
+
+namespace zeltra::cli {
+
+namespace {
+
+const char* const kDeviceUsage =
+    "usage: zeltra-cli fw-version|restart|factory-default [--user U] [--password P] [--format table|json]\n"
+    "                  [--project P] [--verbose] DEVICE...\n"
+    "  DEVICE is IP or IP:PORT (port 80 when omitted); the account defaults to Admin / 8642, and the\n"
+    "  password may come from the ZELTRA_PASSWORD environment variable instead of --password.\n"
+    "  restart --project DVR|NVR uses the recorders' Digest login.\n";
+
+const char* const kApiUsage =
+    "usage: zeltra-cli api --command CMD [--number N] [--step nochange|increment|decrement]\n"
+    "                  [--user U] [--password P] [--format table|json] [--verbose] DEVICE...\n"
+    "  CMD is the path sent after \"GET /\"; one \"%d\" in it is replaced by N, counting up or down\n"
+    "  from device to device with --step; every number must lie in 0 to 2147483647.\n";
+
+const char* const kUpgradeUsage =
+    "usage: zeltra-cli upgrade|upload-config --file PATH [--user U] [--password P] [--format table|json]\n"
+    "                  [--verbose] DEVICE...\n"
+    "  upgrade sends a firmware image, upload-config a configuration file (its name must contain\n"
+    "  \"config_file\") to every DEVICE (IP or IP:PORT, port 80 when omitted), at most 7 at once. The file\n"
+    "  is read once, before anything is sent. The account defaults to Admin / 8642; the password may come\n"
+    "  from the ZELTRA_PASSWORD environment variable instead of --password.\n";
+
+const std::set<std::string> kDeviceOptions = {"user", "password", "format", "project"};
+const std::set<std::string> kUpgradeOptions = {"file", "user", "password", "format"};
+
+const char* const kUpnpInfoUsage = "usage: zeltra-cli upnp-info [--local ADDR] [--verbose] [IP]\n";
+
+const char* const kSearchSynopsis =
+    "usage: zeltra-cli search [search options] [--upnp] [--format table|json|csv] [--verbose]\n";
+
+const char* const kSetNetworkSynopsis =
+    "usage: zeltra-cli set-network --mac MAC --mode static|dhcp [--ip A] [--netmask M] [--gateway G]\n"
+    "                              [--dns D] [--user U] [--password P] [search options] [--verbose]\n";
+
+const char* const kBatchNetworkSynopsis =
+    "usage: zeltra-cli batch-network --mac MAC [--mac MAC ...] (--dhcp | --start-ip A.B.C.D)\n"
+    "                                [--gateway G] [--netmask M] [--dns D] [--user U] [--password P]\n"
+    "                                [search options] [--verbose]\n";
+
+const char* const kPasswordFromEnvironment =
+    "The password may also come from the ZELTRA_PASSWORD environment variable.\n";
+
+// The usage of a command that searches first: its synopsis, the search options, and where else
+// the password may come from when it sends one.
+std::string SearchingUsage(const char* synopsis, const char* passwordNote) {
+    return synopsis + SearchOptionsUsage() + passwordNote;
+}
+
+// The command's own options and the search options.
+std::set<std::string> WithSearchOptions(std::set<std::string> valued) {
+    valued.insert(SearchOptionNames().begin(), SearchOptionNames().end());
+    return valued;
+}
+
+// The debug log on err, one line at a time.
+void LogToStream(std::ostream& err) {
+    SetDebugLogSink([&err](std::string_view line) {
+        err << line;
+        if (line.empty() || line.back() != '\n')
+            err << '\n';
+    });
+}
+
+int RunUpgradeWithProgress(const CommandCall& call) {
+    return RunUpgradeCommand(call, StderrIsTerminal());
+}
+
+} // namespace
+
+const std::vector<CliCommand>& Commands() {
+    // clang-format off
+    static const std::vector<CliCommand> commands = {
+        {"search", "find devices on the local network or through a relay device",
+         SearchingUsage(kSearchSynopsis, ""), WithSearchOptions({"format"}), {"upnp"},
+         RunSearchCommand},
+        {"fw-version", "read the firmware version of devices",
+         kDeviceUsage, kDeviceOptions, {},
+         RunDeviceCommand},
+        {"restart", "restart devices",
+         kDeviceUsage, kDeviceOptions, {},
+         RunDeviceCommand},
+        {"factory-default", "reset devices to their factory settings",
+         kDeviceUsage, kDeviceOptions, {},
+         RunDeviceCommand},
+        {"api", "send one HTTP API command to devices",
+         kApiUsage, {"command", "number", "step", "user", "password", "format"}, {},
+         RunApiCommand},
+        {"upgrade", "upload a firmware image to devices",
+         kUpgradeUsage, kUpgradeOptions, {},
+         RunUpgradeWithProgress},
+        {"upload-config", "upload a configuration file to devices",
+         kUpgradeUsage, kUpgradeOptions, {},
+         RunUpgradeWithProgress},
+        {"upnp-info", "the UPnP description texts of AXIS and Vivotek devices",
+         kUpnpInfoUsage, {"local"}, {},
+         RunUpnpInfoCommand},
+        {"set-network", "set one device's address, netmask, gateway and DNS, or switch it to DHCP",
+         SearchingUsage(kSetNetworkSynopsis, kPasswordFromEnvironment),
+         WithSearchOptions({"mac", "mode", "ip", "netmask", "gateway", "dns", "user", "password"}), {},
+         RunSetNetworkCommand},
+        {"batch-network", "give several devices a static address range, or switch them to DHCP",
+         SearchingUsage(kBatchNetworkSynopsis, kPasswordFromEnvironment),
+         WithSearchOptions({"mac", "start-ip", "gateway", "netmask", "dns", "user", "password"}), {"dhcp"},
+         RunBatchNetworkCommand},
+    };
+    // clang-format on
+    return commands;
+}
+
+const CliCommand* FindCommand(std::string_view name) {
+    for (const CliCommand& command : Commands())
+        if (command.name == name)
+            return &command;
+    return nullptr;
+}
+
+std::string ProgramUsage() {
+    std::ostringstream usage;
+    usage << "usage: zeltra-cli COMMAND [OPTIONS]\ncommands:\n";
+    for (const CliCommand& command : Commands())
+        usage << "  " << std::left << std::setw(18) << command.name << command.summary << '\n';
+    usage << "run 'zeltra-cli COMMAND --help' for the options of a command\n";
+    return usage.str();
+}
+
+int RunCommand(const CliCommand& command, const std::vector<std::string>& args, std::ostream& out,
+               std::ostream& err) {
+    std::set<std::string> flags = command.flags;
+    flags.insert({"help", "verbose"});
+    CliOptions options(command.valued, flags);
+    const CommandCall call{command, options, out, err};
+    if (!options.parse(args))
+        return UsageError(call, options.error());
+    if (options.flag("help")) {
+        out << command.usage;
+        return 0;
+    }
+    if (options.flag("verbose"))
+        LogToStream(err);
+    const int exitCode = command.run(call);
+    SetDebugLogSink(nullptr);
+    return exitCode;
+}
+
+} // namespace zeltra::cli
