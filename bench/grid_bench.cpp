@@ -1,7 +1,7 @@
 // Filling and sorting the device grid as a search does: rows appended one by one, then sorted by model
 // and row 1 selected. Two passes can store 8,000 replies, so 8,000 rows is the most a search shows.
 
-#include "app/device_grid.h"
+#include "grid/device_grid.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

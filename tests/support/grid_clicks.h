@@ -3,7 +3,7 @@
 // The pointer on the device grid, as the window tests drive it. Rows count as the grid counts them:
 // row 0 is the title row, devices start at row 1.
 
-#include "app/device_grid.h"
+#include "grid/device_grid.h"
 
 #include <QPoint>
 #include <Qt>

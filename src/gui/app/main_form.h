@@ -3,18 +3,18 @@
 // TMainForm, the program's one window: the search controls, the device grid, the language box and the
 // hidden debug log. Handlers keep the component names of the controls they serve (Button1Click, ...).
 
-#include "app/command_menu_rules.h"
 #include "app/device_command_runs.h"
 #include "app/listed_devices.h"
 #include "app/search_runner.h"
 #include "app/upnp_list_runner.h"
-#include "app/window_dispatcher.h"
+#include "common/window_dispatcher.h"
 #include "discovery/device_list.h"
 #include "discovery/settings_file.h"
 #include "httpops/device_command_run.h"
 #include "httpops/upgrade_driver.h"
 #include "i18n/message_entries.h"
 #include "i18n/qt_translation.h"
+#include "logic/command_menu_rules.h"
 #include "netsetup/set_network_send.h"
 #include "upnp/port_forward_engine.h"
 

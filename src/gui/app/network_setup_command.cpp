@@ -1,9 +1,9 @@
 #include "app/network_setup_command.h"
 
-#include "app/command_menu_rules.h"
-#include "app/device_grid.h"
 #include "dialogs/group_ip_setup_form.h"
 #include "discovery/grid_sort.h"
+#include "grid/device_grid.h"
+#include "logic/command_menu_rules.h"
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/group_ip_setup_form.h"
 
-#include "app/message_box_service.h"
-#include "app/qt_text.h"
+#include "common/message_box_service.h"
+#include "common/qt_text.h"
 #include "dialogs/shared_mac_warning.h"
 #include "dialogs/sign_in_form.h"
 #include "httpops/api_command_plan.h"

@@ -1,8 +1,8 @@
 #include "dialogs/software_upgrade_form.h"
 
-#include "app/message_box_service.h"
-#include "app/qt_text.h"
-#include "app/worker_message_boxes.h"
+#include "common/message_box_service.h"
+#include "common/qt_text.h"
+#include "common/worker_message_boxes.h"
 #include "dialogs/progress_bar_form.h"
 #include "dialogs/sign_in_form.h"
 #include "httpops/upgrade_run.h"

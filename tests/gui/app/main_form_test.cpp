@@ -1,7 +1,7 @@
 // The main window without a search: start-up, the settings file, the delay button and the language
 // switch. Nothing here presses the search button, so it runs on the machine's own network.
 
-#include "app/device_grid.h"
+#include "grid/device_grid.h"
 #include "main_form_fixture.h"
 #include "net/adapters.h"
 

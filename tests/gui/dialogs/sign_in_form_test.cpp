@@ -1,7 +1,7 @@
 // The sign-in dialog: a user name is required, the password is not, Enter confirms from anywhere, and the
 // dialog speaks the current language.
 
-#include "app/message_box_service.h"
+#include "common/message_box_service.h"
 #include "dialogs/sign_in_form.h"
 #include "i18n/language_resources.h"
 #include "i18n/localisation.h"

@@ -1,4 +1,4 @@
-#include "app/device_grid.h"
+#include "grid/device_grid.h"
 #include "grid_clicks.h"
 #include "util/fixed_text.h"
 

@@ -1,4 +1,4 @@
-#include "app/proj_change.h"
+#include "logic/proj_change.h"
 
 #include "discovery/project_filter.h"
 

@@ -1,4 +1,4 @@
-#include "app/command_menu_rules.h"
+#include "logic/command_menu_rules.h"
 
 #include "i18n/message_entries.h"
 #include "net/port_text.h"

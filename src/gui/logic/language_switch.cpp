@@ -1,4 +1,4 @@
-#include "i18n/language_switch.h"
+#include "logic/language_switch.h"
 
 #include "i18n/message_entries.h"
 

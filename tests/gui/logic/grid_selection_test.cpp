@@ -1,4 +1,4 @@
-#include "app/grid_selection.h"
+#include "logic/grid_selection.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/grid_selection.h"
+#include "logic/grid_selection.h"
 
 #include <QHeaderView>
 #include <functional>

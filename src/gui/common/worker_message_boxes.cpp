@@ -1,7 +1,7 @@
-#include "app/worker_message_boxes.h"
+#include "common/worker_message_boxes.h"
 
-#include "app/message_box_service.h"
-#include "app/qt_text.h"
+#include "common/message_box_service.h"
+#include "common/qt_text.h"
 #include "util/debug_log.h"
 
 namespace zeltra::gui {

@@ -1,4 +1,4 @@
-#include "app/window_dispatcher.h"
+#include "common/window_dispatcher.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
-#include "app/grid_header.h"
+#include "grid/grid_header.h"
 
-#include "app/grid_text_layout.h"
+#include "grid/grid_text_layout.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
-#include "app/device_grid.h"
+#include "grid/device_grid.h"
 
-#include "app/grid_cell_delegate.h"
-#include "app/grid_header.h"
-#include "app/grid_text_layout.h"
-#include "app/qt_text.h"
+#include "common/qt_text.h"
+#include "grid/grid_cell_delegate.h"
+#include "grid/grid_header.h"
+#include "grid/grid_text_layout.h"
 #include "util/debug_log.h"
 
 #include <QApplication>

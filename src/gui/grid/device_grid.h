@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/grid_selection.h"
 #include "discovery/device_list.h"
 #include "discovery/grid_sort.h"
+#include "logic/grid_selection.h"
 
 #include <QTableWidget>
 #include <array>

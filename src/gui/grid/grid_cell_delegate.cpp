@@ -1,6 +1,6 @@
-#include "app/grid_cell_delegate.h"
+#include "grid/grid_cell_delegate.h"
 
-#include "app/grid_text_layout.h"
+#include "grid/grid_text_layout.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,4 +1,4 @@
-#include "app/grid_selection.h"
+#include "logic/grid_selection.h"
 
 #include "util/debug_log.h"
 

@@ -1,9 +1,9 @@
 // Message boxes raised on worker threads: shown on the window thread, holding only the worker that
 // raised them, and never leaving a worker waiting once the window closes.
 
-#include "app/message_box_service.h"
-#include "app/window_dispatcher.h"
-#include "app/worker_message_boxes.h"
+#include "common/message_box_service.h"
+#include "common/window_dispatcher.h"
+#include "common/worker_message_boxes.h"
 
 #include <QTest>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "message_box_service.h"
+#include "common/message_box_service.h"
 
 namespace zeltra::gui {
 

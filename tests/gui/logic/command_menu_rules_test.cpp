@@ -1,4 +1,4 @@
-#include "app/command_menu_rules.h"
+#include "logic/command_menu_rules.h"
 #include "util/fixed_text.h"
 
 #include <gtest/gtest.h>

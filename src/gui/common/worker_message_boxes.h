@@ -5,7 +5,7 @@
 // window is closing, waiting workers are let go and later messages go to the debug log, so that no worker
 // waits for a box that will never be shown.
 
-#include "app/window_dispatcher.h"
+#include "common/window_dispatcher.h"
 #include "httpops/device_message.h"
 
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "i18n/language_switch.h"
 #include "i18n/message_entries.h"
 #include "i18n/message_tables.h"
+#include "logic/language_switch.h"
 #include "pack_files.h"
 
 #include <gtest/gtest.h>

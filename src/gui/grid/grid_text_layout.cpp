@@ -1,4 +1,4 @@
-#include "app/grid_text_layout.h"
+#include "grid/grid_text_layout.h"
 
 #include <QFontMetrics>
 #include <cmath>
