@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the language-pack parser and the settings reader: both read files a user or
 // a damaged disk may hand us.
 
-#include "discovery/settings_file.h"
 #include "i18n/language_pack.h"
+#include "logic/settings_file.h"
 
 #include <cstddef>
 #include <cstdint>

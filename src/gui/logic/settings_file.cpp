@@ -1,4 +1,4 @@
-#include "discovery/settings_file.h"
+#include "logic/settings_file.h"
 
 #include "util/base64.h"
 #include "util/debug_log.h"

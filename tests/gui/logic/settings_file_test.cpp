@@ -1,7 +1,7 @@
 // The settings file: its line format, how it reads back, and how it is stored on disk.
 
-#include "discovery/settings_file.h"
 #include "log_capture.h"
+#include "logic/settings_file.h"
 
 #include <chrono>
 #include <cstdlib>
