@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> problems;
     zeltra::ParseLanguagePack({"fuzz", bytes}, problems);
-    zeltra::ParseSettings(bytes);
+    zeltra::gui::logic::ParseSettings(bytes);
     return 0;
 }

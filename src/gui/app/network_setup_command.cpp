@@ -17,7 +17,7 @@ void OpenBatchDialog(QWidget* owner, const DeviceGrid& grid, const NetFormOwner&
                      const ReplyRecordsSink& listRecords) {
     std::vector<BatchRow> rows;
     std::vector<AskedDevice> asked;
-    for (const tRowSelected& entry : grid.selection().selectionList()) {
+    for (const logic::tRowSelected& entry : grid.selection().selectionList()) {
         if (const tComUnitInfo* device = grid.deviceForRow(link.devices, entry.row)) {
             rows.push_back(BatchRowFor(*device));
             asked.push_back({std::string(FieldText(device->ip)), std::string(FieldText(device->mac))});
@@ -38,10 +38,10 @@ void NetworkSetup1Click(QWidget* owner, const DeviceGrid& grid, NetFormOwner lin
         return;
     }
     const int row = grid.selection().commandRow();
-    if (!CommandRowInGrid(row, grid.gridRowCount()))
+    if (!logic::CommandRowInGrid(row, grid.gridRowCount()))
         return;
     const tComUnitInfo* device = grid.deviceForRow(link.devices, row);
-    if (device == nullptr || HasUpnpMark(grid.cellText(row, kColMac)))
+    if (device == nullptr || logic::HasUpnpMark(grid.cellText(row, kColMac)))
         return;
     DebugLog("%s\n", grid.cellText(row, kColIp).c_str());
     const std::vector<AskedDevice> asked = {

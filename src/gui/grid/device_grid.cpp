@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-namespace zeltra {
+namespace zeltra::gui {
 
 namespace {
 
@@ -46,42 +46,43 @@ std::string LoadText(const QTableWidgetItem* item) {
     return raw.isValid() ? raw.toByteArray().toStdString() : item->text().toStdString();
 }
 
-MouseButton ToMouseButton(Qt::MouseButton button) {
+logic::MouseButton ToMouseButton(Qt::MouseButton button) {
     switch (button) {
     case Qt::LeftButton:
-        return MouseButton::Left;
+        return logic::MouseButton::Left;
     case Qt::RightButton:
-        return MouseButton::Right;
+        return logic::MouseButton::Right;
     default:
-        return MouseButton::Middle;
+        return logic::MouseButton::Middle;
     }
 }
 
-KeyModifiers ToKeyModifiers(Qt::KeyboardModifiers modifiers) {
+logic::KeyModifiers ToKeyModifiers(Qt::KeyboardModifiers modifiers) {
     return {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier)};
 }
 
-GridKey ToGridKey(int key) {
+logic::GridKey ToGridKey(int key) {
     switch (key) {
     case Qt::Key_Shift:
-        return GridKey::Shift;
+        return logic::GridKey::Shift;
     case Qt::Key_Control:
-        return GridKey::Ctrl;
+        return logic::GridKey::Ctrl;
     case Qt::Key_Left:
-        return GridKey::Left;
+        return logic::GridKey::Left;
     case Qt::Key_Up:
-        return GridKey::Up;
+        return logic::GridKey::Up;
     case Qt::Key_Right:
-        return GridKey::Right;
+        return logic::GridKey::Right;
     case Qt::Key_Down:
-        return GridKey::Down;
+        return logic::GridKey::Down;
     default:
-        return GridKey::Other;
+        return logic::GridKey::Other;
     }
 }
 
-bool IsArrow(GridKey key) {
-    return key == GridKey::Left || key == GridKey::Up || key == GridKey::Right || key == GridKey::Down;
+bool IsArrow(logic::GridKey key) {
+    return key == logic::GridKey::Left || key == logic::GridKey::Up || key == logic::GridKey::Right ||
+           key == logic::GridKey::Down;
 }
 
 } // namespace
@@ -221,7 +222,7 @@ void DeviceGrid::removeGridRow(int row) {
     }
     std::vector<int> newRowOf(static_cast<std::size_t>(gridRowCount()));
     for (int r = 0; r < gridRowCount(); ++r)
-        newRowOf[static_cast<std::size_t>(r)] = r < row ? r : r == row ? GridSelection::kNoRow : r - 1;
+        newRowOf[static_cast<std::size_t>(r)] = r < row ? r : r == row ? logic::GridSelection::kNoRow : r - 1;
     {
         // The grid's own current row moves off the removed row: that is no selection by the user.
         const QSignalBlocker blocker(this);
@@ -344,8 +345,8 @@ bool DeviceGrid::eventFilter(QObject* watched, QEvent* event) {
 void DeviceGrid::keyboardEvent(QKeyEvent* event) {
     // Only the modifier keys are tracked window-wide; a key event is seen once per widget it
     // propagates through, which setting a flag does not mind.
-    const GridKey key = ToGridKey(event->key());
-    if ((key != GridKey::Ctrl && key != GridKey::Shift) || event->isAutoRepeat())
+    const logic::GridKey key = ToGridKey(event->key());
+    if ((key != logic::GridKey::Ctrl && key != logic::GridKey::Shift) || event->isAutoRepeat())
         return;
     if (event->type() == QEvent::KeyPress)
         m_selection.keyDown(key);
@@ -457,7 +458,7 @@ void DeviceGrid::wheelEvent(QWheelEvent* event) {
 }
 
 void DeviceGrid::keyPressEvent(QKeyEvent* event) {
-    const GridKey key = ToGridKey(event->key());
+    const logic::GridKey key = ToGridKey(event->key());
     if (IsArrow(key) && !m_selection.ctrlDown()) {
         m_selection.keyDown(key);
         followCursor();
@@ -561,4 +562,4 @@ void DeviceGrid::clearSelectionList() {
     repaintCells();
 }
 
-} // namespace zeltra
+} // namespace zeltra::gui

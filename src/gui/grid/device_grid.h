@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zeltra {
+namespace zeltra::gui {
 
 class GridHeader;
 class GridTextGauge;
@@ -72,7 +72,7 @@ public:
     bool deviceOperationRunning() const { return m_deviceOperationRunning; }
 
     // SelectionList, CommandRow, LastReleaseRow and the rest of the selection state.
-    const GridSelection& selection() const { return m_selection; }
+    const logic::GridSelection& selection() const { return m_selection; }
     // Empties SelectionList and repaints the rows it marked.
     void clearSelectionList();
 
@@ -117,7 +117,7 @@ private:
     void applyColumnWidths();
     void repaintCells();
 
-    GridSelection m_selection;
+    logic::GridSelection m_selection;
     GridHeader* m_header = nullptr;
     std::array<float, kGridColumns> m_columnRatios{};
     // Per column, the width its widest text (title or cell) needs; a column is never made narrower.
@@ -139,4 +139,4 @@ private:
     int m_wheelAngle = 0;
 };
 
-} // namespace zeltra
+} // namespace zeltra::gui

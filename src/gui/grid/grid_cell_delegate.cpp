@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-namespace zeltra {
+namespace zeltra::gui {
 
 GridCellDelegate::GridCellDelegate(PaintRule paintRule, QObject* parent)
     : QStyledItemDelegate(parent), m_paintRule(std::move(paintRule)) {}
@@ -16,16 +16,16 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              const QModelIndex& index) const {
     QColor textColor = option.palette.color(QPalette::Text);
     switch (m_paintRule(index)) {
-    case CellPaint::Highlight:
+    case logic::CellPaint::Highlight:
         painter->fillRect(option.rect, option.palette.color(QPalette::Highlight));
         textColor = Qt::white;
         break;
-    case CellPaint::ButtonFace:
+    case logic::CellPaint::ButtonFace:
         painter->fillRect(option.rect, option.palette.color(QPalette::Button));
         textColor = Qt::black;
         break;
-    case CellPaint::Default:
-    case CellPaint::SortHeader:
+    case logic::CellPaint::Default:
+    case logic::CellPaint::SortHeader:
         break;
     }
 
@@ -63,4 +63,4 @@ bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     return true;
 }
 
-} // namespace zeltra
+} // namespace zeltra::gui

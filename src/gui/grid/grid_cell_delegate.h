@@ -5,7 +5,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-namespace zeltra {
+namespace zeltra::gui {
 
 // Paints the device cells: highlighted rows per the grid's own selection model, the row a Ctrl-click
 // released in plain button face, everything else in the grid's button-face colour. The grid control's
@@ -15,7 +15,7 @@ class GridCellDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    using PaintRule = std::function<CellPaint(const QModelIndex& index)>;
+    using PaintRule = std::function<logic::CellPaint(const QModelIndex& index)>;
 
     GridCellDelegate(PaintRule paintRule, QObject* parent);
 
@@ -28,4 +28,4 @@ private:
     PaintRule m_paintRule;
 };
 
-} // namespace zeltra
+} // namespace zeltra::gui

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-namespace zeltra {
+namespace zeltra::gui {
 
 namespace {
 // The system's inactive caption gradient colour, which the sort column's title has always shown.
@@ -32,7 +32,7 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
-    if (m_titlePaint(logicalIndex) != CellPaint::SortHeader)
+    if (m_titlePaint(logicalIndex) != logic::CellPaint::SortHeader)
         return;
     painter->save();
     // The right and bottom pixels stay the section's border.
@@ -60,4 +60,4 @@ void GridHeader::paintSortArrow(QPainter* painter, const QRect& rect) const {
     painter->drawPolygon(triangle, 3);
 }
 
-} // namespace zeltra
+} // namespace zeltra::gui

@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <functional>
 
-namespace zeltra {
+namespace zeltra::gui {
 
 // The title row of the device grid: clickable titles, user column sizing, and the sort column's title
 // painted in the inactive-caption colour with an arrow for the direction.
@@ -13,7 +13,7 @@ class GridHeader final : public QHeaderView {
     Q_OBJECT
 
 public:
-    using TitlePaint = std::function<CellPaint(int col)>;
+    using TitlePaint = std::function<logic::CellPaint(int col)>;
 
     GridHeader(TitlePaint titlePaint, QWidget* parent);
 
@@ -30,4 +30,4 @@ private:
     bool m_sortDescending = false;
 };
 
-} // namespace zeltra
+} // namespace zeltra::gui

@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <cmath>
 
-namespace zeltra {
+namespace zeltra::gui {
 
 QRect GridTextRect(const QRect& cell) {
     return cell.adjusted(kGridTextMargin, 0, -kGridTextMargin, 0);
@@ -29,4 +29,4 @@ int GridTextGauge::textWidth(const QString& text) const {
     return static_cast<int>(std::ceil(width)) + 1;
 }
 
-} // namespace zeltra
+} // namespace zeltra::gui

@@ -9,7 +9,7 @@
 #include <QString>
 #include <array>
 
-namespace zeltra {
+namespace zeltra::gui {
 
 // Pixels between a cell's border and its text, on the left and on the right.
 inline constexpr int kGridTextMargin = 4;
@@ -39,4 +39,4 @@ private:
     std::array<qreal, 256> m_latin1Advance{};
 };
 
-} // namespace zeltra
+} // namespace zeltra::gui

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::optional<std::string> BrowseAddress(int lastReleaseRow, const tComUnitInfo*
     return DeviceWebAddress(*device);
 }
 
-} // namespace zeltra
+} // namespace zeltra::gui::logic

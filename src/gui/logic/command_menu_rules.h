@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 
 // What the command row's device is, for the commands it accepts.
 enum class DeviceClass {
@@ -71,4 +71,4 @@ std::string DeviceWebAddress(const tComUnitInfo& device);
 // was on the title row (row 0) or the command row has no device.
 std::optional<std::string> BrowseAddress(int lastReleaseRow, const tComUnitInfo* device);
 
-} // namespace zeltra
+} // namespace zeltra::gui::logic

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 
 void GridSelection::mouseDown(int col, int row, MouseButton button, KeyModifiers physical) {
     if (button == MouseButton::Right && row > 0 && m_resultsShown && !m_popupMenuAttached)
@@ -319,4 +319,4 @@ void GridSelection::selectCursorCell() {
         append(m_focusEntry);
 }
 
-} // namespace zeltra
+} // namespace zeltra::gui::logic

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 
 // One selection entry; only the row is read by painting and by the commands.
 struct tRowSelected {
@@ -133,4 +133,4 @@ private:
     bool m_popupMenuAttached = false;
 };
 
-} // namespace zeltra
+} // namespace zeltra::gui::logic

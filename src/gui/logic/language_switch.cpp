@@ -2,7 +2,7 @@
 
 #include "i18n/message_entries.h"
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 
 DelayTime NotedDelaySetting(std::string_view button3Caption) {
     return DelayTimeFromCaption(button3Caption, Text(ItemStringEntry::Short), Text(ItemStringEntry::Long));
@@ -49,4 +49,4 @@ MainFormTexts MainFormTextsAfterSwitch(DelayTime noted, int gridRowCount, bool l
             DeviceCountText(gridRowCount, lastRowIpEmpty), DelayCaption(noted), MainFormCaption(version)};
 }
 
-} // namespace zeltra
+} // namespace zeltra::gui::logic

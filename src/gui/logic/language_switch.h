@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 
 // The delay setting Button3's caption shows, judged against the current language's texts.
 DelayTime NotedDelaySetting(std::string_view button3Caption);
@@ -50,4 +50,4 @@ struct MainFormTexts {
 MainFormTexts MainFormTextsAfterSwitch(DelayTime noted, int gridRowCount, bool lastRowIpEmpty,
                                        std::string_view version);
 
-} // namespace zeltra
+} // namespace zeltra::gui::logic

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 
 bool UpnpSearchBoxVisible(std::string_view projText) {
     return ProjectFilter(std::string(projText)).namesAllProjects();
 }
 
-} // namespace zeltra
+} // namespace zeltra::gui::logic

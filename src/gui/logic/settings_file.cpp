@@ -13,7 +13,7 @@
 #include <sstream>
 #include <vector>
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 
 namespace {
 
@@ -159,4 +159,4 @@ SettingsIo SettingsFile::write(std::string_view content) const {
     return SettingsIo::Ok;
 }
 
-} // namespace zeltra
+} // namespace zeltra::gui::logic

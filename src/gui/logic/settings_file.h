@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 
 // What the program writes, in the window's terms.
 struct SettingsValues {
@@ -72,4 +72,4 @@ private:
     std::string m_fileName;
 };
 
-} // namespace zeltra
+} // namespace zeltra::gui::logic

@@ -32,7 +32,7 @@
 #include <QUrl>
 #include <functional>
 
-using zeltra::DeviceGrid;
+using zeltra::gui::DeviceGrid;
 using namespace zeltra::test;
 using zeltra::gui::TFormInfo;
 using zeltra::gui::TNetForm;

@@ -23,7 +23,7 @@
 #include <set>
 #include <utility>
 
-using zeltra::DeviceGrid;
+using zeltra::gui::DeviceGrid;
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-using zeltra::DeviceGrid;
 using zeltra::GridRow;
+using zeltra::gui::DeviceGrid;
 
 namespace {
 
@@ -35,7 +35,7 @@ const std::vector<GridRow> kRows = {
 
 std::vector<int> SelectedRows(const DeviceGrid& grid) {
     std::vector<int> rows;
-    for (const zeltra::tRowSelected& entry : grid.selection().selectionList())
+    for (const zeltra::gui::logic::tRowSelected& entry : grid.selection().selectionList())
         rows.push_back(entry.row);
     return rows;
 }

@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-using zeltra::DeviceGrid;
 using zeltra::UpnpDeviceDescription;
+using zeltra::gui::DeviceGrid;
 using zeltra::test::ColumnTexts;
 
 namespace {

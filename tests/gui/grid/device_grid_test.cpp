@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace zeltra;
+using namespace zeltra::gui;
 using namespace zeltra::test;
 
 namespace {
@@ -26,7 +27,7 @@ const std::vector<GridRow> kDevices = {
 
 std::vector<int> SelectedRows(const DeviceGrid& grid) {
     std::vector<int> rows;
-    for (const tRowSelected& e : grid.selection().selectionList())
+    for (const logic::tRowSelected& e : grid.selection().selectionList())
         rows.push_back(e.row);
     return rows;
 }

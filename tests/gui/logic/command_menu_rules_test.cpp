@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 namespace {
 
 tComUnitInfo Device(const char* name, const char* proj, const char* ip = "192.168.0.20",
@@ -134,4 +134,4 @@ TEST(CommandMenuRules, BrowseRefusesTheTitleRowAndRowsWithoutADevice) {
 }
 
 } // namespace
-} // namespace zeltra
+} // namespace zeltra::gui::logic

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 namespace {
 
 constexpr int kRowCount = 11; // title row and ten device rows
@@ -387,4 +387,4 @@ TEST(GridSelection, PopupMenuFollowsTheGridsOwnSelectionAndRightClicks) {
 }
 
 } // namespace
-} // namespace zeltra
+} // namespace zeltra::gui::logic

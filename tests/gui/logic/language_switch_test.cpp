@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 namespace {
 
 constexpr const char* kNbsp = "\xC2\xA0";
@@ -95,4 +95,4 @@ TEST_F(LanguageSwitch, ALanguageNotLoadedLeavesTheTablesAlone) {
 }
 
 } // namespace
-} // namespace zeltra
+} // namespace zeltra::gui::logic

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 namespace {
 
 TEST(UpnpSearchBoxVisible, OnlyForTheAllFilterInAnyCase) {
@@ -13,4 +13,4 @@ TEST(UpnpSearchBoxVisible, OnlyForTheAllFilterInAnyCase) {
 }
 
 } // namespace
-} // namespace zeltra
+} // namespace zeltra::gui::logic

@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace zeltra {
+namespace zeltra::gui::logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -215,4 +215,4 @@ TEST(SettingsFolder, AppDataWinsOverTheXdgFolder) {
 #endif
 
 } // namespace
-} // namespace zeltra
+} // namespace zeltra::gui::logic
