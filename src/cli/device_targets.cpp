@@ -4,6 +4,7 @@
 #include "net/ipv4.h"
 #include "net/port_text.h"
 #include "util/debug_log.h"
+#include "util/default_account.h"
 
 #include <cstdlib>
 #include <memory>
@@ -12,8 +13,6 @@
 namespace zeltra::cli {
 
 namespace {
-constexpr const char* kDefaultUser = "Admin";
-constexpr const char* kDefaultPassword = "8642";
 constexpr const char* kDefaultPort = "80";
 } // namespace
 

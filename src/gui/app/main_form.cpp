@@ -44,8 +44,6 @@ namespace {
 constexpr const char* kVersion = ZELTRA_VERSION;
 constexpr const char* kSettingsFileName = "setting.xml";
 constexpr const char* kFirstRunRelayAddress = "192.168.0.0";
-constexpr const char* kDefaultUser = "Admin";
-constexpr const char* kDefaultPassword = "8642";
 // The log is for diagnosis; a long session must not grow it without bound.
 constexpr int kLogLines = 5000;
 
@@ -650,11 +648,7 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
 std::optional<TMainForm::OperationAccount> TMainForm::signIn(const std::string& device) {
     TSignInForm form(this);
     form.setServer(device);
-    if (m_rememberMe)
-        form.prefill(m_rememberedId, m_rememberedPw, true);
-    else
-        form.prefill(kDefaultUser, kDefaultPassword, false);
-    form.setPrompt(Text(ItemStringEntry::SignInPrompt));
+    form.prefillAccount(m_rememberMe, m_rememberedId, m_rememberedPw);
     const bool confirmed = form.exec() == QDialog::Accepted;
     m_rememberMe = form.rememberMe();
     if (!confirmed)
