@@ -4,7 +4,7 @@
 // with zeltra-devsim answering in the device namespace (bench/batch_network.sh starts both).
 //   batch_network_bench CLIENT_ADDR
 
-#include "app/message_box_service.h"
+#include "common/message_box_service.h"
 #include "dialogs/group_ip_setup_form.h"
 #include "dialogs/sign_in_form.h"
 #include "discovery/search_run.h"

@@ -1,7 +1,7 @@
 // Filling and sorting the device grid as a search does: rows appended one by one, then sorted by model
 // and row 1 selected. Two passes can store 8,000 replies, so 8,000 rows is the most a search shows.
 
-#include "app/device_grid.h"
+#include "grid/device_grid.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -32,7 +32,7 @@ std::vector<zeltra::GridRow> MakeDevices(int count) {
 
 void BM_FillAndSortGrid(benchmark::State& state) {
     const std::vector<zeltra::GridRow> devices = MakeDevices(static_cast<int>(state.range(0)));
-    zeltra::DeviceGrid grid;
+    zeltra::gui::DeviceGrid grid;
     grid.resize(900, 600);
     grid.show();
     QApplication::processEvents();
@@ -49,7 +49,7 @@ void BM_FillAndSortGrid(benchmark::State& state) {
 BENCHMARK(BM_FillAndSortGrid)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void BM_SortGridByHeaderColumn(benchmark::State& state) {
-    zeltra::DeviceGrid grid;
+    zeltra::gui::DeviceGrid grid;
     grid.beginSearch();
     for (const zeltra::GridRow& row : MakeDevices(static_cast<int>(state.range(0))))
         grid.appendRow(row);

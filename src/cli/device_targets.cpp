@@ -3,6 +3,7 @@
 #include "cli_options.h"
 #include "net/ipv4.h"
 #include "net/port_text.h"
+#include "util/default_account.h"
 
 #include <cstdlib>
 #include <memory>
@@ -11,8 +12,6 @@
 namespace zeltra::cli {
 
 namespace {
-constexpr const char* kDefaultUser = "Admin";
-constexpr const char* kDefaultPassword = "8642";
 constexpr const char* kDefaultPort = "80";
 } // namespace
 

@@ -7,31 +7,31 @@
 
 namespace zeltra::test {
 
-QPoint CellCenter(const DeviceGrid& grid, int row, int col) {
+QPoint CellCenter(const gui::DeviceGrid& grid, int row, int col) {
     return grid.visualRect(grid.model()->index(row - 1, col)).center();
 }
 
-QPoint TitleCenter(const DeviceGrid& grid, int col) {
+QPoint TitleCenter(const gui::DeviceGrid& grid, int col) {
     const QHeaderView* header = grid.horizontalHeader();
     return {header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2};
 }
 
-void ClickRow(DeviceGrid& grid, int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
+void ClickRow(gui::DeviceGrid& grid, int row, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
     QTest::mouseClick(grid.viewport(), button, modifiers, CellCenter(grid, row));
 }
 
-void RightClickRow(DeviceGrid& grid, int row) {
+void RightClickRow(gui::DeviceGrid& grid, int row) {
     const QPoint at = CellCenter(grid, row);
     ClickRow(grid, row, {}, Qt::RightButton);
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid.viewport(), &request);
 }
 
-void ClickTitle(DeviceGrid& grid, int col) {
+void ClickTitle(gui::DeviceGrid& grid, int col) {
     QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, TitleCenter(grid, col));
 }
 
-std::vector<std::string> ColumnTexts(const DeviceGrid& grid, int col) {
+std::vector<std::string> ColumnTexts(const gui::DeviceGrid& grid, int col) {
     std::vector<std::string> texts;
     for (int row = 1; row < grid.gridRowCount(); ++row)
         texts.push_back(grid.cellText(row, col));

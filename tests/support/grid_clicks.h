@@ -3,7 +3,7 @@
 // The pointer on the device grid, as the window tests drive it. Rows count as the grid counts them:
 // row 0 is the title row, devices start at row 1.
 
-#include "app/device_grid.h"
+#include "grid/device_grid.h"
 
 #include <QPoint>
 #include <Qt>
@@ -13,17 +13,17 @@
 namespace zeltra::test {
 
 // The centre of the row's cell in the column.
-QPoint CellCenter(const DeviceGrid& grid, int row, int col = kColName);
+QPoint CellCenter(const gui::DeviceGrid& grid, int row, int col = kColName);
 // The centre of the column's title.
-QPoint TitleCenter(const DeviceGrid& grid, int col);
+QPoint TitleCenter(const gui::DeviceGrid& grid, int col);
 
-void ClickRow(DeviceGrid& grid, int row, Qt::KeyboardModifiers modifiers = {},
+void ClickRow(gui::DeviceGrid& grid, int row, Qt::KeyboardModifiers modifiers = {},
               Qt::MouseButton button = Qt::LeftButton);
 // A right click and the context-menu request the window system sends after it.
-void RightClickRow(DeviceGrid& grid, int row);
-void ClickTitle(DeviceGrid& grid, int col);
+void RightClickRow(gui::DeviceGrid& grid, int row);
+void ClickTitle(gui::DeviceGrid& grid, int col);
 
 // The column's texts from row 1 down.
-std::vector<std::string> ColumnTexts(const DeviceGrid& grid, int col);
+std::vector<std::string> ColumnTexts(const gui::DeviceGrid& grid, int col);
 
 } // namespace zeltra::test

@@ -9,8 +9,8 @@
 // starts, and every outcome and the end of the run come back through the dispatcher, in the order the
 // controller produced them.
 
-#include "app/window_dispatcher.h"
-#include "app/worker_message_boxes.h"
+#include "common/window_dispatcher.h"
+#include "common/worker_message_boxes.h"
 #include "httpops/device_command_run.h"
 #include "httpops/worker_poll.h"
 

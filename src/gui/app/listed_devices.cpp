@@ -1,11 +1,11 @@
 #include "app/listed_devices.h"
 
-#include "app/device_grid.h"
 #include "discovery/device_address.h"
 #include "discovery/device_list.h"
 #include "discovery/grid_sort.h"
 #include "discovery/packet.h"
 #include "discovery/project_filter.h"
+#include "grid/device_grid.h"
 #include "util/fixed_text.h"
 
 #include <algorithm>

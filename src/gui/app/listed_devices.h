@@ -12,11 +12,12 @@
 #include <vector>
 
 namespace zeltra {
-class DeviceGrid;
 class DeviceList;
 } // namespace zeltra
 
 namespace zeltra::gui {
+
+class DeviceGrid;
 
 // A device a network setup was sent to, as it was listed then.
 struct AskedDevice {

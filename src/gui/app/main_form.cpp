@@ -1,11 +1,9 @@
 #include "app/main_form.h"
 
-#include "app/command_menu_rules.h"
 #include "app/listed_devices.h"
-#include "app/message_box_service.h"
 #include "app/network_setup_command.h"
-#include "app/proj_change.h"
-#include "app/qt_text.h"
+#include "common/message_box_service.h"
+#include "common/qt_text.h"
 #include "dialogs/info_form.h"
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
@@ -15,8 +13,10 @@
 #include "discovery/relay_page.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_resources.h"
-#include "i18n/language_switch.h"
 #include "i18n/message_entries.h"
+#include "logic/command_menu_rules.h"
+#include "logic/language_switch.h"
+#include "logic/proj_change.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
@@ -44,8 +44,6 @@ namespace {
 constexpr const char* kVersion = ZELTRA_VERSION;
 constexpr const char* kSettingsFileName = "setting.xml";
 constexpr const char* kFirstRunRelayAddress = "192.168.0.0";
-constexpr const char* kDefaultUser = "Admin";
-constexpr const char* kDefaultPassword = "8642";
 // The log is for diagnosis; a long session must not grow it without bound.
 constexpr int kLogLines = 5000;
 
@@ -160,7 +158,7 @@ void TMainForm::FormCreate() {
     }
     m_ui->StringGrid1->setRow(0, GridColumnTitles());
     searchMethodChanged();
-    setWindowTitle(ToQString(MainFormCaption(kVersion)));
+    setWindowTitle(ToQString(logic::MainFormCaption(kVersion)));
     logColumns();
     InitCfg(kSettingsFileName);
     DebugLog("WinVersion[%s]\n", ToBytes(QSysInfo::prettyProductName()).c_str());
@@ -195,7 +193,7 @@ void TMainForm::listLocalAddresses() {
 }
 
 void TMainForm::InitCfg(const std::string& fileName) {
-    m_settings.emplace(DefaultSettingsFolder(), fileName);
+    m_settings.emplace(logic::DefaultSettingsFolder(), fileName);
     {
         const QSignalBlocker blocker(m_ui->ComboBox4);
         m_ui->ComboBox4->setCurrentIndex(0);
@@ -208,8 +206,8 @@ void TMainForm::InitCfg(const std::string& fileName) {
         SetCfg();
     } else {
         std::string content;
-        if (m_settings->read(content) == SettingsIo::Ok)
-            applySettings(ParseSettings(content));
+        if (m_settings->read(content) == logic::SettingsIo::Ok)
+            applySettings(logic::ParseSettings(content));
         else
             DebugLog("InitCfg: cannot read %s\n", m_settings->path().c_str());
     }
@@ -223,7 +221,7 @@ void TMainForm::InitCfg(const std::string& fileName) {
     m_ui->ComboBox2->setCurrentIndex(0);
 }
 
-void TMainForm::applySettings(const StoredSettings& stored) {
+void TMainForm::applySettings(const logic::StoredSettings& stored) {
     if (stored.localBroadcast)
         (*stored.localBroadcast ? m_ui->RadioButton1 : m_ui->RadioButton2)->setChecked(true);
     if (stored.relayText)
@@ -250,7 +248,7 @@ void TMainForm::applySettings(const StoredSettings& stored) {
 }
 
 void TMainForm::SetCfg() {
-    SettingsValues values;
+    logic::SettingsValues values;
     values.localBroadcast = m_ui->RadioButton1->isChecked();
     const QString relay = m_ui->ComboBox1->currentText();
     values.relaySelectedIndex = m_ui->ComboBox1->findText(relay, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -263,7 +261,7 @@ void TMainForm::SetCfg() {
     values.rememberedId = m_rememberedId;
     values.rememberedPw = m_rememberedPw;
     values.languageIndex = m_ui->ComboBox4->currentIndex();
-    if (m_settings->write(FormatSettings(values)) != SettingsIo::Ok)
+    if (m_settings->write(logic::FormatSettings(values)) != logic::SettingsIo::Ok)
         DebugLog("SetCfg: cannot write %s\n", m_settings->path().c_str());
 }
 
@@ -306,17 +304,17 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::LanChange(int item) {
-    const DelayTime noted = NotedDelaySetting(ToBytes(m_ui->Button3->text()));
+    const DelayTime noted = logic::NotedDelaySetting(ToBytes(m_ui->Button3->text()));
     const QString previousCustomized = Item(ItemStringEntry::Customized);
-    const LanguageChoice language = SwitchLanguage(item);
+    const LanguageChoice language = logic::SwitchLanguage(item);
     m_qtTranslation.use(language);
     ApplyLanguageToForm(language.name, *this);
     refreshCachedTexts(previousCustomized);
 
     DeviceGrid& grid = *m_ui->StringGrid1;
     const int rows = grid.gridRowCount();
-    const MainFormTexts texts =
-        MainFormTextsAfterSwitch(noted, rows, grid.cellText(rows - 1, kColIp).empty(), kVersion);
+    const logic::MainFormTexts texts =
+        logic::MainFormTextsAfterSwitch(noted, rows, grid.cellText(rows - 1, kColIp).empty(), kVersion);
     grid.setRow(0, texts.gridTitles);
     m_ui->Proj->setEditText(ToQString(texts.projectFilter));
     if (m_searching) // the grid of a running search has no count to show yet
@@ -359,7 +357,7 @@ void TMainForm::searchMethodChanged() {
 }
 
 void TMainForm::ProjChange(const QString& text) {
-    m_ui->CheckBox1->setVisible(UpnpSearchBoxVisible(ToBytes(text)));
+    m_ui->CheckBox1->setVisible(logic::UpnpSearchBoxVisible(ToBytes(text)));
 }
 
 void TMainForm::Button1Click() {
@@ -443,7 +441,7 @@ void TMainForm::searchFinished(SearchResult& result, const SearchPlan& plan) {
 void TMainForm::showSearchResult(const std::string& filter) {
     const int devices = m_ui->StringGrid1->finishSearch();
     m_searchDeviceRows = devices;
-    m_ui->Label1->setText(ToQString(DeviceCountText(m_ui->StringGrid1->gridRowCount(), devices == 0)));
+    m_ui->Label1->setText(ToQString(logic::DeviceCountText(m_ui->StringGrid1->gridRowCount(), devices == 0)));
     if (m_upnpThisSearch) {
         // The buttons wait for the UPnP rows.
         m_upnpListRunner.start(
@@ -482,7 +480,7 @@ void TMainForm::listUpnpDevices(UpnpListing& listing, std::vector<UpnpDeviceDesc
     const bool none = grid.gridRowCount() < 2;
     if (none)
         grid.setGridRowCount(2);
-    m_ui->Label1->setText(ToQString(DeviceCountText(grid.gridRowCount(), none)));
+    m_ui->Label1->setText(ToQString(logic::DeviceCountText(grid.gridRowCount(), none)));
     m_ui->Button2->setEnabled(!none);
     m_ui->Button1->setEnabled(true);
     m_ui->Button1->setText(Item(ItemStringEntry::ProgramName));
@@ -502,7 +500,7 @@ void TMainForm::PopupMenu1Popup() {
     const int row = grid.selection().commandRow();
     const std::string mac = grid.cellText(row, kColMac);
     const std::string netmask = grid.cellText(row, kColNetmask);
-    const CommandMenuState state = zeltra::PopupMenu1Popup(
+    const logic::CommandMenuState state = logic::PopupMenu1Popup(
         {grid.deviceForRow(m_devices, row), mac, netmask, grid.selection().selectionList().size()});
 
     m_ui->Info1->setEnabled(state.infoEnabled);
@@ -524,12 +522,12 @@ void TMainForm::PopupMenu1Popup() {
 void TMainForm::Info1Click() {
     const DeviceGrid& grid = *m_ui->StringGrid1;
     const int row = grid.selection().commandRow();
-    if (!CommandRowInGrid(row, grid.gridRowCount()))
+    if (!logic::CommandRowInGrid(row, grid.gridRowCount()))
         return;
     const tComUnitInfo* device = grid.deviceForRow(m_devices, row);
     if (device == nullptr)
         return;
-    if (HasUpnpMark(grid.cellText(row, kColMac))) {
+    if (logic::HasUpnpMark(grid.cellText(row, kColMac))) {
         // Every kept description behind this row, one after the other.
         for (const UpnpDeviceDescription& description : m_upnpDescriptions) {
             if (!DescribesUpnpRow(description, FieldText(device->ip)))
@@ -551,9 +549,10 @@ void TMainForm::Browser1Click() {
     const int releaseRow = grid.selection().lastReleaseRow();
     DebugLog("DRow:%d, In Browser1Click\r\n", releaseRow);
     const int row = grid.selection().commandRow();
-    if (!CommandRowInGrid(row, grid.gridRowCount()))
+    if (!logic::CommandRowInGrid(row, grid.gridRowCount()))
         return;
-    const std::optional<std::string> address = BrowseAddress(releaseRow, grid.deviceForRow(m_devices, row));
+    const std::optional<std::string> address =
+        logic::BrowseAddress(releaseRow, grid.deviceForRow(m_devices, row));
     if (address && !QDesktopServices::openUrl(QUrl(ToQString(*address))))
         DebugLog("No browser took %s\n", address->c_str());
 }
@@ -576,7 +575,7 @@ void TMainForm::listReplyRecords(const std::vector<AskedDevice>& asked,
 void TMainForm::showDeviceCount() {
     const DeviceGrid& grid = *m_ui->StringGrid1;
     const int rows = grid.gridRowCount();
-    m_ui->Label1->setText(ToQString(DeviceCountText(rows, grid.cellText(rows - 1, kColIp).empty())));
+    m_ui->Label1->setText(ToQString(logic::DeviceCountText(rows, grid.cellText(rows - 1, kColIp).empty())));
 }
 
 void TMainForm::SoftwareUpgrade1Click() {
@@ -592,20 +591,21 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
     TSoftwareUpgradeForm form(
         this, {m_rememberedId, m_rememberedPw, m_rememberMe, [&grid] { grid.clearSelectionList(); }});
     form.setMode(mode);
-    const std::vector<tRowSelected>& selection = grid.selection().selectionList();
+    const std::vector<logic::tRowSelected>& selection = grid.selection().selectionList();
     if (selection.size() >= 2) {
         // DeviceList order, then SelectionList order; a device whose class does not take the upload (a
         // recorder, a UPnP row) is skipped and listed as such.
-        const ClassCommand command =
-            mode == UpgradeMode::Firmware ? ClassCommand::SoftwareUpgrade : ClassCommand::ConfigFileUpload;
+        const logic::ClassCommand command = mode == UpgradeMode::Firmware
+                                                ? logic::ClassCommand::SoftwareUpgrade
+                                                : logic::ClassCommand::ConfigFileUpload;
         std::vector<UpgradeTarget> devices;
         std::vector<SkippedRow> skipped;
         for (const tComUnitInfo& device : m_devices) {
-            for (const tRowSelected& entry : selection) {
+            for (const logic::tRowSelected& entry : selection) {
                 const std::string mac = grid.cellText(entry.row, kColMac);
                 if (grid.cellText(entry.row, kColIp) != FieldText(device.ip) || mac != FieldText(device.mac))
                     continue;
-                if (RowTakesCommand(&device, mac, command))
+                if (logic::RowTakesCommand(&device, mac, command))
                     devices.push_back(
                         {std::string(FieldText(device.ip)), std::string(FieldText(device.trigger_port))});
                 else
@@ -638,7 +638,7 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
     } else {
         const int row = grid.selection().commandRow();
         const std::string mac = grid.cellText(row, kColMac);
-        const tComUnitInfo* device = HasUpnpMark(mac) ? nullptr : grid.deviceForRow(m_devices, row);
+        const tComUnitInfo* device = logic::HasUpnpMark(mac) ? nullptr : grid.deviceForRow(m_devices, row);
         form.setSingleDevice(device ? std::string(FieldText(device->ip)) : std::string(),
                              device ? std::string(FieldText(device->trigger_port)) : std::string());
     }
@@ -648,11 +648,7 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
 std::optional<TMainForm::OperationAccount> TMainForm::signIn(const std::string& device) {
     TSignInForm form(this);
     form.setServer(device);
-    if (m_rememberMe)
-        form.prefill(m_rememberedId, m_rememberedPw, true);
-    else
-        form.prefill(kDefaultUser, kDefaultPassword, false);
-    form.setPrompt(Text(ItemStringEntry::SignInPrompt));
+    form.prefillAccount(m_rememberMe, m_rememberedId, m_rememberedPw);
     const bool confirmed = form.exec() == QDialog::Accepted;
     m_rememberMe = form.rememberMe();
     if (!confirmed)
@@ -673,23 +669,23 @@ void TMainForm::Button2Click() {
 }
 
 void TMainForm::FactoryDefault1Click() {
-    selectionCommandClick(ClassCommand::FactoryDefault, MessageEntry::FactoryDefaultRebootWarning,
+    selectionCommandClick(logic::ClassCommand::FactoryDefault, MessageEntry::FactoryDefaultRebootWarning,
                           &TMainForm::FactoryDefaultDriver);
 }
 
 void TMainForm::RestartDevice1Click() {
-    selectionCommandClick(ClassCommand::RestartDevice, MessageEntry::RestartRebootWarning,
+    selectionCommandClick(logic::ClassCommand::RestartDevice, MessageEntry::RestartRebootWarning,
                           &TMainForm::RestartDriver);
 }
 
-TMainForm::SelectionSplit TMainForm::splitSelection(ClassCommand command) const {
+TMainForm::SelectionSplit TMainForm::splitSelection(logic::ClassCommand command) const {
     const DeviceGrid& grid = *m_ui->StringGrid1;
     SelectionSplit split;
-    for (const tRowSelected& entry : grid.selection().selectionList()) {
+    for (const logic::tRowSelected& entry : grid.selection().selectionList()) {
         const tComUnitInfo* device = grid.deviceForRow(m_devices, entry.row);
         if (device == nullptr)
             continue; // no record: nothing to send it, nothing to skip
-        if (RowTakesCommand(device, grid.cellText(entry.row, kColMac), command))
+        if (logic::RowTakesCommand(device, grid.cellText(entry.row, kColMac), command))
             split.taking.push_back(entry.row);
         else
             split.skipped.push_back(
@@ -707,7 +703,7 @@ QString TMainForm::SkippedDevicesText(const std::vector<SkippedRow>& skipped) {
     return text;
 }
 
-void TMainForm::selectionCommandClick(ClassCommand command, MessageEntry warningMessage,
+void TMainForm::selectionCommandClick(logic::ClassCommand command, MessageEntry warningMessage,
                                       void (TMainForm::*driver)(const OperationAccount&,
                                                                 const std::vector<int>&)) {
     const SelectionSplit split = splitSelection(command);

@@ -3,18 +3,18 @@
 // TMainForm, the program's one window: the search controls, the device grid, the language box and the
 // hidden debug log. Handlers keep the component names of the controls they serve (Button1Click, ...).
 
-#include "app/command_menu_rules.h"
 #include "app/device_command_runs.h"
 #include "app/listed_devices.h"
 #include "app/search_runner.h"
 #include "app/upnp_list_runner.h"
-#include "app/window_dispatcher.h"
+#include "common/window_dispatcher.h"
 #include "discovery/device_list.h"
-#include "discovery/settings_file.h"
 #include "httpops/device_command_run.h"
 #include "httpops/upgrade_driver.h"
 #include "i18n/message_entries.h"
 #include "i18n/qt_translation.h"
+#include "logic/command_menu_rules.h"
+#include "logic/settings_file.h"
 #include "netsetup/set_network_send.h"
 #include "upnp/port_forward_engine.h"
 
@@ -63,7 +63,7 @@ private:
     void listLocalAddresses();
 
     void InitCfg(const std::string& fileName);
-    void applySettings(const StoredSettings& stored);
+    void applySettings(const logic::StoredSettings& stored);
     void SetCfg();
 
     void LanChange(int item);
@@ -125,10 +125,10 @@ private:
         std::vector<SkippedRow> skipped;
     };
     // The rows of SelectionList that have a device, split by whether it takes the command.
-    SelectionSplit splitSelection(ClassCommand command) const;
+    SelectionSplit splitSelection(logic::ClassCommand command) const;
     // The confirmation's list of skipped devices (model and address each), empty when there are none.
     static QString SkippedDevicesText(const std::vector<SkippedRow>& skipped);
-    void selectionCommandClick(ClassCommand command, MessageEntry warningMessage,
+    void selectionCommandClick(logic::ClassCommand command, MessageEntry warningMessage,
                                void (TMainForm::*driver)(const OperationAccount&, const std::vector<int>&));
     // Asks for the account; device, when not empty, is the one device it is for (its address shows).
     std::optional<OperationAccount> signIn(const std::string& device = {});
@@ -145,7 +145,7 @@ private:
 
     std::unique_ptr<Ui::TMainForm> m_ui;
     QMenu* m_popupMenu = nullptr; // PopupMenu1, owned by the window
-    std::optional<SettingsFile> m_settings;
+    std::optional<logic::SettingsFile> m_settings;
     DeviceList m_devices;
     bool m_searching = false;
     // The running search has a UPnP search beside it, listed when it ends.

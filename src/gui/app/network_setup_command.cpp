@@ -1,9 +1,9 @@
 #include "app/network_setup_command.h"
 
-#include "app/command_menu_rules.h"
-#include "app/device_grid.h"
 #include "dialogs/group_ip_setup_form.h"
 #include "discovery/grid_sort.h"
+#include "grid/device_grid.h"
+#include "logic/command_menu_rules.h"
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
 
@@ -17,7 +17,7 @@ void OpenBatchDialog(QWidget* owner, const DeviceGrid& grid, const NetFormOwner&
                      const ReplyRecordsSink& listRecords) {
     std::vector<BatchRow> rows;
     std::vector<AskedDevice> asked;
-    for (const tRowSelected& entry : grid.selection().selectionList()) {
+    for (const logic::tRowSelected& entry : grid.selection().selectionList()) {
         if (const tComUnitInfo* device = grid.deviceForRow(link.devices, entry.row)) {
             rows.push_back(BatchRowFor(*device));
             asked.push_back({std::string(FieldText(device->ip)), std::string(FieldText(device->mac))});
@@ -38,10 +38,10 @@ void NetworkSetup1Click(QWidget* owner, const DeviceGrid& grid, NetFormOwner lin
         return;
     }
     const int row = grid.selection().commandRow();
-    if (!CommandRowInGrid(row, grid.gridRowCount()))
+    if (!logic::CommandRowInGrid(row, grid.gridRowCount()))
         return;
     const tComUnitInfo* device = grid.deviceForRow(link.devices, row);
-    if (device == nullptr || HasUpnpMark(grid.cellText(row, kColMac)))
+    if (device == nullptr || logic::HasUpnpMark(grid.cellText(row, kColMac)))
         return;
     DebugLog("%s\n", grid.cellText(row, kColIp).c_str());
     const std::vector<AskedDevice> asked = {

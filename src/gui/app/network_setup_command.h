@@ -12,11 +12,9 @@
 
 class QWidget;
 
-namespace zeltra {
-class DeviceGrid;
-}
-
 namespace zeltra::gui {
+
+class DeviceGrid;
 
 // Gets the devices the dialog was opened for and the device records the devices answered the commands
 // with, once the dialog has closed.

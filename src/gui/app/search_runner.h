@@ -3,7 +3,7 @@
 // One search on a thread of its own, so that the window repaints during the waits. The thread writes
 // only into its own result; the window receives the passes and the result through the dispatcher.
 
-#include "app/window_dispatcher.h"
+#include "common/window_dispatcher.h"
 #include "discovery/search_run.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // UpnpListThread: after a search, waits on its own thread for the UPnP search to end and hands the
 // result to the window through the dispatcher; it never touches a widget itself.
 
-#include "app/window_dispatcher.h"
+#include "common/window_dispatcher.h"
 #include "upnp/port_forward_engine.h"
 #include "upnp/upnp_listing.h"
 

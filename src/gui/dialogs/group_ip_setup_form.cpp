@@ -1,7 +1,7 @@
 #include "dialogs/group_ip_setup_form.h"
 
-#include "app/message_box_service.h"
-#include "app/qt_text.h"
+#include "common/message_box_service.h"
+#include "common/qt_text.h"
 #include "dialogs/shared_mac_warning.h"
 #include "dialogs/sign_in_form.h"
 #include "httpops/api_command_plan.h"
@@ -26,8 +26,6 @@ namespace zeltra::gui {
 
 namespace {
 
-constexpr const char* kDefaultUser = "Admin";
-constexpr const char* kDefaultPassword = "8642";
 constexpr int kVisibleColumns = 7;
 
 // The commands that put a device back to its factory settings, which then restarts.
@@ -190,11 +188,7 @@ void TGroupIpSetupForm::Button1Click() {
 
 bool TGroupIpSetupForm::signIn() {
     TSignInForm form(this);
-    if (m_KeepSignedIn)
-        form.prefill(m_UserId, m_Password, true);
-    else
-        form.prefill(kDefaultUser, kDefaultPassword, false);
-    form.setPrompt(Text(ItemStringEntry::SignInPrompt));
+    form.prefillAccount(m_KeepSignedIn, m_UserId, m_Password);
     const bool confirmed = form.exec() == QDialog::Accepted;
     m_KeepSignedIn = form.rememberMe();
     if (confirmed) {

@@ -6,7 +6,7 @@
 // (batch_allocation, batch_grid); the runs go on worker threads and every status comes back through
 // the dispatcher as soon as it is known.
 
-#include "app/window_dispatcher.h"
+#include "common/window_dispatcher.h"
 #include "discovery/device_list.h"
 #include "i18n/message_entries.h"
 #include "netsetup/batch_allocation.h"

@@ -1,6 +1,6 @@
 #include "dialogs/info_form.h"
 
-#include "app/qt_text.h"
+#include "common/qt_text.h"
 #include "i18n/apply_language.h"
 #include "i18n/localisation.h"
 #include "i18n/message_entries.h"

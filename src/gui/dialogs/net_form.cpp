@@ -1,7 +1,7 @@
 #include "dialogs/net_form.h"
 
-#include "app/message_box_service.h"
-#include "app/qt_text.h"
+#include "common/message_box_service.h"
+#include "common/qt_text.h"
 #include "dialogs/shared_mac_warning.h"
 #include "dialogs/sign_in_form.h"
 #include "i18n/apply_language.h"
@@ -21,9 +21,6 @@
 namespace zeltra::gui {
 
 namespace {
-
-constexpr const char* kDefaultUser = "Admin";
-constexpr const char* kDefaultPassword = "8642";
 
 std::string FieldOf(const QLineEdit* edit) {
     return ToBytes(edit->text());
@@ -187,11 +184,7 @@ void TNetForm::BtnApplyClick() {
     if (!ConfirmSharedMacs(this, m_owner.devices, {FieldOf(m_ui->LabeledEditMac)}))
         return;
     TSignInForm signIn(this);
-    if (m_owner.rememberMe)
-        signIn.prefill(m_owner.rememberedId, m_owner.rememberedPw, true);
-    else
-        signIn.prefill(kDefaultUser, kDefaultPassword, false);
-    signIn.setPrompt(Text(ItemStringEntry::SignInPrompt));
+    signIn.prefillAccount(m_owner.rememberMe, m_owner.rememberedId, m_owner.rememberedPw);
     signIn.setServer(m_OrigIp);
     DebugLog("m_IDPW_flag - [%s]", DisplayText(m_IDPW_flag).c_str());
     const bool credentialed = m_IDPW_flag == "1";

@@ -5,7 +5,7 @@
 // and its reply window run on a worker while the dialog's buttons stay disabled, and the report comes
 // back through the dispatcher.
 
-#include "app/window_dispatcher.h"
+#include "common/window_dispatcher.h"
 #include "discovery/com_unit_info.h"
 #include "discovery/device_list.h"
 #include "netsetup/net_form_apply.h"

@@ -1,6 +1,6 @@
 #include "dialogs/progress_bar_form.h"
 
-#include "app/qt_text.h"
+#include "common/qt_text.h"
 #include "ui_progress_bar_form.h"
 
 #include <QTimer>

@@ -4,7 +4,7 @@
 // upload drivers go (see UploadThreadRelease). It has no close button and no cancel: it closes, with the
 // bar full, when the last driver has ended. Not translated.
 
-#include "app/window_dispatcher.h"
+#include "common/window_dispatcher.h"
 #include "httpops/http_connect.h"
 #include "httpops/start_gated_thread.h"
 #include "httpops/upload_thread_release.h"

@@ -1,7 +1,7 @@
 #include "dialogs/shared_mac_warning.h"
 
-#include "app/message_box_service.h"
-#include "app/qt_text.h"
+#include "common/message_box_service.h"
+#include "common/qt_text.h"
 #include "i18n/message_entries.h"
 #include "netsetup/mac_claim.h"
 

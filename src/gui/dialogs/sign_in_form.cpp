@@ -1,11 +1,12 @@
 #include "dialogs/sign_in_form.h"
 
-#include "app/message_box_service.h"
-#include "app/qt_text.h"
+#include "common/message_box_service.h"
+#include "common/qt_text.h"
 #include "i18n/apply_language.h"
 #include "i18n/localisation.h"
 #include "i18n/message_entries.h"
 #include "ui_sign_in_form.h"
+#include "util/default_account.h"
 
 #include <QKeyEvent>
 
@@ -26,6 +27,15 @@ void TSignInForm::prefill(const std::string& user, const std::string& password, 
     m_ui->IDEdit->setText(ToQString(user));
     m_ui->PWEdit->setText(ToQString(password));
     m_ui->RememberMeBox->setChecked(rememberMe);
+}
+
+void TSignInForm::prefillAccount(bool rememberMe, const std::string& rememberedId,
+                                 const std::string& rememberedPw) {
+    if (rememberMe)
+        prefill(rememberedId, rememberedPw, true);
+    else
+        prefill(kDefaultUser, kDefaultPassword, false);
+    setPrompt(Text(ItemStringEntry::SignInPrompt));
 }
 
 void TSignInForm::setPrompt(const std::string& text) {

@@ -23,6 +23,9 @@ public:
     ~TSignInForm() override;
 
     void prefill(const std::string& user, const std::string& password, bool rememberMe);
+    // What every caller shows first: the remembered pair with "Keep me Signed-In" ticked while it is on,
+    // else the default account with the box clear; then the prompt "Please Insert the ID/PW:".
+    void prefillAccount(bool rememberMe, const std::string& rememberedId, const std::string& rememberedPw);
     // The prompt line (Label3).
     void setPrompt(const std::string& text);
     void hidePrompt();

@@ -1,8 +1,8 @@
 #include "dialogs/software_upgrade_form.h"
 
-#include "app/message_box_service.h"
-#include "app/qt_text.h"
-#include "app/worker_message_boxes.h"
+#include "common/message_box_service.h"
+#include "common/qt_text.h"
+#include "common/worker_message_boxes.h"
 #include "dialogs/progress_bar_form.h"
 #include "dialogs/sign_in_form.h"
 #include "httpops/upgrade_run.h"
@@ -162,14 +162,9 @@ void TSoftwareUpgradeForm::UpgradeBtnClick() {
     } else {
         TSignInForm signIn(this);
         signIn.setServer(ToBytes(m_ui->IpLabel->text()));
-        if (m_owner.rememberMe)
-            signIn.prefill(m_owner.rememberedId, m_owner.rememberedPw, true);
-        else
-            signIn.prefill("Admin", "8642", false);
+        signIn.prefillAccount(m_owner.rememberMe, m_owner.rememberedId, m_owner.rememberedPw);
         if (multi())
             signIn.hidePrompt();
-        else
-            signIn.setPrompt(Text(ItemStringEntry::SignInPrompt));
         const bool confirmed = signIn.exec() == QDialog::Accepted;
         m_owner.rememberMe = signIn.rememberMe();
         if (confirmed) {

@@ -6,7 +6,7 @@
 // release the device drivers (UpgradeRun) at most 7 at a time; the drivers' statuses come back to the
 // window thread through the dispatcher and fill ValueListEditor1.
 
-#include "app/window_dispatcher.h"
+#include "common/window_dispatcher.h"
 #include "httpops/upgrade_driver.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "dialogs/upnp_detail_form.h"
 
-#include "app/qt_text.h"
+#include "common/qt_text.h"
 #include "i18n/message_entries.h"
 #include "ui_upnp_detail_form.h"
 

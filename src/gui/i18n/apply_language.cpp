@@ -1,6 +1,6 @@
 #include "i18n/apply_language.h"
 
-#include "app/qt_text.h"
+#include "common/qt_text.h"
 #include "i18n/form_translation.h"
 #include "i18n/localisation.h"
 

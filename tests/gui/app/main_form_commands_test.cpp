@@ -3,12 +3,12 @@
 // found by a search, which broadcasts, so the suite runs only inside scripts/netns-run with the
 // devices' addresses (10.77.3.1 to 10.77.3.4) on the device side.
 
-#include "app/device_grid.h"
 #include "devsim_process.h"
 #include "dialogs/info_form.h"
 #include "dialogs/net_form.h"
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
+#include "grid/device_grid.h"
 #include "grid_clicks.h"
 #include "main_form_fixture.h"
 #include "modal_answer.h"
@@ -32,7 +32,7 @@
 #include <QUrl>
 #include <functional>
 
-using zeltra::DeviceGrid;
+using zeltra::gui::DeviceGrid;
 using namespace zeltra::test;
 using zeltra::gui::TFormInfo;
 using zeltra::gui::TNetForm;

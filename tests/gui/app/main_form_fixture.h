@@ -4,7 +4,7 @@
 // with OK and recorded, controls looked up by their component names.
 
 #include "app/main_form.h"
-#include "app/message_box_service.h"
+#include "common/message_box_service.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,8 +2,8 @@
 // runs only inside scripts/netns-run: the window in the client namespace, the simulator in the device
 // namespace ($ZELTRA_DEVNS).
 
-#include "app/device_grid.h"
 #include "devsim_process.h"
+#include "grid/device_grid.h"
 #include "grid_clicks.h"
 #include "main_form_fixture.h"
 
@@ -23,7 +23,7 @@
 #include <set>
 #include <utility>
 
-using zeltra::DeviceGrid;
+using zeltra::gui::DeviceGrid;
 
 namespace {
 

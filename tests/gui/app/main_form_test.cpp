@@ -1,7 +1,7 @@
 // The main window without a search: start-up, the settings file, the delay button and the language
 // switch. Nothing here presses the search button, so it runs on the machine's own network.
 
-#include "app/device_grid.h"
+#include "grid/device_grid.h"
 #include "main_form_fixture.h"
 #include "net/adapters.h"
 
@@ -20,8 +20,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-using zeltra::DeviceGrid;
 using zeltra::GridRow;
+using zeltra::gui::DeviceGrid;
 
 namespace {
 
@@ -35,7 +35,7 @@ const std::vector<GridRow> kRows = {
 
 std::vector<int> SelectedRows(const DeviceGrid& grid) {
     std::vector<int> rows;
-    for (const zeltra::tRowSelected& entry : grid.selection().selectionList())
+    for (const zeltra::gui::logic::tRowSelected& entry : grid.selection().selectionList())
         rows.push_back(entry.row);
     return rows;
 }

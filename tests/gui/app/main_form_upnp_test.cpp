@@ -3,9 +3,9 @@
 // broadcasts, so this suite runs only inside scripts/netns-run; the SSDP answers come from zeltra-devsim in
 // the device namespace, or from a finder the test puts in.
 
-#include "app/device_grid.h"
 #include "devsim_process.h"
 #include "dialogs/upnp_detail_form.h"
+#include "grid/device_grid.h"
 #include "grid_clicks.h"
 #include "main_form_fixture.h"
 #include "upnp/description_parser.h"
@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-using zeltra::DeviceGrid;
 using zeltra::UpnpDeviceDescription;
+using zeltra::gui::DeviceGrid;
 using zeltra::test::ColumnTexts;
 
 namespace {

@@ -4,7 +4,7 @@
 // dialog is destroyed, and send numbered API commands.
 
 #include "../app/devsim_process.h"
-#include "app/message_box_service.h"
+#include "common/message_box_service.h"
 #include "dialogs/group_ip_setup_form.h"
 #include "dialogs/sign_in_form.h"
 #include "i18n/language_resources.h"

@@ -4,7 +4,7 @@
 // back as they came.
 
 #include "../app/devsim_process.h"
-#include "app/message_box_service.h"
+#include "common/message_box_service.h"
 #include "dialogs/net_form.h"
 #include "dialogs/sign_in_form.h"
 #include "discovery/search_run.h"

@@ -1,7 +1,7 @@
 // The sign-in dialog: a user name is required, the password is not, Enter confirms from anywhere, and the
 // dialog speaks the current language.
 
-#include "app/message_box_service.h"
+#include "common/message_box_service.h"
 #include "dialogs/sign_in_form.h"
 #include "i18n/language_resources.h"
 #include "i18n/localisation.h"
@@ -25,6 +25,8 @@ private slots:
     void init();
     void cleanup();
 
+    void accountPrefillIsTheRememberedPairOnlyWhileKept_data();
+    void accountPrefillIsTheRememberedPairOnlyWhileKept();
     void emptyIdIsRefusedWithABoxAndTheDialogStaysOpen();
     void anIdWithAnEmptyPasswordIsAccepted();
     void enterConfirmsFromEitherEditAndTheButton_data();
@@ -57,6 +59,31 @@ void SignInFormTest::init() {
 void SignInFormTest::cleanup() {
     gui::SetMessageBoxInterceptor(nullptr);
     useLanguage("English", kEnglishIndex);
+}
+
+void SignInFormTest::accountPrefillIsTheRememberedPairOnlyWhileKept_data() {
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("kept: the remembered pair")
+        << true << QStringLiteral("installer") << QStringLiteral("s3cr3t");
+    QTest::newRow("not kept: the default account")
+        << false << QStringLiteral("Admin") << QStringLiteral("8642");
+}
+
+void SignInFormTest::accountPrefillIsTheRememberedPairOnlyWhileKept() {
+    QFETCH(bool, kept);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    TSignInForm form;
+    form.hidePrompt();
+    form.prefillAccount(kept, "installer", "s3cr3t");
+    QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("IDEdit"))->text(), user);
+    QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("PWEdit"))->text(), password);
+    QCOMPARE(form.findChild<QCheckBox*>(QStringLiteral("RememberMeBox"))->isChecked(), kept);
+    const QLabel& prompt = *form.findChild<QLabel*>(QStringLiteral("Label3"));
+    QVERIFY(!prompt.isHidden());
+    QCOMPARE(prompt.text(), QStringLiteral("Please Insert the ID/PW:"));
 }
 
 void SignInFormTest::emptyIdIsRefusedWithABoxAndTheDialogStaysOpen() {

@@ -1,0 +1,18 @@
+#include "common/window_dispatcher.h"
+
+#include <QThread>
+
+namespace zeltra::gui {
+
+WindowDispatcher::WindowDispatcher(QObject* parent) : QObject(parent) {}
+
+void WindowDispatcher::post(std::function<void()> task) {
+    // Queued events for one receiver are delivered in the order they were posted.
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+bool WindowDispatcher::onWindowThread() const {
+    return QThread::currentThread() == thread();
+}
+
+} // namespace zeltra::gui

@@ -1,0 +1,565 @@
+#include "grid/device_grid.h"
+
+#include "common/qt_text.h"
+#include "grid/grid_cell_delegate.h"
+#include "grid/grid_header.h"
+#include "grid/grid_text_layout.h"
+#include "util/debug_log.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QWheelEvent>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace zeltra::gui {
+
+namespace {
+
+constexpr std::array<int, kGridColumns> kDesignWidths = {109, 120, 169, 97, 27, 95, 142, 111};
+constexpr int kDesignRowHeight = 24;
+constexpr int kWheelStep = 120; // one notch, in eighths of a degree
+// Holds a cell's bytes when its shown text is not a copy of them (not UTF-8, or control characters).
+constexpr int kRawBytesRole = Qt::UserRole + 1;
+
+// Returns the text shown.
+QString StoreText(QTableWidgetItem& item, std::string_view bytes) {
+    bool exact = true;
+    const QString shown = gui::DeviceText(bytes, &exact);
+    item.setText(shown);
+    if (!exact)
+        item.setData(kRawBytesRole, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    else if (item.data(kRawBytesRole).isValid())
+        item.setData(kRawBytesRole, QVariant());
+    return shown;
+}
+
+std::string LoadText(const QTableWidgetItem* item) {
+    if (item == nullptr)
+        return {};
+    const QVariant raw = item->data(kRawBytesRole);
+    return raw.isValid() ? raw.toByteArray().toStdString() : item->text().toStdString();
+}
+
+logic::MouseButton ToMouseButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return logic::MouseButton::Left;
+    case Qt::RightButton:
+        return logic::MouseButton::Right;
+    default:
+        return logic::MouseButton::Middle;
+    }
+}
+
+logic::KeyModifiers ToKeyModifiers(Qt::KeyboardModifiers modifiers) {
+    return {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier)};
+}
+
+logic::GridKey ToGridKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+        return logic::GridKey::Shift;
+    case Qt::Key_Control:
+        return logic::GridKey::Ctrl;
+    case Qt::Key_Left:
+        return logic::GridKey::Left;
+    case Qt::Key_Up:
+        return logic::GridKey::Up;
+    case Qt::Key_Right:
+        return logic::GridKey::Right;
+    case Qt::Key_Down:
+        return logic::GridKey::Down;
+    default:
+        return logic::GridKey::Other;
+    }
+}
+
+bool IsArrow(logic::GridKey key) {
+    return key == logic::GridKey::Left || key == logic::GridKey::Up || key == logic::GridKey::Right ||
+           key == logic::GridKey::Down;
+}
+
+} // namespace
+
+DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
+    setObjectName(QStringLiteral("StringGrid1"));
+    setColumnCount(kGridColumns);
+    for (int col = 0; col < kGridColumns; ++col)
+        setHorizontalHeaderItem(col, std::make_unique<QTableWidgetItem>().release());
+
+    m_header = new GridHeader([this](int col) { return m_selection.cellPaint(0, col, m_sortColumn); }, this);
+    setHorizontalHeader(m_header);
+    setItemDelegate(new GridCellDelegate(
+        [this](const QModelIndex& index) {
+            return m_selection.cellPaint(index.row() + 1, index.column(), m_sortColumn);
+        },
+        this));
+
+    const int rowHeight = std::max(kDesignRowHeight, fontMetrics().height() + 6);
+    m_header->setFixedHeight(rowHeight);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    // Columns never cut their widest text unless the user narrows them: a narrow window scrolls sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    QPalette face = palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    setPalette(face);
+
+    m_cellGauge = std::make_unique<GridTextGauge>(font());
+    m_titleGauge = std::make_unique<GridTextGauge>(m_header->font());
+    const float designTotal = 870.0f;
+    m_settingWidths = true;
+    for (int col = 0; col < kGridColumns; ++col) {
+        m_columnRatios[col] = static_cast<float>(kDesignWidths[col]) / designTotal;
+        setColumnWidth(col, kDesignWidths[col]);
+    }
+    m_settingWidths = false;
+
+    viewport()->setMouseTracking(true);
+    // One application-wide filter: the Ctrl and Shift flags follow key events anywhere in the window,
+    // not only in the grid, and the title row's mouse events reach the selection model before the
+    // header acts on them.
+    qApp->installEventFilter(this);
+
+    const auto syncRowCount = [this] { m_selection.setRowCount(gridRowCount()); };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, syncRowCount);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, syncRowCount);
+    connect(model(), &QAbstractItemModel::modelReset, this, syncRowCount);
+    connect(this, &QTableWidget::currentCellChanged, this,
+            [this](int row, int col) { currentCellMoved(row, col); });
+    connect(m_header, &QHeaderView::sectionClicked, this, [this](int col) { headerClicked(col); });
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int col) {
+        if (!m_settingWidths && col >= 0 && col < kGridColumns)
+            m_userSized[col] = true;
+    });
+
+    setGridRowCount(2);
+}
+
+DeviceGrid::~DeviceGrid() {
+    // The table's own destructor empties the model after this one has run: the row-count and cell
+    // handlers must not run on a grid whose members are gone.
+    disconnect(model(), nullptr, this, nullptr);
+    disconnect(this, nullptr, this, nullptr);
+}
+
+void DeviceGrid::setGridRowCount(int count) {
+    if (count < 1) {
+        DebugLog("StringGrid1: row count %d refused, the title row stays\n", count);
+        count = 1;
+    }
+    setRowCount(count - 1);
+}
+
+void DeviceGrid::appendRow(const GridRow& cells) {
+    const int row = gridRowCount();
+    setGridRowCount(row + 1);
+    setRow(row, cells);
+}
+
+void DeviceGrid::setRow(int row, const GridRow& cells) {
+    for (int col = 0; col < kGridColumns; ++col)
+        setCell(row, col, cells[col]);
+}
+
+GridRow DeviceGrid::row(int row) const {
+    GridRow cells;
+    for (int col = 0; col < kGridColumns; ++col)
+        cells[col] = cellText(row, col);
+    return cells;
+}
+
+void DeviceGrid::setCell(int row, int col, std::string_view text) {
+    if (row < 0 || row >= gridRowCount() || col < 0 || col >= kGridColumns) {
+        DebugLog("StringGrid1: no cell (%d, %d) in %d rows\n", col, row, gridRowCount());
+        return;
+    }
+    if (row == 0) {
+        noteTextWidth(col, m_titleGauge->titleWidth(StoreText(*horizontalHeaderItem(col), text)));
+        return;
+    }
+    QString shown;
+    if (QTableWidgetItem* existing = item(row - 1, col)) {
+        shown = StoreText(*existing, text);
+    } else {
+        auto created = std::make_unique<QTableWidgetItem>();
+        shown = StoreText(*created, text);
+        setItem(row - 1, col, created.release()); // the table owns its items
+    }
+    noteTextWidth(col, m_cellGauge->cellWidth(shown));
+}
+
+std::string DeviceGrid::cellText(int row, int col) const {
+    if (row < 0 || row >= gridRowCount() || col < 0 || col >= kGridColumns)
+        return {};
+    return LoadText(row == 0 ? horizontalHeaderItem(col) : item(row - 1, col));
+}
+
+std::vector<int> DeviceGrid::rowsShowing(std::string_view ip, std::string_view mac) const {
+    std::vector<int> rows;
+    for (int r = 1; r < gridRowCount(); ++r)
+        if (cellText(r, kColIp) == ip && cellText(r, kColMac) == mac)
+            rows.push_back(r);
+    return rows;
+}
+
+void DeviceGrid::removeGridRow(int row) {
+    if (row < 1 || row >= gridRowCount()) {
+        DebugLog("StringGrid1: no row %d to remove in %d rows\n", row, gridRowCount());
+        return;
+    }
+    std::vector<int> newRowOf(static_cast<std::size_t>(gridRowCount()));
+    for (int r = 0; r < gridRowCount(); ++r)
+        newRowOf[static_cast<std::size_t>(r)] = r < row ? r : r == row ? logic::GridSelection::kNoRow : r - 1;
+    {
+        // The grid's own current row moves off the removed row: that is no selection by the user.
+        const QSignalBlocker blocker(this);
+        removeRow(row - 1);
+    }
+    m_selection.rowsMoved(newRowOf);
+    followCommandRow();
+    repaintCells();
+}
+
+void DeviceGrid::beginSearch() {
+    m_selection.searchStarted();
+    m_filling = true;
+    setGridRowCount(1);
+    measureTitles();
+    repaintCells();
+}
+
+int DeviceGrid::finishSearch() {
+    const bool devicesFound = gridRowCount() >= 2;
+    if (devicesFound) {
+        m_sortDescending = false;
+        sortBy(m_sortColumn);
+    } else {
+        setGridRowCount(2);
+    }
+    m_filling = false;
+    applyColumnWidths();
+    // The grid's own selection goes to row 1 first, as the click on it would move it.
+    setCurrentCell(0, 0);
+    m_selection.searchFinished(devicesFound);
+    scrollToTop();
+    setFocus(Qt::OtherFocusReason);
+    repaintCells();
+    return devicesFound ? dataRowCount() : 0;
+}
+
+void DeviceGrid::sortBy(int column) {
+    if (column < 0 || column >= kGridColumns) {
+        DebugLog("SortGrid: no column %d\n", column);
+        return;
+    }
+    m_sortColumn = column;
+    m_header->setSortDescending(m_sortDescending);
+    if (gridRowCount() >= 3) {
+        std::vector<GridRow> rows;
+        rows.reserve(static_cast<std::size_t>(dataRowCount()));
+        for (int r = 1; r < gridRowCount(); ++r)
+            rows.push_back(row(r));
+        const std::vector<std::size_t> order = GridRowOrder(rows, column, m_sortDescending);
+        // The selection names devices, not positions: it moves with the rows.
+        std::vector<int> newRowOf(static_cast<std::size_t>(gridRowCount()), 0);
+        for (std::size_t to = 0; to < order.size(); ++to) {
+            setRow(static_cast<int>(to) + 1, rows[order[to]]);
+            newRowOf[order[to] + 1] = static_cast<int>(to) + 1;
+        }
+        m_selection.rowsMoved(newRowOf);
+        followCommandRow();
+    }
+    if (gridRowCount() < 2)
+        setGridRowCount(2);
+    repaintCells();
+}
+
+const tComUnitInfo* DeviceGrid::deviceForRow(const DeviceList& devices, int row) const {
+    if (row < 1 || row >= gridRowCount())
+        return nullptr;
+    return devices.find(cellText(row, kColIp).c_str(), cellText(row, kColMac).c_str());
+}
+
+DeviceGrid::Cell DeviceGrid::cellAt(const QPoint& viewportPos) const {
+    Cell cell{columnAt(viewportPos.x()), -1};
+    if (viewportPos.y() < 0) {
+        if (viewportPos.y() >= -m_header->height())
+            cell.row = 0;
+    } else if (const int modelRow = rowAt(viewportPos.y()); modelRow >= 0) {
+        cell.row = modelRow + 1;
+    }
+    return cell;
+}
+
+bool DeviceGrid::onColumnBorder(int headerX) const {
+    // The same band QHeaderView resizes a column from.
+    const int col = m_header->logicalIndexAt(headerX);
+    if (col < 0)
+        return false;
+    const int grip = m_header->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, m_header);
+    const int left = m_header->sectionViewportPosition(col);
+    const int right = left + m_header->sectionSize(col);
+    return (headerX < left + grip && m_header->visualIndex(col) > 0) || headerX > right - grip;
+}
+
+bool DeviceGrid::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (const auto* widget = qobject_cast<QWidget*>(watched);
+            widget != nullptr && widget->window() == window())
+            keyboardEvent(static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::WindowDeactivate:
+        if (watched == window()) {
+            m_selection.releaseModifiers();
+            repaintCells();
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        if (watched == m_header->viewport())
+            headerMouseEvent(static_cast<QMouseEvent*>(event));
+        break;
+    default:
+        break;
+    }
+    return QTableWidget::eventFilter(watched, event);
+}
+
+void DeviceGrid::keyboardEvent(QKeyEvent* event) {
+    // Only the modifier keys are tracked window-wide; a key event is seen once per widget it
+    // propagates through, which setting a flag does not mind.
+    const logic::GridKey key = ToGridKey(event->key());
+    if ((key != logic::GridKey::Ctrl && key != logic::GridKey::Shift) || event->isAutoRepeat())
+        return;
+    if (event->type() == QEvent::KeyPress)
+        m_selection.keyDown(key);
+    else
+        m_selection.keyUp(key);
+    repaintCells();
+}
+
+void DeviceGrid::headerMouseEvent(QMouseEvent* event) {
+    if (event->type() == QEvent::MouseMove && !event->buttons().testFlag(Qt::LeftButton))
+        return;
+    const QPoint headerPos = event->position().toPoint();
+    const Cell cell = cellAt(viewport()->mapFromGlobal(m_header->viewport()->mapToGlobal(headerPos)));
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Dragging a column border resizes the column; it is no click on a title.
+        m_headerResizing = event->button() == Qt::LeftButton && onColumnBorder(headerPos.x());
+        // QHeaderView reports no click for the second half of a double click; it toggles like any other.
+        m_headerSecondClick = event->type() == QEvent::MouseButtonDblClick && !m_headerResizing &&
+                                      event->button() == Qt::LeftButton
+                                  ? cell.col
+                                  : -1;
+        // A left click on a title sorts; it selects nothing, and the selection follows its devices into
+        // the new order (sortBy), so it must not be emptied here.
+        m_titlePress = event->button() == Qt::LeftButton && !m_headerResizing;
+        if (!m_headerResizing && !m_titlePress)
+            m_selection.mouseDown(cell.col, cell.row, ToMouseButton(event->button()),
+                                  ToKeyModifiers(event->modifiers()));
+        break;
+    case QEvent::MouseButtonRelease:
+        if (!m_headerResizing)
+            m_selection.mouseUp(cell.col, cell.row, ToMouseButton(event->button()));
+        if (m_headerSecondClick >= 0 && m_headerSecondClick == cell.col && event->button() == Qt::LeftButton)
+            headerClicked(cell.col);
+        m_headerResizing = false;
+        m_titlePress = false;
+        m_headerSecondClick = -1;
+        break;
+    default:
+        if (!m_headerResizing && !m_titlePress)
+            m_selection.mouseMove(cell.col, cell.row, true);
+        break;
+    }
+    repaintCells();
+}
+
+void DeviceGrid::mousePressEvent(QMouseEvent* event) {
+    // The left button moves the grid's own selection as the table does; the selection model decides
+    // what a right click changes.
+    if (event->button() == Qt::LeftButton)
+        QTableWidget::mousePressEvent(event);
+    const Cell cell = cellAt(event->position().toPoint());
+    m_selection.mouseDown(cell.col, cell.row, ToMouseButton(event->button()),
+                          ToKeyModifiers(event->modifiers()));
+    // The outline of the grid's own current row follows the command row the right click chose.
+    if (event->button() == Qt::RightButton && cell.row > 0 && cell.col >= 0)
+        setCurrentCell(cell.row - 1, cell.col);
+    repaintCells();
+}
+
+void DeviceGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        QTableWidget::mouseReleaseEvent(event);
+    const Cell cell = cellAt(event->position().toPoint());
+    m_selection.mouseUp(cell.col, cell.row, ToMouseButton(event->button()));
+    repaintCells();
+}
+
+void DeviceGrid::mouseMoveEvent(QMouseEvent* event) {
+    QTableWidget::mouseMoveEvent(event);
+    const Cell cell = cellAt(event->position().toPoint());
+    const bool overIp = cell.col == kColIp && cell.row > 0;
+    if (overIp != m_handCursor) {
+        m_handCursor = overIp;
+        if (overIp)
+            viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            viewport()->unsetCursor();
+    }
+    if (event->buttons().testFlag(Qt::LeftButton)) {
+        m_selection.mouseMove(cell.col, cell.row, true);
+        repaintCells();
+    }
+}
+
+void DeviceGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        emit browseRequested(m_selection.lastReleaseRow());
+    // The second press of a double click is a press like any other.
+    mousePressEvent(event);
+}
+
+void DeviceGrid::wheelEvent(QWheelEvent* event) {
+    // The wheel moves the cursor row by row, as the arrow keys do, rather than scrolling pages.
+    m_wheelAngle += event->angleDelta().y();
+    while (m_wheelAngle <= -kWheelStep || m_wheelAngle >= kWheelStep) {
+        if (m_wheelAngle < 0) {
+            m_selection.wheelDown();
+            m_wheelAngle += kWheelStep;
+        } else {
+            m_selection.wheelUp();
+            m_wheelAngle -= kWheelStep;
+        }
+        followCursor();
+    }
+    repaintCells();
+    event->accept();
+}
+
+void DeviceGrid::keyPressEvent(QKeyEvent* event) {
+    const logic::GridKey key = ToGridKey(event->key());
+    if (IsArrow(key) && !m_selection.ctrlDown()) {
+        m_selection.keyDown(key);
+        followCursor();
+        repaintCells();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void DeviceGrid::followCursor() {
+    // The grid's own selection follows the cursor, so that CommandRow is the row shown as focused.
+    const int modelRow = m_selection.cursorRow() - 1;
+    if (modelRow < 0 || modelRow >= rowCount())
+        return;
+    setCurrentCell(modelRow, std::max(currentColumn(), 0));
+    scrollToItem(item(modelRow, 0));
+}
+
+void DeviceGrid::followCommandRow() {
+    // The grid's own current row, which the selection-cell event turns into CommandRow, shows it.
+    if (const int commandRow = m_selection.commandRow(); commandRow >= 1 && commandRow < gridRowCount())
+        setCurrentCell(commandRow - 1, std::max(currentColumn(), 0));
+}
+
+void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_selection.popupMenuAttached())
+        emit popupMenuRequested(event->globalPos());
+    event->accept();
+}
+
+void DeviceGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    applyColumnWidths();
+}
+
+void DeviceGrid::changeEvent(QEvent* event) {
+    QTableWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange || m_cellGauge == nullptr)
+        return;
+    m_cellGauge = std::make_unique<GridTextGauge>(font());
+    m_titleGauge = std::make_unique<GridTextGauge>(m_header->font());
+    measureTitles();
+    for (int row = 1; row < gridRowCount(); ++row) {
+        for (int col = 0; col < kGridColumns; ++col) {
+            if (const QTableWidgetItem* cell = item(row - 1, col))
+                noteTextWidth(col, m_cellGauge->cellWidth(cell->text()));
+        }
+    }
+}
+
+void DeviceGrid::noteTextWidth(int col, int width) {
+    if (width <= m_textWidths[col])
+        return;
+    m_textWidths[col] = width;
+    if (!m_filling)
+        applyColumnWidths();
+}
+
+void DeviceGrid::measureTitles() {
+    for (int col = 0; col < kGridColumns; ++col)
+        m_textWidths[col] = m_titleGauge->titleWidth(horizontalHeaderItem(col)->text());
+    if (!m_filling)
+        applyColumnWidths();
+}
+
+void DeviceGrid::applyColumnWidths() {
+    // Each column keeps its share of the design width, the vertical scroll bar's room left out, but is
+    // never narrower than its widest text; a width the user set stays.
+    const float gridWidth = static_cast<float>(viewport()->width());
+    m_settingWidths = true;
+    for (int col = 0; col < kGridColumns; ++col) {
+        if (!m_userSized[col] && m_columnRatios[col] > 0.0f)
+            setColumnWidth(col,
+                           std::max(static_cast<int>(m_columnRatios[col] * gridWidth), m_textWidths[col]));
+    }
+    m_settingWidths = false;
+}
+
+void DeviceGrid::currentCellMoved(int modelRow, int col) {
+    const int row = modelRow >= 0 ? modelRow + 1 : 0;
+    m_selection.selectCell(col, row);
+    if (row > 0)
+        DebugLog("ARow(%d) ACol(%d) IP(%s)\n", row, col, cellText(row, kColIp).c_str());
+}
+
+void DeviceGrid::headerClicked(int col) {
+    if (m_deviceOperationRunning)
+        return;
+    m_sortDescending = !m_sortDescending;
+    sortBy(col);
+}
+
+void DeviceGrid::repaintCells() {
+    viewport()->update();
+    m_header->viewport()->update();
+}
+
+void DeviceGrid::clearSelectionList() {
+    m_selection.clearSelectionList();
+    repaintCells();
+}
+
+} // namespace zeltra::gui

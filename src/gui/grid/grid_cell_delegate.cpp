@@ -1,0 +1,66 @@
+#include "grid/grid_cell_delegate.h"
+
+#include "grid/grid_text_layout.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace zeltra::gui {
+
+GridCellDelegate::GridCellDelegate(PaintRule paintRule, QObject* parent)
+    : QStyledItemDelegate(parent), m_paintRule(std::move(paintRule)) {}
+
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QColor textColor = option.palette.color(QPalette::Text);
+    switch (m_paintRule(index)) {
+    case logic::CellPaint::Highlight:
+        painter->fillRect(option.rect, option.palette.color(QPalette::Highlight));
+        textColor = Qt::white;
+        break;
+    case logic::CellPaint::ButtonFace:
+        painter->fillRect(option.rect, option.palette.color(QPalette::Button));
+        textColor = Qt::black;
+        break;
+    case logic::CellPaint::Default:
+    case logic::CellPaint::SortHeader:
+        break;
+    }
+
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(textColor);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    painter->drawText(GridTextRect(option.rect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      GridShownText(text, option.fontMetrics, option.rect.width()));
+
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (view != nullptr && view->currentIndex().row() == index.row()) {
+        const QRect r = option.rect.adjusted(0, 0, -1, -1);
+        painter->setPen(QPen(textColor, 1, Qt::DotLine));
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        if (index.column() == 0)
+            painter->drawLine(r.topLeft(), r.bottomLeft());
+        if (index.column() == index.model()->columnCount() - 1)
+            painter->drawLine(r.topRight(), r.bottomRight());
+    }
+    painter->restore();
+}
+
+bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip || view == nullptr)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    // A cell that cuts its text shows the whole of it as a tooltip; a whole text needs none.
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (GridShownText(text, option.fontMetrics, option.rect.width()) != text)
+        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+} // namespace zeltra::gui

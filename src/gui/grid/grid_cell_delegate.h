@@ -1,0 +1,31 @@
+#pragma once
+
+#include "logic/grid_selection.h"
+
+#include <QStyledItemDelegate>
+#include <functional>
+
+namespace zeltra::gui {
+
+// Paints the device cells: highlighted rows per the grid's own selection model, the row a Ctrl-click
+// released in plain button face, everything else in the grid's button-face colour. The grid control's
+// built-in current row is outlined, not highlighted: what looks selected is what the commands act on.
+// A text its cell cuts ends in "…" and shows whole as the cell's tooltip.
+class GridCellDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using PaintRule = std::function<logic::CellPaint(const QModelIndex& index)>;
+
+    GridCellDelegate(PaintRule paintRule, QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+private:
+    PaintRule m_paintRule;
+};
+
+} // namespace zeltra::gui

@@ -1,0 +1,162 @@
+#include "logic/settings_file.h"
+
+#include "util/base64.h"
+#include "util/debug_log.h"
+#include "util/private_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+namespace zeltra::gui::logic {
+
+namespace {
+
+constexpr const char* kSortWords[] = {"MODEL", "PROJ", "NAME", "IP", "PORT", "NETMASK", "MAC", "FIRMWARE"};
+
+struct KeyValue {
+    std::string_view key;
+    std::string_view value;
+};
+
+// "key value" lines: the key up to the first blank, the value the rest of the line after one blank, so an
+// empty value stays empty instead of taking the next key. A CR before the newline is not part of it.
+std::vector<KeyValue> Lines(std::string_view content) {
+    std::vector<KeyValue> lines;
+    while (!content.empty()) {
+        const std::size_t end = std::min(content.find('\n'), content.size());
+        std::string_view line = content.substr(0, end);
+        content.remove_prefix(std::min(end + 1, content.size()));
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos)
+            continue;
+        line.remove_prefix(start);
+        const std::size_t blank = line.find_first_of(" \t");
+        if (blank == std::string_view::npos)
+            lines.push_back({line, {}});
+        else
+            lines.push_back({line.substr(0, blank), line.substr(blank + 1)});
+    }
+    return lines;
+}
+
+int ReadInt(const std::string& text) {
+    int value = 0;
+    std::sscanf(text.c_str(), "%10d", &value);
+    return value;
+}
+
+} // namespace
+
+std::string FormatSettings(const SettingsValues& v) {
+    const bool keep = v.rememberMe;
+    const int sort = v.sortColumn >= 0 && v.sortColumn < 8 ? v.sortColumn : 0;
+    std::ostringstream out;
+    out << "SearchMethod " << (v.localBroadcast ? "Broadcast" : "IpRelay") << '\n'
+        << "IpRelay " << (v.relaySelectedIndex != 0 ? v.relayText : "<Customized>") << '\n'
+        << "IpRelay " << v.relayText << '\n'
+        << "Protocol " << v.protocol << '\n'
+        << "ProjectType " << v.projectType << '\n'
+        << "UPnPSearch " << (v.upnpSearch ? "Available" : "Disable") << '\n'
+        << "CustomSort " << kSortWords[sort] << '\n'
+        << "ID " << (keep ? v.rememberedId : "NULL") << '\n'
+        << "PW " << (keep ? EncodeBase64(v.rememberedPw) : "NULL") << '\n'
+        << "RememberMe " << (keep ? "Available" : "Disable") << '\n'
+        << "MultiLan " << v.languageIndex << '\n';
+    return out.str();
+}
+
+StoredSettings ParseSettings(std::string_view content) {
+    StoredSettings s;
+    for (const auto& [key, view] : Lines(content)) {
+        const std::string value(view);
+        if (key == "SearchMethod") {
+            s.localBroadcast = value == "Broadcast";
+        } else if (key == "IpRelay") {
+            s.relayText = value;
+        } else if (key == "ID") {
+            s.rememberedId = value == "NULL" ? std::string() : value;
+        } else if (key == "PW") {
+            s.rememberedPw = value == "NULL" ? std::string() : DecodeBase64(value);
+        } else if (key == "RememberMe") {
+            s.rememberMe = value == "Available";
+        } else if (key == "MultiLan") {
+            const int index = ReadInt(value);
+            DebugLog("MultiLan[%d]\n", index);
+            s.languageIndex = index < 0 ? 0 : index;
+        }
+        // Protocol, ProjectType, UPnPSearch and CustomSort are written for reference only; other keys
+        // are skipped.
+    }
+    return s;
+}
+
+std::string DefaultSettingsFolder() {
+    namespace fs = std::filesystem;
+    if (const char* appData = std::getenv("APPDATA"); appData && *appData)
+        return (fs::path(appData) / "Zeltra").string();
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        return (fs::path(config) / "Zeltra").string();
+    const char* home = std::getenv("HOME");
+    return (fs::path(home && *home ? home : ".") / ".config" / "Zeltra").string();
+}
+
+SettingsFile::SettingsFile(std::string folder, std::string fileName)
+    : m_folder(std::move(folder)), m_fileName(std::move(fileName)) {}
+
+std::string SettingsFile::path() const {
+    return (std::filesystem::path(m_folder) / m_fileName).string();
+}
+
+bool SettingsFile::folderExists() const {
+    std::error_code error;
+    return std::filesystem::is_directory(m_folder, error);
+}
+
+bool SettingsFile::createFolder() const {
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    return !error;
+}
+
+SettingsIo SettingsFile::read(std::string& content) const {
+    switch (ReadRegularFile(path(), kMaxSettingsFileSize, content)) {
+    case FileRead::Ok:
+        return SettingsIo::Ok;
+    case FileRead::Missing:
+        return SettingsIo::Missing;
+    case FileRead::NotRegular:
+        DebugLog("InitCfg: %s is not a regular file: not read, the defaults stay\n", path().c_str());
+        return SettingsIo::NotRegular;
+    case FileRead::TooLarge:
+        DebugLog("InitCfg: %s is larger than %d bytes: not read, the defaults stay\n", path().c_str(),
+                 static_cast<int>(kMaxSettingsFileSize));
+        return SettingsIo::TooLarge;
+    case FileRead::Failed:
+        break;
+    }
+    return SettingsIo::Failed;
+}
+
+SettingsIo SettingsFile::write(std::string_view content) const {
+    const std::string target = path();
+    const std::string temporary = target + ".tmp";
+    if (!WritePrivateFile(temporary, content))
+        return SettingsIo::Failed;
+    std::error_code error;
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::remove(temporary.c_str());
+        return SettingsIo::Failed;
+    }
+    return SettingsIo::Ok;
+}
+
+} // namespace zeltra::gui::logic
