@@ -4,9 +4,9 @@
 #include "device_command.h"
 #include "device_output.h"
 #include "device_targets.h"
-#include "httpops/upgrade_run.h"
-#include "httpops/upload_thread_release.h"
 #include "i18n/message_entries.h"
+#include "upgrade/upgrade_run.h"
+#include "upgrade/upload_thread_release.h"
 #include "util/debug_log.h"
 
 #include <atomic>

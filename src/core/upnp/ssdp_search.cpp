@@ -1,6 +1,6 @@
 #include "upnp/ssdp_search.h"
 
-#include "httpops/http_url.h"
+#include "http/http_url.h"
 #include "net/datagram.h"
 #include "net/ipv4.h"
 #include "net/multicast.h"

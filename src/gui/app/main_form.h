@@ -9,13 +9,13 @@
 #include "app/search_runner.h"
 #include "app/upnp_list_runner.h"
 #include "app/window_dispatcher.h"
+#include "devicecmd/device_command_run.h"
 #include "discovery/device_list.h"
 #include "discovery/settings_file.h"
-#include "httpops/device_command_run.h"
-#include "httpops/upgrade_driver.h"
 #include "i18n/message_entries.h"
 #include "i18n/qt_translation.h"
 #include "netsetup/set_network_send.h"
+#include "upgrade/upgrade_driver.h"
 #include "upnp/port_forward_engine.h"
 
 #include <QWidget>
