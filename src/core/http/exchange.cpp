@@ -5,6 +5,7 @@
 #include "i18n/message_entries.h"
 #include "net/ipv4.h"
 #include "net/port_text.h"
+#include "net/stream_io.h"
 #include "util/debug_log.h"
 
 #include <algorithm>
@@ -152,7 +153,7 @@ private:
     }
 
     bool openSocket() {
-        m_socket.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+        m_socket.reset(OpenTcpSocket());
         if (!m_socket.valid())
             DebugLog("%sCREATE SOCKET ERROR", m_prefix.c_str());
         return m_socket.valid();
@@ -171,7 +172,7 @@ private:
             int error = 0;
             if (m_options.connect(m_socket.get(), address, timeoutMs, &error) == 0)
                 return true;
-            logConnectFailure(ntohs(address.sin_port), error);
+            logConnectFailure(SocketAddressPort(address), error);
             if (attempt >= m_rules.connectAttempts) {
                 if (m_rules.connectAttempts > 1)
                     std::this_thread::sleep_for(std::chrono::milliseconds(
@@ -233,8 +234,7 @@ private:
             }
             emptyWaits = 0;
             const std::size_t count = std::min(m_rules.sendPieceBytes, stream[part].size() - offset);
-            const auto sent =
-                ::send(m_socket.get(), stream[part].data() + offset, static_cast<int>(count), kSendNoSignal);
+            const long sent = SendSome(m_socket.get(), stream[part].data() + offset, count);
             if (sent <= 0) {
                 DebugLog("%sSEND ERROR", m_prefix.c_str());
                 return false;
@@ -298,7 +298,7 @@ private:
             }
             emptyWaits = 0;
             const std::size_t room = std::min(sizeof chunk, kMaxAnswerBytes - received);
-            const auto count = recv(m_socket.get(), chunk, static_cast<int>(room), 0);
+            const long count = ReceiveSome(m_socket.get(), chunk, room);
             if (count <= 0) {
                 closedByDevice = true;
                 return;

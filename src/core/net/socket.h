@@ -96,5 +96,11 @@ int LocalPort(SocketHandle socket);
 
 // An IPv4 socket address for a host-order address and port.
 sockaddr_in MakeSocketAddress(std::uint32_t hostOrderAddress, int port);
+// The host-order address and the port of an IPv4 socket address.
+std::uint32_t SocketAddressHost(const sockaddr_in& address);
+int SocketAddressPort(const sockaddr_in& address);
+
+// Binds the socket to the address; false when the system refuses (LastSocketError tells why).
+bool BindSocket(SocketHandle socket, const sockaddr_in& address);
 
 } // namespace zeltra

@@ -122,7 +122,7 @@ SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSea
             continue;
         ++outcome.answers;
         // Counted, not logged one by one: a flood of answers must not flood the log.
-        locations.add(ntohl(from.sin_addr.s_addr), *location);
+        locations.add(SocketAddressHost(from), *location);
     }
     outcome.locations = locations.kept();
     outcome.locationsDropped = locations.listFull();
