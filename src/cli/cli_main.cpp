@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     }
     zeltra::IgnoreBrokenPipeSignal();
     const std::vector<std::string> commandArgs(args.begin() + 1, args.end());
-    zeltra::cli::RaiseOpenFileLimit();
+    zeltra::RaiseOpenFileLimit();
     if (args[0] == "search")
         return zeltra::cli::RunSearchCommand(commandArgs, std::cout, std::cerr);
     if (zeltra::cli::IsDeviceCommand(args[0]))

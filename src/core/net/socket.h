@@ -41,6 +41,10 @@ int StartSockets();
 // Ignores SIGPIPE for the whole process, the second line behind kSendNoSignal (no-op on Windows).
 void IgnoreBrokenPipeSignal();
 
+// A command run holds a socket for each device it works on, a thousand and more at once: lifts the
+// process's open-file limit from its soft value to what the system allows, where there is such a limit.
+void RaiseOpenFileLimit();
+
 void CloseSocket(SocketHandle socket);
 
 // Waits until the socket is readable: 1 when it is, 0 on time-out, -1 on error.
