@@ -1,11 +1,11 @@
 // Feeds arbitrary device answers through everything that reads them: the judging of every request label,
 // the result texts, the Digest challenge and the reboot thread id.
 
-#include "httpops/answer_judge.h"
-#include "httpops/command_result_text.h"
-#include "httpops/digest_auth.h"
-#include "httpops/digest_reboot.h"
-#include "httpops/http_connect.h"
+#include "devicecmd/command_result_text.h"
+#include "devicecmd/digest_auth.h"
+#include "devicecmd/digest_reboot.h"
+#include "http/answer_judge.h"
+#include "http/http_connect.h"
 
 #include <cstddef>
 #include <cstdint>

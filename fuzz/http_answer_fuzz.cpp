@@ -1,7 +1,7 @@
 // Feeds arbitrary HTTP answers to the GET client's reader, split into reads at a point the input
 // chooses, as a relay page or a UPnP description arrives: head, Content-Length, chunked and plain bodies.
 
-#include "httpops/http_answer_reader.h"
+#include "http/http_answer_reader.h"
 
 #include <cstddef>
 #include <cstdint>

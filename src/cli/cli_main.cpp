@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     }
     zeltra::IgnoreBrokenPipeSignal();
     const std::vector<std::string> commandArgs(args.begin() + 1, args.end());
-    zeltra::cli::RaiseOpenFileLimit();
+    zeltra::RaiseOpenFileLimit();
     if (const zeltra::cli::CliCommand* command = zeltra::cli::FindCommand(args[0]))
         return zeltra::cli::RunCommand(*command, commandArgs, std::cout, std::cerr);
     std::cerr << "zeltra-cli: unknown command '" << args[0] << "'\n" << zeltra::cli::ProgramUsage();

@@ -5,10 +5,6 @@
 
 namespace zeltra::cli {
 
-// A command over thousands of devices holds a socket for each at once: lifts the open-file limit from its
-// soft value to what the system allows, where there is such a limit.
-void RaiseOpenFileLimit();
-
 // Whether stderr is a terminal, where a progress line may redraw itself.
 bool StderrIsTerminal();
 

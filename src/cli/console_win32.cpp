@@ -5,9 +5,6 @@
 
 namespace zeltra::cli {
 
-// Windows counts sockets against no per-process file limit.
-void RaiseOpenFileLimit() {}
-
 bool StderrIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;
 }

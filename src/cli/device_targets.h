@@ -3,7 +3,7 @@
 // What the device commands share: the DEVICE arguments (IP[:PORT]), the credentials, and a printer for
 // the message boxes that workers raise.
 
-#include "httpops/device_message.h"
+#include "http/device_message.h"
 
 #include <optional>
 #include <ostream>

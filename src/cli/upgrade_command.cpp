@@ -4,9 +4,9 @@
 #include "cli_options.h"
 #include "device_output.h"
 #include "device_targets.h"
-#include "httpops/upgrade_run.h"
-#include "httpops/upload_thread_release.h"
 #include "i18n/message_entries.h"
+#include "upgrade/upgrade_run.h"
+#include "upgrade/upload_thread_release.h"
 
 #include <atomic>
 #include <chrono>

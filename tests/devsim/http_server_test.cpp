@@ -3,7 +3,7 @@
 
 #include "devsim/device_generator.h"
 #include "devsim/http_server.h"
-#include "httpops/multipart_body.h"
+#include "upgrade/multipart_body.h"
 #include "util/base64.h"
 #include "util/fixed_text.h"
 #include "util/md5.h"

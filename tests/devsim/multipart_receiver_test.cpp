@@ -1,5 +1,5 @@
 #include "devsim/multipart_receiver.h"
-#include "httpops/multipart_body.h"
+#include "upgrade/multipart_body.h"
 #include "util/md5.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // Upload drivers for tests: start-gated threads that note when they start and then block until the test
 // lets each one finish.
 
-#include "httpops/start_gated_thread.h"
+#include "upgrade/start_gated_thread.h"
 
 #include <atomic>
 #include <chrono>

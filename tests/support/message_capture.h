@@ -2,7 +2,7 @@
 
 // Collects the message boxes that exchanges raise, from any thread.
 
-#include "httpops/device_message.h"
+#include "http/device_message.h"
 
 #include <mutex>
 #include <vector>

@@ -2,7 +2,7 @@
 
 // Collects what an upload reports to its progress dialog.
 
-#include "httpops/http_connect.h"
+#include "http/http_connect.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include "discovery/device_address.h"
 #include "discovery/device_list.h"
 #include "discovery/grid_sort.h"
-#include "httpops/http_get.h"
+#include "http/http_get.h"
 
 #include <string>
 #include <string_view>

@@ -4,6 +4,7 @@
 #include "discovery/relay_reply.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
+#include "net/stream_io.h"
 #include "net/tcp_connect.h"
 #include "util/debug_log.h"
 
@@ -26,7 +27,7 @@ bool BytesLeftUnread(SocketHandle socket, std::chrono::steady_clock::time_point 
     if (WaitReadable(socket, static_cast<int>(std::max<long long>(left, 0))) != 1)
         return false;
     char next = 0;
-    return recv(socket, &next, 1, MSG_PEEK) > 0;
+    return PeekSome(socket, &next, 1) > 0;
 }
 } // namespace
 
@@ -39,7 +40,7 @@ RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollect
     }
     const sockaddr_in address = MakeSocketAddress(*relay, port);
 
-    ScopedSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    ScopedSocket socket(OpenTcpSocket());
     if (!socket.valid()) {
         DebugLog("CREATE SOCKET ERROR");
         return outcome;
@@ -52,8 +53,7 @@ RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollect
     outcome.connected = true;
 
     if (const auto request = BuildWirePacket(kFlagRelaySearch, nullptr)) {
-        const auto sent =
-            send(socket.get(), request->data(), static_cast<int>(request->size()), kSendNoSignal);
+        const long sent = SendSome(socket.get(), request->data(), request->size());
         if (sent < 0 || static_cast<std::size_t>(sent) != request->size())
             DebugLog("SEND ERROR");
     }
@@ -69,7 +69,8 @@ RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollect
                 .count();
         if (left <= 0 || WaitReadable(socket.get(), static_cast<int>(left)) != 1)
             break;
-        const auto n = recv(socket.get(), reply.data() + received, kRelayReplyBufferSize - received, 0);
+        const long n = ReceiveSome(socket.get(), reply.data() + received,
+                                   static_cast<std::size_t>(kRelayReplyBufferSize - received));
         if (n <= 0)
             break;
         received += static_cast<int>(n);

@@ -7,7 +7,7 @@
 #include "discovery/device_list.h"
 #include "discovery/grid_sort.h"
 #include "discovery/search.h"
-#include "httpops/http_get.h"
+#include "http/http_get.h"
 
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "discovery/wire.h"
 #include "net/ipv4.h"
+#include "net/stream_io.h"
 #include "util/debug_log.h"
 
 #include <cstring>
@@ -13,10 +14,6 @@ namespace zeltra {
 
 namespace {
 constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
-
-bool SetIntOption(SocketHandle socket, int level, int option, int value) {
-    return setsockopt(socket, level, option, reinterpret_cast<const char*>(&value), sizeof value) == 0;
-}
 } // namespace
 
 int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle* out,
@@ -42,17 +39,17 @@ int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle
     const sockaddr_in address = MakeSocketAddress(adapter ? 0 : local, port);
     DebugLog("WIN 7\n");
 
-    ScopedSocket socket(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+    ScopedSocket socket(OpenUdpSocket());
     if (!socket.valid()) {
         DebugLog("socket() error : %s\n", LastSocketErrorText().c_str());
         return -1;
     }
     bool ok = true;
-    if (!SetIntOption(socket.get(), SOL_SOCKET, SO_REUSEADDR, 1)) {
+    if (!AllowAddressReuse(socket.get())) {
         DebugLog("setsockopt(SO_REUSEADDR) error : %s\n", LastSocketErrorText().c_str());
         ok = false;
     }
-    if (!SetIntOption(socket.get(), SOL_SOCKET, SO_BROADCAST, 1)) {
+    if (!AllowBroadcast(socket.get())) {
         DebugLog("setsockopt(SO_BROADCAST) error : %s\n", LastSocketErrorText().c_str());
         ok = false;
     }
@@ -61,7 +58,7 @@ int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle
         ok = false;
     }
     RequestReceiveBuffer(socket.get(), kRequestedReceiveBuffer);
-    if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (!BindSocket(socket.get(), address)) {
         DebugLog("bind() error : %s\n", LastSocketErrorText().c_str());
         ok = false;
     }
@@ -76,14 +73,6 @@ int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle
     if (chosen != nullptr)
         *chosen = adapter;
     return 0;
-}
-
-int GrantedReceiveBuffer(SocketHandle socket) {
-    int value = 0;
-    socklen_t size = sizeof value;
-    if (getsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&value), &size) != 0)
-        return 0;
-    return value;
 }
 
 int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* destination,

@@ -41,9 +41,6 @@ constexpr int kRequestedReceiveBuffer = 8 * 1024 * 1024;
 int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle* out,
                                 std::optional<LocalInterface>* chosen = nullptr);
 
-// The receive buffer the kernel granted the socket, in bytes (0 when it cannot be read).
-int GrantedReceiveBuffer(SocketHandle socket);
-
 // Sends the encoded text (without NUL) in one datagram to destination:port; a null or empty destination
 // means the limited broadcast 255.255.255.255; a destination that is no IPv4 address sends nothing.
 // With `via` (the adapter DM_CreateUDPBroadcastSocket chose) the datagram leaves from its address, and a

@@ -39,5 +39,12 @@ long SendDatagram(SocketHandle socket, const void* data, std::size_t length, con
 
 // Asks for a receive buffer of the given size, lifting the system cap where the process may.
 void RequestReceiveBuffer(SocketHandle socket, int bytes);
+// The receive buffer the system granted, or 0 when it cannot be read.
+int GrantedReceiveBuffer(SocketHandle socket);
+
+// Lets the socket bind a port another socket has bound too (SO_REUSEADDR); false when refused.
+bool AllowAddressReuse(SocketHandle socket);
+// Lets the socket send to broadcast addresses (SO_BROADCAST); false when refused.
+bool AllowBroadcast(SocketHandle socket);
 
 } // namespace zeltra

@@ -111,4 +111,20 @@ void RequestReceiveBuffer(SocketHandle socket, int bytes) {
     SetIntOption(socket, SOL_SOCKET, SO_RCVBUF, bytes);
 }
 
+int GrantedReceiveBuffer(SocketHandle socket) {
+    int value = 0;
+    socklen_t size = sizeof value;
+    if (getsockopt(socket, SOL_SOCKET, SO_RCVBUF, &value, &size) != 0)
+        return 0;
+    return value;
+}
+
+bool AllowAddressReuse(SocketHandle socket) {
+    return SetIntOption(socket, SOL_SOCKET, SO_REUSEADDR, 1);
+}
+
+bool AllowBroadcast(SocketHandle socket) {
+    return SetIntOption(socket, SOL_SOCKET, SO_BROADCAST, 1);
+}
+
 } // namespace zeltra

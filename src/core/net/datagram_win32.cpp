@@ -8,6 +8,12 @@
 
 namespace zeltra {
 
+namespace {
+bool SetIntOption(SocketHandle socket, int level, int option, int value) {
+    return setsockopt(socket, level, option, reinterpret_cast<const char*>(&value), sizeof value) == 0;
+}
+} // namespace
+
 bool ArrivalInfoSupported() {
     return false;
 }
@@ -38,7 +44,23 @@ long SendDatagram(SocketHandle socket, const void* data, std::size_t length, con
 }
 
 void RequestReceiveBuffer(SocketHandle socket, int bytes) {
-    setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+    SetIntOption(socket, SOL_SOCKET, SO_RCVBUF, bytes);
+}
+
+int GrantedReceiveBuffer(SocketHandle socket) {
+    int value = 0;
+    int size = sizeof value;
+    if (getsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&value), &size) != 0)
+        return 0;
+    return value;
+}
+
+bool AllowAddressReuse(SocketHandle socket) {
+    return SetIntOption(socket, SOL_SOCKET, SO_REUSEADDR, 1);
+}
+
+bool AllowBroadcast(SocketHandle socket) {
+    return SetIntOption(socket, SOL_SOCKET, SO_BROADCAST, 1);
 }
 
 } // namespace zeltra

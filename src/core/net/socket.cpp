@@ -39,4 +39,16 @@ sockaddr_in MakeSocketAddress(std::uint32_t hostOrderAddress, int port) {
     return address;
 }
 
+std::uint32_t SocketAddressHost(const sockaddr_in& address) {
+    return ntohl(address.sin_addr.s_addr);
+}
+
+int SocketAddressPort(const sockaddr_in& address) {
+    return ntohs(address.sin_port);
+}
+
+bool BindSocket(SocketHandle socket, const sockaddr_in& address) {
+    return bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
 } // namespace zeltra

@@ -41,6 +41,10 @@ int StartSockets();
 // Ignores SIGPIPE for the whole process, the second line behind kSendNoSignal (no-op on Windows).
 void IgnoreBrokenPipeSignal();
 
+// A command run holds a socket for each device it works on, a thousand and more at once: lifts the
+// process's open-file limit from its soft value to what the system allows, where there is such a limit.
+void RaiseOpenFileLimit();
+
 void CloseSocket(SocketHandle socket);
 
 // Waits until the socket is readable: 1 when it is, 0 on time-out, -1 on error.
@@ -96,5 +100,11 @@ int LocalPort(SocketHandle socket);
 
 // An IPv4 socket address for a host-order address and port.
 sockaddr_in MakeSocketAddress(std::uint32_t hostOrderAddress, int port);
+// The host-order address and the port of an IPv4 socket address.
+std::uint32_t SocketAddressHost(const sockaddr_in& address);
+int SocketAddressPort(const sockaddr_in& address);
+
+// Binds the socket to the address; false when the system refuses (LastSocketError tells why).
+bool BindSocket(SocketHandle socket, const sockaddr_in& address);
 
 } // namespace zeltra

@@ -20,6 +20,9 @@ int StartSockets() {
 // Winsock raises no signal for a send to a closed connection: the send fails.
 void IgnoreBrokenPipeSignal() {}
 
+// Windows counts sockets against no per-process file limit.
+void RaiseOpenFileLimit() {}
+
 void CloseSocket(SocketHandle socket) {
     if (socket != kInvalidSocket)
         closesocket(socket);

@@ -30,4 +30,9 @@ long ReceiveSome(SocketHandle socket, char* buffer, std::size_t size) {
     return count < 0 ? -1 : static_cast<long>(count);
 }
 
+long PeekSome(SocketHandle socket, char* buffer, std::size_t size) {
+    const auto count = ::recv(socket, buffer, CallSize(size), MSG_PEEK);
+    return count < 0 ? -1 : static_cast<long>(count);
+}
+
 } // namespace zeltra

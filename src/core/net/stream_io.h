@@ -18,5 +18,7 @@ SocketHandle OpenUdpSocket();
 long SendSome(SocketHandle socket, const char* data, std::size_t size);
 // One receive of at most size bytes: the count read, 0 when the peer has closed, -1 on failure.
 long ReceiveSome(SocketHandle socket, char* buffer, std::size_t size);
+// As ReceiveSome, but the bytes stay queued for the next receive.
+long PeekSome(SocketHandle socket, char* buffer, std::size_t size);
 
 } // namespace zeltra

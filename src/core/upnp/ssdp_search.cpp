@@ -1,6 +1,6 @@
 #include "upnp/ssdp_search.h"
 
-#include "httpops/http_url.h"
+#include "http/http_url.h"
 #include "net/datagram.h"
 #include "net/ipv4.h"
 #include "net/multicast.h"
@@ -122,7 +122,7 @@ SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSea
             continue;
         ++outcome.answers;
         // Counted, not logged one by one: a flood of answers must not flood the log.
-        locations.add(ntohl(from.sin_addr.s_addr), *location);
+        locations.add(SocketAddressHost(from), *location);
     }
     outcome.locations = locations.kept();
     outcome.locationsDropped = locations.listFull();

@@ -1,6 +1,6 @@
 #include "upnp/upnp_finder.h"
 
-#include "httpops/http_get.h"
+#include "http/http_get.h"
 #include "upnp/description_parser.h"
 #include "util/debug_log.h"
 

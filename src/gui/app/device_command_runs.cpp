@@ -1,6 +1,6 @@
 #include "app/device_command_runs.h"
 
-#include "httpops/brev_thread.h"
+#include "devicecmd/brev_thread.h"
 #include "util/debug_log.h"
 
 #include <memory>

@@ -11,8 +11,8 @@
 
 #include "common/window_dispatcher.h"
 #include "common/worker_message_boxes.h"
-#include "httpops/device_command_run.h"
-#include "httpops/worker_poll.h"
+#include "devicecmd/device_command_run.h"
+#include "devicecmd/worker_poll.h"
 
 #include <functional>
 #include <map>

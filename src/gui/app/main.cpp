@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
         }
     }
     zeltra::IgnoreBrokenPipeSignal();
+    zeltra::RaiseOpenFileLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltra"));
     zeltra::gui::TMainForm window;

@@ -8,14 +8,14 @@
 #include "app/search_runner.h"
 #include "app/upnp_list_runner.h"
 #include "common/window_dispatcher.h"
+#include "devicecmd/device_command_run.h"
 #include "discovery/device_list.h"
-#include "httpops/device_command_run.h"
-#include "httpops/upgrade_driver.h"
 #include "i18n/message_entries.h"
 #include "i18n/qt_translation.h"
 #include "logic/command_menu_rules.h"
 #include "logic/settings_file.h"
 #include "netsetup/set_network_send.h"
+#include "upgrade/upgrade_driver.h"
 #include "upnp/port_forward_engine.h"
 
 #include <QWidget>

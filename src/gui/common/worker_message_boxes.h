@@ -6,7 +6,7 @@
 // waits for a box that will never be shown.
 
 #include "common/window_dispatcher.h"
-#include "httpops/device_message.h"
+#include "http/device_message.h"
 
 #include <QMessageBox>
 #include <condition_variable>

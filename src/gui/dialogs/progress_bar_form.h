@@ -5,9 +5,9 @@
 // bar full, when the last driver has ended. Not translated.
 
 #include "common/window_dispatcher.h"
-#include "httpops/http_connect.h"
-#include "httpops/start_gated_thread.h"
-#include "httpops/upload_thread_release.h"
+#include "http/http_connect.h"
+#include "upgrade/start_gated_thread.h"
+#include "upgrade/upload_thread_release.h"
 
 #include <QDialog>
 #include <memory>

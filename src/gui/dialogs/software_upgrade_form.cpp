@@ -5,11 +5,11 @@
 #include "common/worker_message_boxes.h"
 #include "dialogs/progress_bar_form.h"
 #include "dialogs/sign_in_form.h"
-#include "httpops/upgrade_run.h"
 #include "i18n/apply_language.h"
 #include "i18n/localisation.h"
 #include "i18n/message_entries.h"
 #include "ui_software_upgrade_form.h"
+#include "upgrade/upgrade_run.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

@@ -7,7 +7,7 @@
 // window thread through the dispatcher and fill ValueListEditor1.
 
 #include "common/window_dispatcher.h"
-#include "httpops/upgrade_driver.h"
+#include "upgrade/upgrade_driver.h"
 
 #include <QDialog>
 #include <QString>

@@ -3,7 +3,7 @@
 
 #include "dialogs/progress_bar_form.h"
 #include "gated_drivers.h"
-#include "httpops/http_connect.h"
+#include "http/http_connect.h"
 
 #include <QLabel>
 #include <QProgressBar>

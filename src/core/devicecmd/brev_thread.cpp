@@ -1,0 +1,44 @@
+#include "devicecmd/brev_thread.h"
+
+#include "util/debug_log.h"
+
+#include <chrono>
+#include <exception>
+#include <system_error>
+
+namespace zeltra {
+
+namespace {
+constexpr int kDoneChecks = 200;
+constexpr auto kDoneCheckPause = std::chrono::milliseconds(10);
+} // namespace
+
+CBrevThread::CBrevThread(std::function<void()> function, std::function<void()> afterDone) {
+    try {
+        m_thread = std::thread([this, function = std::move(function), afterDone = std::move(afterDone)] {
+            try {
+                function();
+            } catch (const std::exception& error) {
+                DebugLog("Thread ended by an error: %s", error.what());
+            }
+            m_done.store(true, std::memory_order_release);
+            if (afterDone)
+                afterDone();
+        });
+        m_started = true;
+    } catch (const std::system_error& error) {
+        DebugLog("No thread could be started: %s", error.what());
+        m_done.store(true, std::memory_order_release);
+    }
+}
+
+CBrevThread::~CBrevThread() {
+    for (int check = 0; check < kDoneChecks && !done(); ++check)
+        std::this_thread::sleep_for(kDoneCheckPause);
+    if (!done())
+        DebugLog("Thread still running after 2 s; waiting for it to end");
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+} // namespace zeltra

@@ -1,0 +1,58 @@
+#include "devicecmd/command_result_text.h"
+
+#include "http/answer_judge.h"
+
+namespace zeltra {
+
+namespace {
+
+constexpr std::string_view kVersionKey = "root.Properties.Firmware.Version=";
+
+// "OK" confirms only in an answer whose status line does not refuse.
+bool Confirmed(std::string_view answer) {
+    return !AnswerRefused(answer) && AnswerContains(answer, "OK");
+}
+
+std::string AcknowledgedText(std::string_view answer, std::string_view okText) {
+    if (Confirmed(answer))
+        return std::string(okText);
+    if (AnswerContains(answer, "nauthorized"))
+        return std::string(kTextUnauthorized);
+    return std::string(kTextSendCommand);
+}
+
+} // namespace
+
+std::string VersionResultText(std::string_view answer) {
+    const std::size_t root = answer.find("root.");
+    if (root != std::string_view::npos && !AnswerRefused(answer)) {
+        // The value is taken at the key's length past "root.", whatever key follows it.
+        const std::size_t value = root + kVersionKey.size();
+        if (value >= answer.size()) // an empty cell would hide that no version came back
+            return std::string(kTextUnknown);
+        return std::string(answer.substr(value, kVersionTextCapacity));
+    }
+    if (AnswerContains(answer, "nauthorized"))
+        return std::string(kTextUnauthorized);
+    return std::string(kTextUnknown);
+}
+
+std::string RestartResultText(std::string_view answer) {
+    return AcknowledgedText(answer, kTextRebootOk);
+}
+
+std::string FactoryDefaultResultText(std::string_view answer) {
+    return AcknowledgedText(answer, kTextDefaultOk);
+}
+
+std::string ApiResultText(std::string_view answer, std::string_view command) {
+    if (Confirmed(answer))
+        return std::string(kTextApiOk);
+    if (AnswerContains(answer, "nauthorized"))
+        return std::string(kTextUnauthorized);
+    if (answer.empty() && AnswerContains(command, "default_test"))
+        return std::string(kTextApiOk);
+    return std::string(kTextUnknown);
+}
+
+} // namespace zeltra

@@ -1,0 +1,405 @@
+#include "http/exchange.h"
+
+#include "http/answer_judge.h"
+#include "http/answer_keeper.h"
+#include "i18n/message_entries.h"
+#include "net/ipv4.h"
+#include "net/port_text.h"
+#include "net/stream_io.h"
+#include "util/debug_log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+namespace zeltra {
+
+namespace {
+
+constexpr std::size_t kSendPieceBytes = 1024;
+// An upload body goes out in larger pieces: at 1,024 bytes a send, the system calls and their waits cost
+// a 64 MiB image a large share of the link's speed. The device sees the same byte stream.
+constexpr std::size_t kUploadSendPieceBytes = 64 * 1024;
+constexpr std::size_t kReceiveChunkBytes = 4096;
+constexpr int kCommandConnectAttempts = 6;
+constexpr int kJobEmptyWaitLimit = 300;
+constexpr int kShortEmptyWaitLimit = 10;
+
+enum class Flavour { Job, Command, Api };
+
+struct Rules {
+    Flavour flavour;
+    int connectAttempts;
+    int emptyWaitLimit; // consecutive empty waits a phase allows; the next one ends it
+    PtzCheck ptz;
+    bool judgeEmptyAnswer;
+    std::size_t sendPieceBytes;
+};
+
+constexpr Rules kJobRules{Flavour::Job, 1, kJobEmptyWaitLimit, PtzCheck::Apply, true, kUploadSendPieceBytes};
+constexpr Rules kCommandRules{
+    Flavour::Command, kCommandConnectAttempts, kShortEmptyWaitLimit, PtzCheck::Skip, true, kSendPieceBytes};
+constexpr Rules kApiRules{Flavour::Api, 1, kShortEmptyWaitLimit, PtzCheck::Apply, false, kSendPieceBytes};
+
+// Called after each piece went out, with its size and the bytes that remained before it.
+using PieceSent = std::function<void(std::size_t sent, std::size_t remainingBefore)>;
+
+bool IsAddressText(std::string_view ip) {
+    // The text goes into the request line and Host header as it is: nothing but an address may pass.
+    if (ip.empty() || ip.size() > 15 ||
+        !std::all_of(ip.begin(), ip.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+        return false;
+    return ParseIPv4(std::string(ip).c_str()).has_value();
+}
+
+std::optional<sockaddr_in> DeviceAddress(std::string_view ip, std::string_view portText) {
+    const std::optional<int> port = ParsePort(portText);
+    if (!IsAddressText(ip) || !port)
+        return std::nullopt;
+    return MakeSocketAddress(*ParseIPv4(std::string(ip).c_str()), *port);
+}
+
+void RaiseUploadExpired(const ExchangeOptions& options) {
+    ShowDeviceMessage(options.messages, {Text(ItemStringEntry::UploadExpired), "", MessageIcon::None});
+}
+
+// One exchange from connect to close. The logging and the box on a silent device are the flavour's.
+class ExchangeRun final {
+public:
+    ExchangeRun(const Rules& rules, std::string_view ip, std::string_view port,
+                const ExchangeOptions& options)
+        : m_rules(rules), m_ip(ip), m_port(port), m_options(options), m_deadline(options.operationDeadline) {
+        if (rules.flavour == Flavour::Command)
+            m_prefix = "Ip[" + m_ip + "] ";
+    }
+
+    // Runs the exchange for the record. It starts from an empty answer and result 0, so a connect or send
+    // that fails can never leave an earlier exchange's answer to be judged as this one's.
+    int run(ExchangeRecord& record, ByteStream stream, const PieceSent& onSent, bool endOnFirstEmptyWait) {
+        record.response.clear();
+        record.result = 0;
+        record.outOfTime = false;
+        const int result = runPhases(record, stream, onSent, endOnFirstEmptyWait);
+        record.outOfTime = m_outOfTime;
+        return record.result = result;
+    }
+
+    ~ExchangeRun() {
+        if (m_socket.valid())
+            ShutdownSocket(m_socket.get());
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    int runPhases(ExchangeRecord& record, ByteStream stream, const PieceSent& onSent,
+                  bool endOnFirstEmptyWait) {
+        const std::optional<sockaddr_in> address = DeviceAddress(m_ip, m_port);
+        if (!address) {
+            DebugLog("%sNot a device address: [%s] port [%s]", m_prefix.c_str(), m_ip.c_str(),
+                     m_port.c_str());
+            return 0;
+        }
+        if (!connect(*address) || !send(stream, onSent))
+            return 0;
+        if (!m_deadline)
+            m_deadline = Clock::now() + std::chrono::milliseconds(m_options.operationBudgetMs);
+
+        // A device silent past the limit leaves result 0, but what it did send is still judged.
+        int result = 0;
+        AnswerKeeper answer;
+        bool closedByDevice = false;
+        receive(answer, closedByDevice, endOnFirstEmptyWait);
+        record.response = answer.take();
+        if (m_rules.judgeEmptyAnswer || !record.response.empty()) {
+            const Judgement judgement =
+                JudgeAnswer(record.command, record.response, closedByDevice, m_rules.ptz, m_prefix);
+            result = judgement.result;
+            if (judgement.invalidFile)
+                ShowDeviceMessage(m_options.messages,
+                                  {Text(MessageEntry::InvalidFile), "", MessageIcon::Information});
+        }
+        return result;
+    }
+
+    // Milliseconds the operation has left; without an operation deadline, more than any wait here.
+    long long operationMsLeft() const {
+        if (!m_deadline)
+            return std::numeric_limits<int>::max();
+        const auto left = *m_deadline - Clock::now();
+        return std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+    }
+
+    // Whether the operation's time is up; says so in the log once.
+    bool outOfTime() {
+        if (!m_outOfTime && operationMsLeft() == 0) {
+            DebugLog("%sOperation time limit of %d ms reached", m_prefix.c_str(),
+                     m_options.operationBudgetMs);
+            m_outOfTime = true;
+        }
+        return m_outOfTime;
+    }
+
+    // One socket wait: the usual length, cut to what the operation has left.
+    int waitMs() const {
+        return static_cast<int>(std::clamp<long long>(operationMsLeft(), 1, m_options.waitMs));
+    }
+
+    bool openSocket() {
+        m_socket.reset(OpenTcpSocket());
+        if (!m_socket.valid())
+            DebugLog("%sCREATE SOCKET ERROR", m_prefix.c_str());
+        return m_socket.valid();
+    }
+
+    bool connect(const sockaddr_in& address) {
+        const auto start = Clock::now();
+        const auto elapsedMs = [start] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        };
+        for (int attempt = 1;; ++attempt) {
+            if (outOfTime() || !openSocket())
+                return false;
+            const int timeoutMs = static_cast<int>(std::max<long long>(
+                1, std::min<long long>(m_options.connectBudgetMs - elapsedMs(), operationMsLeft())));
+            int error = 0;
+            if (m_options.connect(m_socket.get(), address, timeoutMs, &error) == 0)
+                return true;
+            logConnectFailure(SocketAddressPort(address), error);
+            if (attempt >= m_rules.connectAttempts) {
+                if (m_rules.connectAttempts > 1)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(
+                        std::min<long long>(m_options.connectRetryPauseMs, operationMsLeft())));
+                return false;
+            }
+            if (elapsedMs() > m_options.connectBudgetMs) {
+                DebugLog("Ip[%s] connect timeout.", m_ip.c_str());
+                return false;
+            }
+        }
+    }
+
+    void logConnectFailure(int port, int error) {
+        const std::string text = std::generic_category().message(error);
+        if (m_rules.flavour == Flavour::Command) {
+            DebugLog("Ip[%s:%d] Socket:%d\r\n", m_ip.c_str(), port, static_cast<int>(m_socket.get()));
+            DebugLog("Ip[%s] CreateLink result = %s", m_ip.c_str(), text.c_str());
+            DebugLog("Ip[%s] CreateLink ErrorCode = %ld", m_ip.c_str(), static_cast<long>(error));
+        } else {
+            DebugLog("CONNECT ERROR %s:%d: %s", m_ip.c_str(), port, text.c_str());
+        }
+    }
+
+    // An empty wait beyond the limit ends the phase.
+    bool waitLimitReached(int& emptyWaits) const { return ++emptyWaits > m_rules.emptyWaitLimit; }
+
+    // Sends the stream's bytes in order, each piece straight from its part of the stream.
+    bool send(ByteStream stream, const PieceSent& onSent) {
+        std::size_t total = 0;
+        for (const std::string_view part : stream)
+            total += part.size();
+        std::size_t done = 0;
+        std::size_t part = 0;
+        std::size_t offset = 0; // within the part
+        int emptyWaits = 0;
+        auto windowStart = Clock::now();
+        std::size_t windowBytes = 0;
+        while (done < total) {
+            if (offset == stream[part].size()) {
+                ++part;
+                offset = 0;
+                continue;
+            }
+            if (outOfTime())
+                return false;
+            if (Clock::now() - windowStart >= std::chrono::milliseconds(m_options.transferWindowMs)) {
+                DebugLog("%sSending too slow: %zu bytes in %d ms, %zu needed", m_prefix.c_str(), windowBytes,
+                         m_options.transferWindowMs, m_options.transferMinBytes);
+                logSendExpired();
+                return false;
+            }
+            if (m_options.waitWritable(m_socket.get(), waitMs()) != 1) {
+                if (waitLimitReached(emptyWaits)) {
+                    logSendExpired();
+                    return false;
+                }
+                continue;
+            }
+            emptyWaits = 0;
+            const std::size_t count = std::min(m_rules.sendPieceBytes, stream[part].size() - offset);
+            const long sent = SendSome(m_socket.get(), stream[part].data() + offset, count);
+            if (sent <= 0) {
+                DebugLog("%sSEND ERROR", m_prefix.c_str());
+                return false;
+            }
+            if (onSent)
+                onSent(static_cast<std::size_t>(sent), total - done);
+            done += static_cast<std::size_t>(sent);
+            offset += static_cast<std::size_t>(sent);
+            windowBytes += static_cast<std::size_t>(sent);
+            if (windowBytes >= m_options.transferMinBytes) {
+                windowStart = Clock::now();
+                windowBytes = 0;
+            }
+        }
+        return true;
+    }
+
+    void logSendExpired() {
+        switch (m_rules.flavour) {
+        case Flavour::Job:
+            RaiseUploadExpired(m_options);
+            DebugLog("Retry failed");
+            break;
+        case Flavour::Command:
+            DebugLog("Ip[%s] %s", m_ip.c_str(), "Retry failed, upload expired");
+            break;
+        case Flavour::Api:
+            DebugLog("Retry failed");
+            break;
+        }
+    }
+
+    // Reads until the device closes, the waits or the time run out, or the answer reaches its cap.
+    void receive(AnswerKeeper& answer, bool& closedByDevice, bool endOnFirstEmptyWait) {
+        std::size_t received = 0;
+        int emptyWaits = 0;
+        char chunk[kReceiveChunkBytes];
+        // Uploads may legitimately report for long; only command answers have an overall limit.
+        const bool budgeted = m_rules.flavour != Flavour::Job;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.commandAnswerBudgetMs);
+        for (;;) {
+            if (budgeted && std::chrono::steady_clock::now() >= deadline) {
+                DebugLog("%sAnswer time limit of %d ms reached", m_prefix.c_str(),
+                         m_options.commandAnswerBudgetMs);
+                return;
+            }
+            if (outOfTime()) {
+                if (m_rules.flavour == Flavour::Job)
+                    RaiseUploadExpired(m_options);
+                return;
+            }
+            if (m_options.waitReadable(m_socket.get(), waitMs()) != 1) {
+                if (endOnFirstEmptyWait)
+                    return;
+                if (waitLimitReached(emptyWaits)) {
+                    logReceiveExpired();
+                    return;
+                }
+                continue;
+            }
+            emptyWaits = 0;
+            const std::size_t room = std::min(sizeof chunk, kMaxAnswerBytes - received);
+            const long count = ReceiveSome(m_socket.get(), chunk, room);
+            if (count <= 0) {
+                closedByDevice = true;
+                return;
+            }
+            received += static_cast<std::size_t>(count);
+            // The answer is text: a NUL ends what this read adds.
+            answer.append(std::string_view(chunk, strnlen(chunk, static_cast<std::size_t>(count))));
+            if (received >= kMaxAnswerBytes) {
+                DebugLog("%sAnswer cut at %zu bytes", m_prefix.c_str(), received);
+                return;
+            }
+        }
+    }
+
+    void logReceiveExpired() {
+        if (m_rules.flavour == Flavour::Job)
+            RaiseUploadExpired(m_options);
+        else if (m_rules.flavour == Flavour::Api)
+            DebugLog("Ip[%s] upload expired", m_ip.c_str());
+    }
+
+    const Rules& m_rules;
+    std::string m_ip;
+    std::string m_port;
+    const ExchangeOptions& m_options;
+    // When the operation ends: the options', or, without one, operationBudgetMs after the request went out.
+    std::optional<Clock::time_point> m_deadline;
+    std::string m_prefix;
+    ScopedSocket m_socket;
+    bool m_outOfTime = false;
+};
+
+// Runs one exchange; memory that cannot be had ends it with the flavour's box and result 0.
+int RunGuarded(const Rules& rules, ExchangeRecord& record, std::string_view ip, std::string_view port,
+               ByteStream stream, const ExchangeOptions& options, const PieceSent& onSent = {},
+               bool endOnFirstEmptyWait = false) {
+    try {
+        ExchangeRun exchange(rules, ip, port, options);
+        return exchange.run(record, stream, onSent, endOnFirstEmptyWait);
+    } catch (const std::bad_alloc&) {
+        const bool job = rules.flavour == Flavour::Job;
+        ShowDeviceMessage(options.messages,
+                          {job ? Text(MessageEntry::CouldNotAllocateMemory) : "Could not allocate memory!",
+                           Text(ItemStringEntry::Warning), MessageIcon::None});
+        return record.result = 0;
+    }
+}
+
+} // namespace
+
+ExchangeOptions StartOperation(const ExchangeOptions& options) {
+    ExchangeOptions started = options;
+    if (!started.operationDeadline)
+        started.operationDeadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(options.operationBudgetMs);
+    return started;
+}
+
+int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, ByteStream stream) {
+    PieceSent onSent;
+    if (job.command == kLabelPost) {
+        const std::size_t bodySize = [&] {
+            std::size_t size = 0;
+            for (std::size_t i = 1; i < stream.size(); ++i)
+                size += stream[i].size();
+            return size;
+        }();
+        onSent = [&job, bodySize](std::size_t sent, std::size_t remainingBefore) {
+            // The body is what follows the request header: the share of this piece that was body.
+            const std::size_t bodyBefore = std::min(remainingBefore, bodySize);
+            const std::size_t bodyAfter = std::min(remainingBefore - sent, bodySize);
+            ReportBodySent(job, bodyBefore - bodyAfter);
+            // Integer steps: the bar moves once, by 60, when the last piece goes out.
+            const unsigned amount = static_cast<unsigned>(sent / remainingBefore) * 60u;
+            if (amount > 0)
+                AdvanceProgress(job, ProgressShare(job, amount));
+        };
+    }
+    // A check's whole exchange runs within the operation's time; an upload's answer gets that time once
+    // its body, which may take longer, has gone out.
+    const ExchangeOptions options = job.command == kLabelPost ? job.options : StartOperation(job.options);
+    return RunGuarded(kJobRules, job, ip, port, stream, options, onSent);
+}
+
+int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view header,
+                std::string_view body) {
+    const std::string_view stream[] = {header, body};
+    return JobExchange(job, ip, port, stream);
+}
+
+int CommandExchange(ExchangeRecord& record, std::string_view ip, std::string_view port,
+                    std::string_view request, const ExchangeOptions& options) {
+    const std::string_view stream[] = {request};
+    return RunGuarded(kCommandRules, record, ip, port, stream, options);
+}
+
+int ApiExchange(ExchangeRecord& record, std::string_view ip, std::string_view port, std::string_view request,
+                const ExchangeOptions& options) {
+    const bool defaultTest = request.find("default_test") != std::string_view::npos;
+    const std::string_view stream[] = {request};
+    return RunGuarded(kApiRules, record, ip, port, stream, options, {}, defaultTest);
+}
+
+} // namespace zeltra

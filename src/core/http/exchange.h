@@ -1,0 +1,40 @@
+#pragma once
+
+// The three exchanges: one TCP connection to a device's HTTP port carrying one hand-built request,
+// reading whatever the device sends back until it closes, falls silent for too long, or has sent
+// kMaxAnswerBytes. What the judging needs of the answer (AnswerKeeper) goes to the record's response and
+// is judged by its label. Every exchange
+// starts from an empty answer and result 0: one that fails to connect or send leaves exactly that.
+//
+//                 connect                 empty 500 ms waits allowed   silent device     judges
+//   job           once                    300 per phase, then a box    "Upload expired!" always, PTZ step
+//   command       up to 6 tries in 5 s    10 per phase                 -                 always, no PTZ step
+//   API           once                    10 (1 for "default_test")    -                 a non-empty answer
+//
+// Requests go out in pieces of at most 1024 bytes, upload bodies in pieces of at most 64 KiB. An IP text that
+// is not an IPv4 address or a port text that is no port (ParsePort) ends the exchange before anything is
+// sent. Each returns the result code, also stored in the record.
+
+#include "http/http_connect.h"
+
+#include <span>
+#include <string_view>
+
+namespace zeltra {
+
+// The bytes of one request, in wire order: the request header, then the parts of its body.
+using ByteStream = std::span<const std::string_view>;
+
+// The upgrade's exchange: the stream goes out as one, each piece sent straight from its part; a "POST"
+// moves the job's progress bar and reports the body bytes sent.
+int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, ByteStream stream);
+int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view header,
+                std::string_view body = {});
+
+int CommandExchange(ExchangeRecord& record, std::string_view ip, std::string_view port,
+                    std::string_view request, const ExchangeOptions& options);
+
+int ApiExchange(ExchangeRecord& record, std::string_view ip, std::string_view port, std::string_view request,
+                const ExchangeOptions& options);
+
+} // namespace zeltra

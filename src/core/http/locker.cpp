@@ -1,0 +1,10 @@
+#include "http/locker.h"
+
+namespace zeltra {
+
+CLocker& ProgressLock() {
+    static CLocker lock;
+    return lock;
+}
+
+} // namespace zeltra

@@ -1,0 +1,48 @@
+#pragma once
+
+// One device of a firmware upgrade or configuration upload: every decision before the upload (platform
+// and build date, the special file names against the pan/tilt/zoom bit, the web or API form, the
+// before-upgrade check) and the upload itself. The desktop dialog and zeltra-cli run the same steps.
+
+#include "http/http_connect.h"
+#include "upgrade/upload_image.h"
+
+#include <string>
+#include <string_view>
+
+namespace zeltra {
+
+enum class UpgradeMode { Firmware, Config };
+
+enum class UpgradeOutcome {
+    Finished,        // the device took the file
+    UploadFailed,    // the upload (or the start of the upgrade) failed
+    LoginFailed,     // the before-upgrade check refused
+    FirmwareTooOld,  // a special file name for a device without the pan/tilt/zoom bit
+    PlatformRefused, // a configuration upload the platform check refused
+};
+
+struct UpgradeTarget {
+    std::string ip;
+    std::string port;
+};
+
+// "module.bin", "switch.bin" and "main.bin", compared with the whole bare name, case-sensitive.
+bool IsSpecialFirmwareName(std::string_view name);
+
+// Whether a configuration file's name is one the devices restore: it contains "config_file".
+bool IsConfigFileName(std::string_view name);
+
+// Runs the device's steps with the job (credentials, progress, exchange options) and the run's image.
+// reply receives each step's result code as the dialog keeps it (t_Reply, Reply); multi chooses the log
+// lines of a several-device run.
+UpgradeOutcome RunUpgradeDriver(THttpConnect& job, const UpgradeTarget& device, const UploadImage& image,
+                                UpgradeMode mode, const std::string& user, const std::string& password,
+                                int& reply);
+
+// The text a list row (several devices) or a box (one device) shows for the outcome. One device differs
+// in two places: a special name refused gets the longer box text, and a configuration upload refused by
+// the platform check says "Login failed!".
+std::string UpgradeStatusText(UpgradeOutcome outcome, bool multi);
+
+} // namespace zeltra

@@ -1,0 +1,89 @@
+#include "upgrade/upgrade_run.h"
+
+#include "i18n/message_entries.h"
+#include "util/debug_log.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace zeltra {
+
+UpgradeRun::UpgradeRun(UpgradeRunPlan plan, StatusHandler onStatus)
+    : m_plan(std::move(plan)), m_onStatus(std::move(onStatus)) {
+    const int count = static_cast<int>(m_plan.devices.size());
+    // Every entry exists, with its job, before any driver is made; each driver finds its own by thread id.
+    for (const UpgradeTarget& device : m_plan.devices) {
+        auto job = std::make_unique<THttpConnect>();
+        job->multi = m_plan.multi ? 1 : 0;
+        job->deviceCount = count;
+        job->progress = m_plan.progress;
+        job->options = m_plan.options;
+        if (m_plan.multi)
+            job->options.messages = gatheringSink(device.ip);
+        v_MultiThread.push_back({{}, device.ip, device.port, 0, std::move(job)});
+    }
+    for (tMultiThread& entry : v_MultiThread) {
+        m_threads.push_back(std::make_unique<StartGatedThread>([this] { drive(); }));
+        entry.threadId = m_threads.back()->id();
+        if (!m_threads.back()->started())
+            DebugLog("Ip[%s] no driver thread could be started", entry.ip.c_str());
+    }
+}
+
+UpgradeRun::~UpgradeRun() = default;
+
+std::vector<StartGatedThread*> UpgradeRun::threads() const {
+    std::vector<StartGatedThread*> threads;
+    for (const auto& thread : m_threads)
+        threads.push_back(thread.get());
+    return threads;
+}
+
+void UpgradeRun::drive() {
+    const auto found =
+        std::find_if(v_MultiThread.begin(), v_MultiThread.end(),
+                     [](const tMultiThread& entry) { return entry.threadId == std::this_thread::get_id(); });
+    if (found == v_MultiThread.end())
+        return; // cannot be: every thread's entry was made before its release
+    tMultiThread& entry = *found;
+    const UpgradeOutcome outcome = RunUpgradeDriver(*entry.job, {entry.ip, entry.port}, *m_plan.image,
+                                                    m_plan.mode, m_plan.user, m_plan.password, entry.t_Reply);
+    entry.job.reset();
+    if (outcome == UpgradeOutcome::Finished)
+        m_anySuccess.store(true, std::memory_order_release);
+    if (m_onStatus)
+        m_onStatus(static_cast<std::size_t>(found - v_MultiThread.begin()), outcome);
+}
+
+DeviceMessageSink UpgradeRun::gatheringSink(const std::string& ip) {
+    return [this, ip](const DeviceMessage& message) {
+        const std::lock_guard lock(m_gatheredMutex);
+        const auto same = std::find_if(m_gathered.begin(), m_gathered.end(), [&](const Gathered& gathered) {
+            return gathered.message.text == message.text;
+        });
+        Gathered& gathered =
+            same != m_gathered.end() ? *same : m_gathered.emplace_back(Gathered{message, {}});
+        if (std::find(gathered.devices.begin(), gathered.devices.end(), ip) == gathered.devices.end())
+            gathered.devices.push_back(ip);
+    };
+}
+
+std::vector<DeviceMessage> UpgradeRun::gatheredMessages() const {
+    const std::lock_guard lock(m_gatheredMutex);
+    std::vector<DeviceMessage> messages;
+    for (const Gathered& gathered : m_gathered) {
+        DeviceMessage message = gathered.message;
+        message.text += "\n";
+        for (std::size_t i = 0; i < gathered.devices.size(); ++i)
+            message.text += (i ? ", " : "") + gathered.devices[i];
+        messages.push_back(std::move(message));
+    }
+    return messages;
+}
+
+DeviceMessage ImageRefusedMessage(const std::string& error) {
+    return {Text(MessageEntry::FileError) + "\n" + error, Text(ItemStringEntry::Warning),
+            MessageIcon::Warning};
+}
+
+} // namespace zeltra
