@@ -176,7 +176,7 @@ int RunApiCommand(const std::vector<std::string>& args, std::ostream& out, std::
                                                             {"increment", NumberStep::Increment},
                                                             {"decrement", NumberStep::Decrement}};
     const std::string stepText = options.value("step").value_or("nochange");
-    if (!steps.count(stepText)) {
+    if (!steps.contains(stepText)) {
         err << "zeltra-cli api: --step: '" << stepText << "' is not one of nochange, increment, decrement\n";
         return 2;
     }
