@@ -4,7 +4,7 @@ Usage: tidy_plan.py BUILD_DIR ROOT STAMP_DIR CONFIG_TEXT [FILE...]
 
 The sources are those of BUILD_DIR's compile_commands.json under ROOT, less the files the build writes
 itself (moc, rcc), or just the FILEs given. A source's KEY hashes everything its findings depend on:
-the clang-tidy configuration (CONFIG_TEXT), its compile command, and the content of the source and of
+the clang-tidy configuration (CONFIG_TEXT), its compile commands, and the content of the source and of
 every header the last build saw it include (ninja's dependency log). A source whose KEY has a stamp in
 STAMP_DIR was checked clean as it is and is left out. With no FILEs, stamps of keys no source has any
 more are removed.
@@ -56,22 +56,30 @@ def main():
                 content_hashes[path] = "missing"
         return content_hashes[path]
 
-    keys = set()
-    for entry in sorted(entries, key=lambda entry: entry["file"]):
+    # A source built into several targets (a test helper) has one entry each; clang-tidy checks it with
+    # every one of them in a single run, so it is listed once.
+    commands = {}
+    for entry in entries:
         source = os.path.realpath(entry["file"])
         if not source.startswith(root + os.sep) or source.startswith(build_dir + os.sep):
             continue
         if wanted and source not in wanted:
             continue
+        commands.setdefault(source, []).append(entry["command"])
+
+    keys = set()
+    for source in sorted(commands):
         key = hashlib.sha256()
-        for part in (config, entry["command"], source, content_hash(source)):
+        for part in (config, source, content_hash(source)):
             key.update(part.encode() + b"\0")
-        headers = dependencies.get(object_path(entry["command"]))
-        if headers is None:
-            key.update(os.urandom(16))  # never built: nothing tells what it includes, so always checked
-        for header in headers or []:
-            path = os.path.normpath(os.path.join(build_dir, header))
-            key.update(path.encode() + b"\0" + content_hash(path).encode() + b"\0")
+        for command in commands[source]:
+            key.update(command.encode() + b"\0")
+            headers = dependencies.get(object_path(command))
+            if headers is None:
+                key.update(os.urandom(16))  # never built: nothing tells what it includes, so always checked
+            for header in headers or []:
+                path = os.path.normpath(os.path.join(build_dir, header))
+                key.update(path.encode() + b"\0" + content_hash(path).encode() + b"\0")
         key = key.hexdigest()
         keys.add(key)
         if not os.path.exists(os.path.join(stamp_dir, key)):
