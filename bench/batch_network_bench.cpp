@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
         if (clock.isValid() && clock.elapsed() > 100 && !form.running())
-            app.quit();
+            QApplication::quit();
     });
     done.start(50);
-    app.exec();
+    QApplication::exec();
 
     const std::size_t count = form.rows().size();
     std::size_t allocated = 0;

@@ -19,7 +19,10 @@ std::vector<zeltra::GridRow> MakeDevices(int count) {
     std::vector<zeltra::GridRow> rows;
     rows.reserve(static_cast<std::size_t>(count));
     for (unsigned i = 0; i < static_cast<unsigned>(count); ++i) {
-        char ip[16], name[32], mac[24], port[8];
+        char ip[16];
+        char name[32];
+        char mac[24];
+        char port[8];
         std::snprintf(ip, sizeof ip, "10.%u.%u.%u", pick(256), pick(256), pick(254) + 1);
         std::snprintf(name, sizeof name, "Site %u cam %u", pick(100), i);
         std::snprintf(mac, sizeof mac, "00:0F:7C:%02X:%02X:%02X", (i >> 16) & 0xFFu, (i >> 8) & 0xFFu,

@@ -14,13 +14,13 @@ bool CliOptions::parse(const std::vector<std::string>& args) {
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        if (m_flags.count(name)) {
+        if (m_flags.contains(name)) {
             if (equals != std::string::npos) {
                 m_error = "option --" + name + " takes no value";
                 return false;
             }
             m_flagsSeen.insert(name);
-        } else if (m_valued.count(name)) {
+        } else if (m_valued.contains(name)) {
             if (equals != std::string::npos) {
                 m_values[name] = arg.substr(equals + 1);
             } else if (i + 1 < args.size()) {

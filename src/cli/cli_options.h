@@ -22,7 +22,7 @@ public:
     std::optional<std::string> value(const std::string& name) const;
     // Every value of an option that may be given more than once, in order (value() gives the last).
     std::vector<std::string> values(const std::string& name) const;
-    bool flag(const std::string& name) const { return m_flagsSeen.count(name) > 0; }
+    bool flag(const std::string& name) const { return m_flagsSeen.contains(name); }
     const std::vector<std::string>& positional() const { return m_positional; }
     const std::string& error() const { return m_error; }
 

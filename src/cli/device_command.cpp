@@ -119,7 +119,7 @@ int RunApiCommand(const CommandCall& call) {
                                                             {"increment", NumberStep::Increment},
                                                             {"decrement", NumberStep::Decrement}};
     const std::string stepText = options.value("step").value_or("nochange");
-    if (!steps.count(stepText)) {
+    if (!steps.contains(stepText)) {
         err << "zeltra-cli api: --step: '" << stepText << "' is not one of nochange, increment, decrement\n";
         return kUsageExit;
     }

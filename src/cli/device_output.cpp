@@ -11,7 +11,7 @@ namespace zeltra::cli {
 namespace {
 
 std::string CsvField(const std::string& cell) {
-    const std::string text = SpreadsheetText(cell);
+    std::string text = SpreadsheetText(cell);
     if (text.find_first_of(",\"") == std::string::npos)
         return text;
     std::string quoted = "\"";

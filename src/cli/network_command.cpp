@@ -184,6 +184,7 @@ int RunBatchNetworkCommand(const CommandCall& call) {
         rows.push_back(BatchRowFor(*device));
     }
     std::vector<std::string> macs;
+    macs.reserve(rows.size());
     for (const BatchRow& row : rows)
         macs.emplace_back(FieldText(row.device.mac));
     if (const std::vector<MacClaim> claims = SharedMacClaims(devices, macs); !claims.empty()) {

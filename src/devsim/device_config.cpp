@@ -54,7 +54,7 @@ int IntegerValue(const json& value, const std::string& where, int low, int high)
 
 // A text the web interface puts in its answers: a line break would end the line early.
 std::string WebText(const json& value, const std::string& where) {
-    const std::string text = TextValue(value, where);
+    std::string text = TextValue(value, where);
     for (const char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             Fail(where, Quoted(text) + " contains a control character");
@@ -73,7 +73,7 @@ bool BoolValue(const json& value, const std::string& where) {
 std::string PortText(const json& value, const std::string& where) {
     if (value.is_number_integer())
         return std::to_string(IntegerValue(value, where, 1, kHighestPort));
-    const std::string text = TextValue(value, where);
+    std::string text = TextValue(value, where);
     if (!ParsePort(text))
         Fail(where, Quoted(text) + " is not a port from 1 to 65535");
     return text;
@@ -115,7 +115,7 @@ void SetField(tComUnitInfo& record, int field, const json& value, const std::str
     if (text.size() >= static_cast<std::size_t>(capacity))
         Fail(where, Quoted(text) + " is longer than " + std::to_string(capacity - 1) + " characters");
     std::memset(target, 0, static_cast<std::size_t>(capacity));
-    std::memcpy(target, text.data(), text.size());
+    text.copy(target, text.size());
 }
 
 SimDevice ReadDevice(const json& entry, int index) {

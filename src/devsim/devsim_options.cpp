@@ -117,7 +117,8 @@ ParsedOptions ParseDevsimOptions(const std::vector<std::string>& arguments) {
                 reader.noValue();
                 o.help = true;
                 return parsed;
-            } else if (name == "--config") {
+            }
+            if (name == "--config") {
                 o.configPath = reader.value();
             } else if (name == "--devices") {
                 o.deviceCount = IntegerOption(name, reader.value(), 1, kMaxGeneratedDevices);

@@ -24,7 +24,7 @@ void SetSendTimeout(SocketHandle socket, int timeoutMs) {
 #ifdef _WIN32
     const DWORD value = static_cast<DWORD>(timeoutMs);
 #else
-    const timeval value{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    const timeval value{timeoutMs / 1000, static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
 #endif
     setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&value), sizeof value);
 }

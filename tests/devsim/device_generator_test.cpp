@@ -18,7 +18,9 @@ TEST(DeviceGenerator, ConsecutiveAddressesUniqueMacsAndAMixOfProducts) {
     EXPECT_EQ(FieldText(generated.devices[255].record.ip), "10.77.2.0");
     EXPECT_EQ(FieldText(generated.devices[299].record.ip), "10.77.2.44");
 
-    std::set<std::string> macs, names, projects;
+    std::set<std::string> macs;
+    std::set<std::string> names;
+    std::set<std::string> projects;
     for (const SimDevice& device : generated.devices) {
         const tComUnitInfo& r = device.record;
         EXPECT_TRUE(IsMacAddress(FieldText(r.mac))) << r.mac;

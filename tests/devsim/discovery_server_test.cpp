@@ -20,6 +20,7 @@ constexpr DelayWaits kWaits{2000, 500};
 
 std::vector<SimDevice> Devices(int count) {
     std::vector<SimDevice> devices;
+    devices.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         devices.push_back(MakeGeneratedDevice(i, 0x0A4D0101u + static_cast<std::uint32_t>(i)));
     return devices;

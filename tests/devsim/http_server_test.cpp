@@ -231,7 +231,8 @@ TEST_F(HttpServerTest, AnswersCarryTheTextsTheProgramJudges) {
     const std::size_t date = properties.bytes.find("root.Properties.Firmware.BuildDate");
     ASSERT_NE(date, std::string::npos) << properties.bytes;
     char month[32] = {};
-    int day = 0, year = 0;
+    int day = 0;
+    int year = 0;
     ASSERT_EQ(std::sscanf(properties.bytes.substr(date, 50).c_str(),
                           "root.Properties.Firmware.BuildDate=%31s %d %d", month, &day, &year),
               3);

@@ -19,6 +19,7 @@ constexpr const char* kLoopback = "127.0.0.1";
 // Four devices, the second silent.
 std::vector<SimDevice> Devices() {
     std::vector<SimDevice> devices;
+    devices.reserve(4);
     for (int i = 0; i < 4; ++i)
         devices.push_back(MakeGeneratedDevice(i, 0x0A4D0101u + static_cast<std::uint32_t>(i)));
     devices[1].silent = true;

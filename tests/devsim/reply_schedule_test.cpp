@@ -45,7 +45,8 @@ TEST(ReplyOffsets, JitterIsTheDevicesOwnOrTheDefaultAndStaysInRange) {
 TEST(PassTracker, PairsTheTwoRequestsOfASearchPerRequester) {
     PassTracker tracker(20s);
     const PassTracker::Clock::time_point t0{};
-    const std::uint64_t client = 1, other = 2;
+    const std::uint64_t client = 1;
+    const std::uint64_t other = 2;
     EXPECT_EQ(tracker.passOf(client, t0), 0);
     EXPECT_EQ(tracker.passOf(other, t0 + 1s), 0); // another requester starts its own search
     EXPECT_EQ(tracker.passOf(client, t0 + 6s), 1);

@@ -18,6 +18,7 @@ protected:
 
     static std::vector<SimDevice> MakeDevices() {
         std::vector<SimDevice> devices;
+        devices.reserve(3);
         for (int i = 0; i < 3; ++i)
             devices.push_back(MakeGeneratedDevice(i, 0x0A4D0101u + static_cast<std::uint32_t>(i)));
         CopyText(devices[1].record.idpw, "0");

@@ -19,6 +19,7 @@ namespace {
 
 std::vector<SimDevice> Devices() {
     std::vector<SimDevice> devices;
+    devices.reserve(3);
     for (int i = 0; i < 3; ++i)
         devices.push_back(MakeGeneratedDevice(i, 0x0A4D0101u + static_cast<std::uint32_t>(i)));
     devices[1].silent = true;

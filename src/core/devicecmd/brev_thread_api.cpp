@@ -25,7 +25,7 @@ std::string SendApiCommand(const std::string& command, WorkerJob& job) {
     DebugLog("00, In A_SendAPI\r\n");
     ApiExchange(job.exchange, job.device.ip, job.device.port, request, StartOperation(job.options));
     DebugLog("11, In A_SendAPI\r\n");
-    const std::string text = ApiResultText(job.exchange.response, command);
+    std::string text = ApiResultText(job.exchange.response, command);
     DebugLog("IP:%s, In A_SendAPI\r\n", ip);
     DebugLog("CreateLink result:%d, In A_SendAPI\r\n", job.exchange.result);
     DebugLog("REPLY:%s, In A_SendAPI\r\n", text.c_str());

@@ -44,7 +44,10 @@ constexpr ItemStringEntry kColumnTitles[kGridColumns] = {
 } // namespace
 
 unsigned IpKey(const std::string& text) {
-    unsigned a = 0, b = 0, c = 0, d = 0;
+    unsigned a = 0;
+    unsigned b = 0;
+    unsigned c = 0;
+    unsigned d = 0;
     std::sscanf(text.c_str(), "%10u.%10u.%10u.%10u", &a, &b, &c, &d);
     return (a << 24) + (b << 16) + (c << 8) + d; // modulo 2^32 by unsigned arithmetic
 }

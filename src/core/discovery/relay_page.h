@@ -45,7 +45,7 @@ RelayPageFetch FetchRelayPage(std::string_view relayAddress, std::string_view pa
 // Removes the page and table tags (BODY, HTML, TABLE, TITLE, TR, any case, also as parts of longer tags
 // such as TBODY) from the front of each line; lines left empty go.
 void CleanHtml(std::vector<std::string>& lines);
-void CleanHtmlLine(std::string& line);
+void CleanHtmlLine(std::string& text);
 
 // Reads each line's "<td>...</td>" cells into the columns model, proj, name, ip, trigger_port, netmask,
 // mac. The first line with "<td>" or "<th>" cells is the header; every later line with "<td>" cells is

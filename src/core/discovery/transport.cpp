@@ -125,7 +125,8 @@ ReceiveSlots::ReceiveSlots()
 bool ReceiveSlots::store(const std::uint8_t* datagram, std::size_t length) {
     if (full())
         return false;
-    std::memcpy(m_received.get() + m_count * kSlotSize, datagram, length < kSlotSize ? length : kSlotSize);
+    std::memcpy(m_received.get() + std::ptrdiff_t{m_count} * kSlotSize, datagram,
+                length < kSlotSize ? length : kSlotSize);
     ++m_count;
     return true;
 }

@@ -23,7 +23,7 @@ constexpr int kLocalPort = 6667;
 constexpr int kDatagramBufferSize = 65536;
 constexpr int kSlotSize = 512;
 constexpr int kDatagramsPerPass = 4000;
-constexpr std::size_t kReceiveBlockSize = 4 * 1024 * 1024;
+constexpr std::size_t kReceiveBlockSize = std::size_t{4} * 1024 * 1024;
 constexpr int kCommandReplyWaitMs = 500;
 // What the discovery socket asks the kernel for, so that a burst of thousands of replies that arrives
 // within milliseconds is not dropped before the loop reads it.
@@ -90,8 +90,8 @@ public:
     bool full() const { return m_count == kSlotCount; }
     // Stores the first 512 bytes of a datagram in the next slot; false when no slot is left.
     bool store(const std::uint8_t* datagram, std::size_t length);
-    const std::uint8_t* slot(int index) const { return m_received.get() + index * kSlotSize; }
-    std::uint8_t* decodedSlot(int index) { return m_decoded.get() + index * kSlotSize; }
+    const std::uint8_t* slot(int index) const { return m_received.get() + std::ptrdiff_t{index} * kSlotSize; }
+    std::uint8_t* decodedSlot(int index) { return m_decoded.get() + std::ptrdiff_t{index} * kSlotSize; }
 
 private:
     std::unique_ptr<std::uint8_t[]> m_received;

@@ -18,7 +18,7 @@
 
 namespace zeltra {
 
-constexpr std::size_t kKeptAnswerHeadBytes = 8 * 1024;
+constexpr std::size_t kKeptAnswerHeadBytes = std::size_t{8} * 1024;
 
 class AnswerKeeper final {
 public:

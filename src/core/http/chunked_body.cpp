@@ -34,7 +34,7 @@ void ChunkedBody::readSizeByte(char c) {
             return;
         }
         m_left = m_left * 16 + static_cast<std::uint64_t>(digit);
-    } else if (m_sizeDigits == 0) {
+    } else if (m_sizeDigits == 0) { // NOLINT(bugprone-branch-clone): no digits: broken like a stray byte
         m_step = Step::Broken;
     } else if (c == '\r') {
         m_step = Step::SizeLineEnd;

@@ -23,7 +23,7 @@ constexpr int kConnectBudgetMs = 5000;
 constexpr int kConnectRetryPauseMs = 500;
 // A device may answer without end; an exchange reads at most this much of the answer and then ends. It
 // keeps far less of it (see AnswerKeeper).
-constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
+constexpr std::size_t kMaxAnswerBytes = std::size_t{1024} * 1024;
 // A device that trickles its answer a byte at a time never lets the empty waits run out: a command's
 // answer (version, restart, factory default, API command) ends after this long in any case.
 constexpr int kCommandAnswerBudgetMs = 30000;
@@ -35,7 +35,7 @@ constexpr int kCommandOperationBudgetMs = 60000;
 // kTransferMinBytes went out in kTransferWindowMs (a device reading a few bytes a second would otherwise
 // hold an upload for days).
 constexpr int kTransferWindowMs = 30000;
-constexpr std::size_t kTransferMinBytes = 64 * 1024;
+constexpr std::size_t kTransferMinBytes = std::size_t{64} * 1024;
 
 // One timed wait on a socket: 1 ready, 0 time-out, -1 error (see WaitReadable).
 using SocketWaitFunction = std::function<int(SocketHandle socket, int timeoutMs)>;

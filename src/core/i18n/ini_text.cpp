@@ -48,7 +48,7 @@ private:
             return;
         }
         const std::string name(Trim(line.substr(1, line.size() - 2)));
-        if (m_sections.count(name) != 0)
+        if (m_sections.contains(name))
             report(number, "section [" + name + "] repeated; its keys join the first one");
         m_current = &m_sections[name];
     }

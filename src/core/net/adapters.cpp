@@ -54,6 +54,7 @@ void GetAdapterAddresses(AdapterAddressTable& table) {
 
 std::vector<std::string> SortedAdapterAddresses(const AdapterAddressTable& table) {
     std::vector<std::string> sorted;
+    sorted.reserve(static_cast<std::size_t>(table.count));
     for (int i = 0; i < table.count; ++i)
         sorted.emplace_back(FieldText(table.address[i]));
     std::sort(sorted.begin(), sorted.end());

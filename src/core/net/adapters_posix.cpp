@@ -33,7 +33,8 @@ std::string DefaultGateway(const std::string& interfaceName) {
         char line[256];
         while (std::fgets(line, sizeof line, routes)) {
             char name[64];
-            unsigned destination = 0, via = 0;
+            unsigned destination = 0;
+            unsigned via = 0;
             if (std::sscanf(line, "%63s %x %x", name, &destination, &via) == 3 && interfaceName == name &&
                 destination == 0 && via != 0) {
                 in_addr address{};

@@ -46,10 +46,10 @@ bool IsUserHostAddress(std::string_view text) {
     return address && *address != 0xFFFFFFFFu;
 }
 
-std::string FormatIPv4(std::uint32_t a) {
+std::string FormatIPv4(std::uint32_t address) {
     char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (a >> 24) & 255, (a >> 16) & 255, (a >> 8) & 255,
-                  a & 255);
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 255, (address >> 16) & 255,
+                  (address >> 8) & 255, address & 255);
     return text;
 }
 

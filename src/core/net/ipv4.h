@@ -25,6 +25,6 @@ std::optional<std::uint32_t> ParseUserIPv4(std::string_view text);
 bool IsUserHostAddress(std::string_view text);
 
 // Dotted decimal text of a host-order address.
-std::string FormatIPv4(std::uint32_t hostOrderAddress);
+std::string FormatIPv4(std::uint32_t address);
 
 } // namespace zeltra

@@ -51,7 +51,10 @@ void AssignIp(std::vector<BatchRow>& rows, const std::optional<Octets>& start,
               const std::vector<std::string>& taken) {
     if (rows.empty())
         return;
-    unsigned c = 0, d = 1, a = 0, b = 0;
+    unsigned c = 0;
+    unsigned d = 1;
+    unsigned a = 0;
+    unsigned b = 0;
     if (start) {
         a = static_cast<unsigned>((*start)[0]);
         b = static_cast<unsigned>((*start)[1]);
@@ -68,7 +71,7 @@ void AssignIp(std::vector<BatchRow>& rows, const std::optional<Octets>& start,
     for (; c <= 255 && next < rows.size(); d = d >= 255 ? (++c, 1u) : d + 1) {
         const std::string candidate =
             OctetText({static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d)});
-        if (endings.count(candidate) > 0 || IsSubnetEdgeAddress(candidate, rows[next].netmask))
+        if (endings.contains(candidate) || IsSubnetEdgeAddress(candidate, rows[next].netmask))
             continue;
         rows[next++].allocation = candidate;
     }

@@ -70,7 +70,8 @@ void SortBatchRows(std::vector<BatchRow>& rows, int column, bool descending) {
         std::string whole;
         for (int c = 0; c < kBatchColumns; ++c)
             whole += BatchCell(rows[i], i, c) + '\n';
-        keyed.push_back({{BatchCell(rows[i], i, column), Lowered(std::move(whole))}, std::move(rows[i])});
+        keyed.emplace_back(std::pair{BatchCell(rows[i], i, column), Lowered(std::move(whole))},
+                           std::move(rows[i]));
     }
     const bool address = IsAddressColumn(column);
     std::stable_sort(keyed.begin(), keyed.end(), [address](const auto& a, const auto& b) {

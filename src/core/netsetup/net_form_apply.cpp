@@ -7,6 +7,7 @@
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zeltra {
@@ -63,10 +64,8 @@ std::optional<FormRefusal> CheckNetFormFields(const NetFormFields& fields, std::
 bool HasAddressConflict(const DeviceList& devices, std::string_view newIp, std::string_view originalIp) {
     if (newIp == originalIp)
         return false;
-    for (const tComUnitInfo& device : devices)
-        if (FieldText(device.ip) == newIp)
-            return true;
-    return false;
+    return std::ranges::any_of(devices,
+                               [newIp](const tComUnitInfo& device) { return FieldText(device.ip) == newIp; });
 }
 
 tComUnitInfo NetFormCommand(const tComUnitInfo& device, const NetFormFields& fields, std::string_view user,

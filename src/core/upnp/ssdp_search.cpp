@@ -53,7 +53,7 @@ SsdpLocations::Verdict SsdpLocations::add(std::uint32_t sender, std::string_view
     }
     // What would be fetched: the host is plain digits and dots, so the port and path tell the rest.
     const std::string key = url->host + ":" + std::to_string(url->port) + url->path;
-    if (m_seen.count(key) != 0)
+    if (m_seen.contains(key))
         return Verdict::Repeated;
     std::size_t& fromSender = m_perSender[sender];
     if (fromSender >= kMaxLocationsPerAddress) {

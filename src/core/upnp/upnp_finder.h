@@ -16,7 +16,7 @@ namespace zeltra {
 
 constexpr int kDescriptionConnectMs = 2000;
 constexpr int kDescriptionAnswerMs = 3000;
-constexpr std::size_t kDescriptionMaxBytes = 256 * 1024;
+constexpr std::size_t kDescriptionMaxBytes = std::size_t{256} * 1024;
 constexpr std::size_t kDescriptionFetchers = 32;
 // All descriptions of one search are read within this: a fetch starts only before it has passed and
 // ends by it, so many slow devices cannot hold the search.

@@ -29,10 +29,13 @@ std::uint32_t RotateLeft(std::uint32_t x, int n) {
 
 void ProcessBlock(std::uint32_t state[4], const std::uint8_t block[64]) {
     std::uint32_t m[16];
-    for (int i = 0; i < 16; ++i)
+    for (std::size_t i = 0; i < 16; ++i)
         m[i] = block[i * 4] | (block[i * 4 + 1] << 8) | (block[i * 4 + 2] << 16) |
                (static_cast<std::uint32_t>(block[i * 4 + 3]) << 24);
-    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    std::uint32_t a = state[0];
+    std::uint32_t b = state[1];
+    std::uint32_t c = state[2];
+    std::uint32_t d = state[3];
     for (int i = 0; i < 64; ++i) {
         std::uint32_t f;
         int g;
@@ -111,7 +114,7 @@ Md5Digest Md5(std::string_view bytes) {
 
 std::string Md5HexText(const Md5Digest& digest) {
     char hex[33];
-    for (int i = 0; i < 16; ++i)
+    for (std::size_t i = 0; i < 16; ++i)
         std::snprintf(hex + i * 2, 3, "%02x", digest[i]);
     return std::string(hex, 32);
 }

@@ -632,6 +632,7 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
         }
         form.setDevices(std::move(devices));
         std::vector<std::pair<std::string, std::string>> skippedDevices;
+        skippedDevices.reserve(skipped.size());
         for (const SkippedRow& device : skipped)
             skippedDevices.emplace_back(device.ip, device.model);
         form.setSkippedDevices(skippedDevices);

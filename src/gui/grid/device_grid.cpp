@@ -30,7 +30,7 @@ constexpr int kRawBytesRole = Qt::UserRole + 1;
 // Returns the text shown.
 QString StoreText(QTableWidgetItem& item, std::string_view bytes) {
     bool exact = true;
-    const QString shown = gui::DeviceText(bytes, &exact);
+    QString shown = gui::DeviceText(bytes, &exact);
     item.setText(shown);
     if (!exact)
         item.setData(kRawBytesRole, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));

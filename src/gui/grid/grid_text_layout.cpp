@@ -14,8 +14,8 @@ QString GridShownText(const QString& text, const QFontMetrics& metrics, int cell
 }
 
 GridTextGauge::GridTextGauge(const QFont& font) : m_metrics(font) {
-    for (char16_t code = 0; code < m_latin1Advance.size(); ++code)
-        m_latin1Advance[code] = m_metrics.horizontalAdvance(QChar(code));
+    for (std::size_t code = 0; code < m_latin1Advance.size(); ++code)
+        m_latin1Advance[code] = m_metrics.horizontalAdvance(QChar(static_cast<char16_t>(code)));
 }
 
 int GridTextGauge::textWidth(const QString& text) const {

@@ -4,6 +4,7 @@
 #include "net/port_text.h"
 #include "util/fixed_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -14,11 +15,8 @@ namespace {
 constexpr int kDefaultWebPort = 80;
 
 bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> words) {
-    for (std::string_view word : words) {
-        if (text.find(word) != std::string_view::npos)
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(
+        words, [text](std::string_view word) { return text.find(word) != std::string_view::npos; });
 }
 
 } // namespace

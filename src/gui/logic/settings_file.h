@@ -47,7 +47,7 @@ StoredSettings ParseSettings(std::string_view content);
 std::string DefaultSettingsFolder();
 
 // Eleven short lines are a few hundred bytes: a larger file is not ours, and is not read whole.
-constexpr std::size_t kMaxSettingsFileSize = 1024 * 1024;
+constexpr std::size_t kMaxSettingsFileSize = std::size_t{1024} * 1024;
 
 enum class SettingsIo { Ok, Missing, NotRegular, TooLarge, Failed };
 

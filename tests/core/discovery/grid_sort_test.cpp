@@ -15,6 +15,7 @@ GridRow Row(std::string model, std::string ip, std::string port = "80", std::str
 
 std::vector<std::string> Column(const std::vector<GridRow>& rows, int column) {
     std::vector<std::string> values;
+    values.reserve(rows.size());
     for (const GridRow& row : rows)
         values.push_back(row[column]);
     return values;

@@ -11,7 +11,9 @@ namespace {
 
 TEST(KeepDatagram, TheChosenAddressAndBroadcastsOnItsInterfaceOnly) {
     const LocalInterface chosen{0xC0A8010A /* 192.168.1.10 */, 3, 0xC0A801FF /* 192.168.1.255 */};
-    constexpr unsigned kLoopback = 1, kChosen = 3, kOther = 4;
+    constexpr unsigned kLoopback = 1;
+    constexpr unsigned kChosen = 3;
+    constexpr unsigned kOther = 4;
     struct Case {
         const char* what;
         DatagramArrival arrival;

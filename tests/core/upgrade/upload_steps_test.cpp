@@ -114,7 +114,8 @@ TEST_F(UploadStepsTest, ApiFormUploadsAConfigurationFileToRestore) {
     THttpConnect record = job();
     record.user = "Admin";
     record.password = "secret42";
-    const std::string file("\x01\x02config\r\n", 10);
+    // Two control bytes, then text: "\x02c" would be one byte.
+    const std::string file = std::string("\x01\x02") + "config\r\n";
     EXPECT_EQ(UploadFile(record, "127.0.0.1", server.port(), file, "config_file_cam1", UploadForm::Api), 1);
     ASSERT_EQ(server.requests().size(), 1u);
     const std::string body = BuildMultipartBody(UploadForm::Api, "config_file_cam1", file);

@@ -64,6 +64,7 @@ TEST(UploadThreadRelease, ARunBeyondSixtyFourThreadsCompletesSevenAtATime) {
     std::atomic<int> mostRunning{0};
     std::atomic<int> ran{0};
     std::vector<std::unique_ptr<StartGatedThread>> threads;
+    threads.reserve(static_cast<std::size_t>(kThreads));
     for (int i = 0; i < kThreads; ++i) {
         threads.push_back(std::make_unique<StartGatedThread>([&] {
             const int now = running.fetch_add(1) + 1;
@@ -76,6 +77,7 @@ TEST(UploadThreadRelease, ARunBeyondSixtyFourThreadsCompletesSevenAtATime) {
         }));
     }
     std::vector<StartGatedThread*> list;
+    list.reserve(threads.size());
     for (const auto& thread : threads)
         list.push_back(thread.get());
 

@@ -7,7 +7,7 @@ QString DeviceNamespace() {
 }
 
 QString WriteSiteFile(const QTemporaryDir& dir, const QByteArray& siteJson) {
-    const QString path = dir.filePath(QStringLiteral("site.json"));
+    QString path = dir.filePath(QStringLiteral("site.json"));
     QFile file(path);
     if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(siteJson) != siteJson.size())
         qFatal("cannot write the simulator's configuration %s", qPrintable(path));

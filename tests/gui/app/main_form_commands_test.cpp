@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 
 using zeltra::gui::DeviceGrid;
@@ -198,11 +199,10 @@ void MainFormCommandsTest::openMenuOn(int row) {
 
 bool MainFormCommandsTest::devsimAnswered(const char* ip, const char* path) {
     const QByteArray prefix = QByteArray(" http ") + ip + ":";
-    for (const QByteArray& line : m_devsim->log().split('\n')) {
-        if (line.contains(prefix) && line.contains(QByteArray(" ") + path) && line.contains("-> 200"))
-            return true;
-    }
-    return false;
+    const QList<QByteArray> lines = m_devsim->log().split('\n');
+    return std::ranges::any_of(lines, [&](const QByteArray& line) {
+        return line.contains(prefix) && line.contains(QByteArray(" ") + path) && line.contains("-> 200");
+    });
 }
 
 void MainFormCommandsTest::versionQueryFillsEveryRowAndKeepsTheOrder() {
@@ -458,7 +458,7 @@ QMap<QString, QString> MainFormCommandsTest::upgradeSelected(const std::vector<c
     QString filter;
     TSoftwareUpgradeForm::SetFileChooser([&](QWidget*, const QString& offered) {
         filter = offered;
-        return image;
+        return image; // NOLINT(performance-no-automatic-move): captured by reference, so never moved
     });
     const auto restoreChooser = qScopeGuard([] { TSoftwareUpgradeForm::SetFileChooser({}); });
 

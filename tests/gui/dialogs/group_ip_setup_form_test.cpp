@@ -90,7 +90,7 @@ private slots:
     void closingEndsTheRunningApiRequests();
 
 private:
-    TGroupIpSetupForm& open(std::vector<tComUnitInfo> devices, SetNetworkRoute route = {});
+    TGroupIpSetupForm& open(const std::vector<tComUnitInfo>& devices, SetNetworkRoute route = {});
     template <class T> T& child(const char* name) { return *m_form->findChild<T*>(name); }
     QString cell(int row, int column) { return child<QTableWidget>("StringGrid1").item(row, column)->text(); }
     void setStart(const char* a, const char* b, const char* c, const char* d);
@@ -129,8 +129,10 @@ void GroupIpSetupFormTest::cleanup() {
     gui::SetMessageBoxInterceptor({});
 }
 
-TGroupIpSetupForm& GroupIpSetupFormTest::open(std::vector<tComUnitInfo> devices, SetNetworkRoute route) {
+TGroupIpSetupForm& GroupIpSetupFormTest::open(const std::vector<tComUnitInfo>& devices,
+                                              SetNetworkRoute route) {
     std::vector<BatchRow> rows;
+    rows.reserve(devices.size());
     for (const tComUnitInfo& device : devices)
         rows.push_back(BatchRowFor(m_devices.append(device)));
     m_form =

@@ -150,6 +150,7 @@ void ProgressBarFormTest::itsTimerRunsAHundredDriversToTheEnd() {
         jobs.push_back(std::move(job));
     }
     std::vector<StartGatedThread*> list;
+    list.reserve(threads.size());
     for (const auto& thread : threads)
         list.push_back(thread.get());
     form.setMultiRun(list);
