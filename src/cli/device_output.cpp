@@ -2,6 +2,7 @@
 
 #include "util/display_text.h"
 #include "util/fixed_text.h"
+#include "util/record_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,51 +11,13 @@ namespace zeltra::cli {
 
 namespace {
 
-std::string CsvField(const std::string& cell) {
-    std::string text = SpreadsheetText(cell);
-    if (text.find_first_of(",\"") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 void WriteCsvLine(std::ostream& out, const GridRow& row) {
     for (int column = 0; column < kGridColumns; ++column)
-        out << (column ? "," : "") << CsvField(row[column]);
+        out << (column ? "," : "") << CsvCell(row[column]);
     out << '\n';
 }
 
 } // namespace
-
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-            ++i;
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-            ++i;
-        } else if (const std::size_t length = Utf8SequenceLength(text, i)) {
-            out.append(text, i, length);
-            i += length;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-            ++i;
-        }
-    }
-    return out + '"';
-}
 
 void WriteTable(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& deviceRows) {
     std::vector<GridRow> rows = deviceRows;

@@ -6,6 +6,7 @@
 
 #include "discovery/com_unit_info.h"
 #include "discovery/grid_sort.h"
+#include "util/record_text.h"
 
 #include <ostream>
 #include <string>
@@ -19,8 +20,5 @@ enum class OutputFormat { Table, Csv, Json };
 void WriteTable(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& rows);
 void WriteCsv(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& rows);
 void WriteRecordsJson(std::ostream& out, const std::vector<const tComUnitInfo*>& records);
-
-// A JSON string literal for 8-bit device text: valid UTF-8 passes through, other bytes are read as Latin-1.
-std::string JsonString(const std::string& text);
 
 } // namespace zeltra::cli

@@ -60,14 +60,13 @@ void EraseProgress(std::ostream& err, std::size_t width) {
 // is set.
 class DeviceEnds final {
 public:
-    explicit DeviceEnds(std::size_t devices)
-        : m_outcomes(devices, UpgradeOutcome::UploadFailed), m_ended(new std::atomic<bool>[devices]) {
+    explicit DeviceEnds(std::size_t devices) : m_outcomes(devices), m_ended(new std::atomic<bool>[devices]) {
         for (std::size_t i = 0; i < devices; ++i)
             m_ended[i].store(false, std::memory_order_relaxed);
     }
 
     // On the device's driver thread, once.
-    void end(std::size_t device, UpgradeOutcome outcome) {
+    void end(std::size_t device, const UpgradeResult& outcome) {
         m_outcomes[device] = outcome;
         m_ended[device].store(true, std::memory_order_release);
         m_count.fetch_add(1, std::memory_order_relaxed);
@@ -75,17 +74,17 @@ public:
 
     bool ended(std::size_t device) const { return m_ended[device].load(std::memory_order_acquire); }
     // Only once ended(device) has returned true.
-    UpgradeOutcome outcome(std::size_t device) const { return m_outcomes[device]; }
+    const UpgradeResult& outcome(std::size_t device) const { return m_outcomes[device]; }
     std::size_t count() const { return m_count.load(std::memory_order_relaxed); }
 
 private:
-    std::vector<UpgradeOutcome> m_outcomes;
+    std::vector<UpgradeResult> m_outcomes;
     std::unique_ptr<std::atomic<bool>[]> m_ended;
     std::atomic<std::size_t> m_count{0};
 };
 
 void WriteJsonStatuses(std::ostream& out, const std::vector<DeviceAddress>& devices,
-                       const std::vector<UpgradeOutcome>& outcomes) {
+                       const std::vector<UpgradeResult>& outcomes) {
     out << '[';
     for (std::size_t i = 0; i < devices.size(); ++i)
         out << (i ? ",\n " : "\n ") << "{\"ip\": " << JsonString(devices[i].ip)
@@ -94,7 +93,7 @@ void WriteJsonStatuses(std::ostream& out, const std::vector<DeviceAddress>& devi
     out << (devices.empty() ? "]\n" : "\n]\n");
 }
 
-void WriteTableLine(std::ostream& out, const DeviceAddress& device, UpgradeOutcome outcome) {
+void WriteTableLine(std::ostream& out, const DeviceAddress& device, const UpgradeResult& outcome) {
     out << device.ip << '\t' << UpgradeStatusText(outcome, true) << '\n' << std::flush;
 }
 
@@ -152,7 +151,7 @@ int RunUpgradeCommand(const CommandCall& call, bool progressOnErr) {
 
     DeviceEnds ends(devices->size());
     UpgradeRun run(std::move(plan),
-                   [&ends](std::size_t device, UpgradeOutcome outcome) { ends.end(device, outcome); });
+                   [&ends](std::size_t device, const UpgradeResult& outcome) { ends.end(device, outcome); });
     // The body of one device's upload, for the line's total: every device would get about as much.
     const std::uint64_t total = static_cast<std::uint64_t>(image->bytes().size() + 256) * devices->size();
     // A table line goes out as soon as its device has ended, so that a device that holds its upload
@@ -184,15 +183,15 @@ int RunUpgradeCommand(const CommandCall& call, bool progressOnErr) {
     if (progressOnErr)
         err << '\n';
     // Every driver has ended: the outcomes are final.
-    std::vector<UpgradeOutcome> outcomes;
+    std::vector<UpgradeResult> outcomes;
     for (std::size_t i = 0; i < devices->size(); ++i)
         outcomes.push_back(ends.outcome(i));
     for (const DeviceMessage& box : run.gatheredMessages())
         printBox(box);
     if (*format == OutputFormat::Json)
         WriteJsonStatuses(out, *devices, outcomes);
-    for (const UpgradeOutcome outcome : outcomes)
-        if (outcome != UpgradeOutcome::Finished)
+    for (const UpgradeResult& outcome : outcomes)
+        if (outcome.outcome != UpgradeOutcome::Finished)
             return 1;
     return 0;
 }

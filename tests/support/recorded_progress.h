@@ -4,7 +4,12 @@
 
 #include "http/http_connect.h"
 
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zeltra::test {
 
@@ -12,8 +17,22 @@ class RecordedProgress final : public UpgradeProgress {
 public:
     void advance(unsigned amount) override { total += amount; }
     void setLabel(const std::string& text) override { label = text; }
+    void deviceState(std::size_t device, const std::string& text) override {
+        const std::lock_guard lock(m_mutex);
+        states[device].push_back(text);
+    }
+    void runBytes(std::uint64_t sent, std::uint64_t all) override {
+        const std::lock_guard lock(m_mutex);
+        bytes.emplace_back(sent, all);
+    }
     unsigned total = 0;
     std::string label;
+    // Read once the run is over.
+    std::map<std::size_t, std::vector<std::string>> states;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> bytes;
+
+private:
+    std::mutex m_mutex;
 };
 
 } // namespace zeltra::test

@@ -23,14 +23,22 @@ std::string AcknowledgedText(std::string_view answer, std::string_view okText) {
 
 } // namespace
 
+std::optional<std::string> VersionValue(std::string_view answer) {
+    const std::size_t root = answer.find("root.");
+    if (root == std::string_view::npos || AnswerRefused(answer))
+        return std::nullopt;
+    // The value is taken at the key's length past "root.", whatever key follows it.
+    const std::size_t value = root + kVersionKey.size();
+    if (value >= answer.size())
+        return std::nullopt;
+    return std::string(answer.substr(value, kVersionTextCapacity));
+}
+
 std::string VersionResultText(std::string_view answer) {
     const std::size_t root = answer.find("root.");
     if (root != std::string_view::npos && !AnswerRefused(answer)) {
-        // The value is taken at the key's length past "root.", whatever key follows it.
-        const std::size_t value = root + kVersionKey.size();
-        if (value >= answer.size()) // an empty cell would hide that no version came back
-            return std::string(kTextUnknown);
-        return std::string(answer.substr(value, kVersionTextCapacity));
+        // An empty cell would hide that no version came back.
+        return VersionValue(answer).value_or(std::string(kTextUnknown));
     }
     if (AnswerContains(answer, "nauthorized"))
         return std::string(kTextUnauthorized);

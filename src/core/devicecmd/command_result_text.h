@@ -3,6 +3,7 @@
 // The result texts the workers show for a device, derived from the device's answer. An answer whose
 // status line refuses (AnswerRefused) never gives a confirming text, whatever "OK" it holds.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ constexpr std::size_t kVersionTextCapacity = 127;
 // The version value after "root.Properties.Firmware.Version=" up to the end of the answer (line
 // break included), "Unauthorized" or "unknown".
 std::string VersionResultText(std::string_view answer);
+// The version value alone: none when the answer holds no version.
+std::optional<std::string> VersionValue(std::string_view answer);
 // "Reboot OK", "Unauthorized" or "Send Command".
 std::string RestartResultText(std::string_view answer);
 // "Default OK", "Unauthorized" or "Send Command".

@@ -86,6 +86,7 @@ public:
         record.response.clear();
         record.result = 0;
         record.outOfTime = false;
+        record.fault = ExchangeFault::NoConnection;
         const int result = runPhases(record, stream, onSent, endOnFirstEmptyWait);
         record.outOfTime = m_outOfTime;
         return record.result = result;
@@ -107,7 +108,10 @@ private:
                      m_port.c_str());
             return 0;
         }
-        if (!connect(*address) || !send(stream, onSent))
+        if (!connect(*address))
+            return 0;
+        record.fault = ExchangeFault::ConnectionLost;
+        if (!send(stream, onSent))
             return 0;
         if (!m_deadline)
             m_deadline = Clock::now() + std::chrono::milliseconds(m_options.operationBudgetMs);
@@ -118,6 +122,7 @@ private:
         bool closedByDevice = false;
         receive(answer, closedByDevice, endOnFirstEmptyWait);
         record.response = answer.take();
+        record.fault = record.response.empty() ? ExchangeFault::NoAnswer : ExchangeFault::None;
         if (m_rules.judgeEmptyAnswer || !record.response.empty()) {
             const Judgement judgement =
                 JudgeAnswer(record.command, record.response, closedByDevice, m_rules.ptz, m_prefix);
@@ -343,6 +348,7 @@ int RunGuarded(const Rules& rules, ExchangeRecord& record, std::string_view ip, 
         ShowDeviceMessage(options.messages,
                           {job ? Text(MessageEntry::CouldNotAllocateMemory) : "Could not allocate memory!",
                            Text(ItemStringEntry::Warning), MessageIcon::None});
+        record.fault = ExchangeFault::None; // the box says what went wrong
         return record.result = 0;
     }
 }
@@ -366,6 +372,7 @@ int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, B
                 size += stream[i].size();
             return size;
         }();
+        ReportBodyStarted(job, bodySize);
         onSent = [&job, bodySize](std::size_t sent, std::size_t remainingBefore) {
             // The body is what follows the request header: the share of this piece that was body.
             const std::size_t bodyBefore = std::min(remainingBefore, bodySize);

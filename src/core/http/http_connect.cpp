@@ -20,6 +20,13 @@ void AdvanceProgress(const THttpConnect& job, unsigned amount, const std::string
         job.progress->setLabel(label);
 }
 
+void ReportBodyStarted(const THttpConnect& job, std::uint64_t bytes) {
+    if (!job.progress || bytes == 0)
+        return;
+    CLockerHold hold(ProgressLock());
+    job.progress->bodyStarted(bytes);
+}
+
 void ReportBodySent(const THttpConnect& job, std::uint64_t bytes) {
     if (!job.progress || bytes == 0)
         return;

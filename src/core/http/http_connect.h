@@ -5,6 +5,7 @@
 
 #include "http/exchange_options.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,12 +18,22 @@ constexpr std::string_view kLabelFirmwareDateCheck = "GET_Firmware_Version_Check
 constexpr std::string_view kLabelBeforeUpgrade = "GET_Before_Upgrade";
 constexpr std::string_view kLabelPost = "POST";
 
+// Why an exchange got no answer to judge: a device that was never reached must not read as one that
+// refused the credentials.
+enum class ExchangeFault {
+    None,           // the device answered (whatever it said)
+    NoConnection,   // no connection could be made (refused, silent, no route, not an address)
+    ConnectionLost, // the connection broke or stalled while the request went out
+    NoAnswer,       // the request went out, nothing came back
+};
+
 // What an exchange reads (the label) and writes (the last answer and its result code).
 struct ExchangeRecord {
     std::string command;    // request label
     std::string response;   // last answer
     int result = 0;         // result code of the last exchange
     bool outOfTime = false; // the last exchange ended because its operation's time ran out
+    ExchangeFault fault = ExchangeFault::None;
 };
 
 // The upgrade's progress dialog as the exchanges see it. Called with the progress lock held, from the
@@ -32,8 +43,16 @@ public:
     virtual ~UpgradeProgress() = default;
     virtual void advance(unsigned amount) = 0;
     virtual void setLabel(const std::string& text) = 0;
+    // An upload body of this many bytes starts going out.
+    virtual void bodyStarted(std::uint64_t /*bytes*/) {}
     // Bytes of an upload body that went out (a progress by bytes; the dialog's bar moves by steps).
     virtual void bodySent(std::uint64_t /*bytes*/) {}
+    // A run over several devices (UpgradeRun): the device's state changed, for its list row
+    // ("Verifying...", "Uploading... 45 %"); device is its index in the run.
+    virtual void deviceState(std::size_t /*device*/, const std::string& /*text*/) {}
+    // A run over several devices: the body bytes sent over all of them, of all that the run will send.
+    // A device that ends without sending its whole body counts as sent in full, so the bar ends full.
+    virtual void runBytes(std::uint64_t /*sent*/, std::uint64_t /*total*/) {}
 };
 
 struct THttpConnect final : ExchangeRecord {
@@ -53,7 +72,9 @@ unsigned ProgressShare(const THttpConnect& job, unsigned amount);
 // happens when the job has no progress dialog.
 void AdvanceProgress(const THttpConnect& job, unsigned amount, const std::string& label = {});
 
-// Tells the job's progress that bytes of an upload body went out, under the progress lock.
+// Tells the job's progress that an upload body starts, and later that bytes of it went out, under the
+// progress lock.
+void ReportBodyStarted(const THttpConnect& job, std::uint64_t bytes);
 void ReportBodySent(const THttpConnect& job, std::uint64_t bytes);
 
 } // namespace zeltra

@@ -119,6 +119,9 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::IpAddress, "IP Address"},
     {ItemStringEntry::UpdateStatus, "Update Status"},
     {ItemStringEntry::SkippedNotForDevice, "Skipped: not for this device"},
+    {ItemStringEntry::NoConnection, "no connection"},
+    {ItemStringEntry::ConnectionLost, "connection lost"},
+    {ItemStringEntry::NoAnswer, "no answer"},
 };
 
 } // namespace

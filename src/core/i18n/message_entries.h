@@ -112,6 +112,9 @@ enum class ItemStringEntry : int {
     IpAddress = 62,
     UpdateStatus = 63,
     SkippedNotForDevice = 64,
+    NoConnection = 65,
+    ConnectionLost = 66,
+    NoAnswer = 67,
 };
 
 // The entry's number in its table, as a pack's key names it.

@@ -51,6 +51,22 @@ UpgradeOutcome Config(THttpConnect& job, const UpgradeTarget& device, const Uplo
     return Upload(job, device, image, UploadForm::Api, reply);
 }
 
+std::string OutcomeText(UpgradeOutcome outcome, bool multi) {
+    switch (outcome) {
+    case UpgradeOutcome::Finished:
+        return Text(ItemStringEntry::UploadFinished);
+    case UpgradeOutcome::UploadFailed:
+        return Text(ItemStringEntry::UploadFailed);
+    case UpgradeOutcome::LoginFailed:
+        return Text(ItemStringEntry::LoginFailed);
+    case UpgradeOutcome::FirmwareTooOld:
+        return multi ? kFirmwareTooOldStatus : Text(MessageEntry::FirmwareTooOldToUpload);
+    case UpgradeOutcome::PlatformRefused:
+        return Text(multi ? ItemStringEntry::UploadFailed : ItemStringEntry::LoginFailed);
+    }
+    return Text(ItemStringEntry::UploadFailed);
+}
+
 } // namespace
 
 bool IsSpecialFirmwareName(std::string_view name) {
@@ -68,20 +84,31 @@ UpgradeOutcome RunUpgradeDriver(THttpConnect& job, const UpgradeTarget& device, 
                                          : Config(job, device, image, user, password, reply);
 }
 
-std::string UpgradeStatusText(UpgradeOutcome outcome, bool multi) {
-    switch (outcome) {
-    case UpgradeOutcome::Finished:
-        return Text(ItemStringEntry::UploadFinished);
-    case UpgradeOutcome::UploadFailed:
-        return Text(ItemStringEntry::UploadFailed);
-    case UpgradeOutcome::LoginFailed:
-        return Text(ItemStringEntry::LoginFailed);
-    case UpgradeOutcome::FirmwareTooOld:
-        return multi ? kFirmwareTooOldStatus : Text(MessageEntry::FirmwareTooOldToUpload);
-    case UpgradeOutcome::PlatformRefused:
-        return Text(multi ? ItemStringEntry::UploadFailed : ItemStringEntry::LoginFailed);
+UpgradeResult JobResult(UpgradeOutcome outcome, const THttpConnect& job) {
+    const bool failed = outcome != UpgradeOutcome::Finished && outcome != UpgradeOutcome::FirmwareTooOld;
+    return {outcome, failed ? job.fault : ExchangeFault::None};
+}
+
+std::string FaultText(ExchangeFault fault) {
+    switch (fault) {
+    case ExchangeFault::None:
+        return {};
+    case ExchangeFault::NoConnection:
+        return Text(ItemStringEntry::NoConnection);
+    case ExchangeFault::ConnectionLost:
+        return Text(ItemStringEntry::ConnectionLost);
+    case ExchangeFault::NoAnswer:
+        return Text(ItemStringEntry::NoAnswer);
     }
-    return Text(ItemStringEntry::UploadFailed);
+    return {};
+}
+
+std::string UpgradeStatusText(const UpgradeResult& result, bool multi) {
+    std::string text = OutcomeText(result.outcome, multi);
+    const std::string fault = FaultText(result.fault);
+    if (!fault.empty())
+        text += " (" + fault + ")";
+    return text;
 }
 
 } // namespace zeltra

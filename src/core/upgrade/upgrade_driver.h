@@ -7,6 +7,7 @@
 #include "http/http_connect.h"
 #include "upgrade/upload_image.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,18 @@ enum class UpgradeOutcome {
     LoginFailed,     // the before-upgrade check refused
     FirmwareTooOld,  // a special file name for a device without the pan/tilt/zoom bit
     PlatformRefused, // a configuration upload the platform check refused
+};
+
+// How a device's part of a run ended. A failure the device caused by not answering carries why (fault),
+// so that an unreachable device never reads as one that refused the credentials.
+struct UpgradeResult {
+    UpgradeResult(UpgradeOutcome ended = UpgradeOutcome::UploadFailed,
+                  ExchangeFault why = ExchangeFault::None)
+        : outcome(ended), fault(why) {}
+    UpgradeOutcome outcome;
+    ExchangeFault fault;
+    // The version the device reported before the upload, when the run read it (none: it gave none).
+    std::optional<std::string> before;
 };
 
 struct UpgradeTarget {
@@ -40,9 +53,15 @@ UpgradeOutcome RunUpgradeDriver(THttpConnect& job, const UpgradeTarget& device, 
                                 UpgradeMode mode, const std::string& user, const std::string& password,
                                 int& reply);
 
-// The text a list row (several devices) or a box (one device) shows for the outcome. One device differs
+// The result for the outcome of the job's steps: a failure takes the fault of the job's last exchange.
+UpgradeResult JobResult(UpgradeOutcome outcome, const THttpConnect& job);
+
+// The text a list row (several devices) or a box (one device) shows for the result. One device differs
 // in two places: a special name refused gets the longer box text, and a configuration upload refused by
-// the platform check says "Login failed!".
-std::string UpgradeStatusText(UpgradeOutcome outcome, bool multi);
+// the platform check says "Login failed!". A fault follows in brackets: "Upload failed! (no answer)".
+std::string UpgradeStatusText(const UpgradeResult& result, bool multi);
+
+// "no connection", "connection lost", "no answer"; empty for ExchangeFault::None.
+std::string FaultText(ExchangeFault fault);
 
 } // namespace zeltra

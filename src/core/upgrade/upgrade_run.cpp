@@ -1,22 +1,38 @@
 #include "upgrade/upgrade_run.h"
 
+#include "devicecmd/version_query.h"
 #include "i18n/message_entries.h"
+#include "upgrade/multipart_body.h"
 #include "util/debug_log.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <thread>
 
 namespace zeltra {
 
+namespace {
+
+// What one device's upload body is thought to be before its form is known: the API form's.
+std::uint64_t ExpectedBodyBytes(const UploadImage* image) {
+    if (!image)
+        return 0;
+    return MultipartPieces(UploadForm::Api, image->name(), image->bytes()).size();
+}
+
+} // namespace
+
 UpgradeRun::UpgradeRun(UpgradeRunPlan plan, StatusHandler onStatus)
-    : m_plan(std::move(plan)), m_onStatus(std::move(onStatus)) {
+    : m_plan(std::move(plan)), m_onStatus(std::move(onStatus)),
+      m_progress(m_plan.progress, m_plan.devices.size(), ExpectedBodyBytes(m_plan.image.get())) {
     const int count = static_cast<int>(m_plan.devices.size());
     // Every entry exists, with its job, before any driver is made; each driver finds its own by thread id.
     for (const UpgradeTarget& device : m_plan.devices) {
         auto job = std::make_unique<THttpConnect>();
         job->multi = m_plan.multi ? 1 : 0;
         job->deviceCount = count;
-        job->progress = m_plan.progress;
+        job->progress = m_progress.device(v_MultiThread.size());
         job->options = m_plan.options;
         if (m_plan.multi)
             job->options.messages = gatheringSink(device.ip);
@@ -46,13 +62,22 @@ void UpgradeRun::drive() {
     if (found == v_MultiThread.end())
         return; // cannot be: every thread's entry was made before its release
     tMultiThread& entry = *found;
+    const auto device = static_cast<std::size_t>(found - v_MultiThread.begin());
+    std::optional<std::string> before;
+    if (m_plan.readVersionBefore) {
+        AdvanceProgress(*entry.job, 0, Text(ItemStringEntry::Verifying));
+        before = QueryVersion({entry.ip, entry.port, m_plan.user, m_plan.password}, entry.job->options);
+    }
     const UpgradeOutcome outcome = RunUpgradeDriver(*entry.job, {entry.ip, entry.port}, *m_plan.image,
                                                     m_plan.mode, m_plan.user, m_plan.password, entry.t_Reply);
+    UpgradeResult result = JobResult(outcome, *entry.job);
+    result.before = std::move(before);
     entry.job.reset();
+    m_progress.deviceEnded(device);
     if (outcome == UpgradeOutcome::Finished)
         m_anySuccess.store(true, std::memory_order_release);
     if (m_onStatus)
-        m_onStatus(static_cast<std::size_t>(found - v_MultiThread.begin()), outcome);
+        m_onStatus(device, result);
 }
 
 DeviceMessageSink UpgradeRun::gatheringSink(const std::string& ip) {

@@ -4,11 +4,15 @@
 // thread per device, made waiting at their start gates so that whoever releases them (the progress
 // dialog, zeltra-cli) lets at most kUploadBatch go at once. Every driver uploads from the run's one image.
 //
+// Each device's job reports to its own relay of the plan's progress (RunProgress): the progress gets
+// every device's live state and the bytes of the whole run besides the dialog's steps.
+//
 // In a run of several devices the boxes the exchanges raise ("Upload expired!", "Invalid file!", ...) are
 // gathered: one box per text once the run is over, naming the devices it concerns, rather than one modal
 // box per device. A run of one device shows its boxes as they come.
 
 #include "upgrade/multi_thread.h"
+#include "upgrade/run_progress.h"
 #include "upgrade/start_gated_thread.h"
 #include "upgrade/upgrade_driver.h"
 
@@ -31,12 +35,15 @@ struct UpgradeRunPlan {
     bool multi = false;                  // several devices: list statuses and gathered boxes
     UpgradeProgress* progress = nullptr; // not owned; must outlive the run
     ExchangeOptions options;             // its messages sink shows the boxes (see gatheredMessages)
+    // Ask each device its firmware version before its checks (UpgradeResult::before), for a check of
+    // the version after the reboot.
+    bool readVersionBefore = false;
 };
 
 class UpgradeRun final {
 public:
-    // Called on the device's driver thread when it is done: the index in plan.devices and the outcome.
-    using StatusHandler = std::function<void(std::size_t device, UpgradeOutcome outcome)>;
+    // Called on the device's driver thread when it is done: the index in plan.devices and the result.
+    using StatusHandler = std::function<void(std::size_t device, const UpgradeResult& result)>;
 
     UpgradeRun(UpgradeRunPlan plan, StatusHandler onStatus);
     // Drivers never released end without running; released ones are waited for.
@@ -66,6 +73,7 @@ private:
     const UpgradeRunPlan m_plan;
     const StatusHandler m_onStatus;
     std::vector<tMultiThread> v_MultiThread;
+    RunProgress m_progress;
     std::atomic<bool> m_anySuccess{false};
     mutable std::mutex m_gatheredMutex;
     std::vector<Gathered> m_gathered;

@@ -55,6 +55,7 @@ int UploadFile(THttpConnect& job, std::string_view ip, std::string_view port, st
     if (!IsSafeRequestValue(fileName)) {
         ShowDeviceMessage(job.options.messages, {Text(MessageEntry::FileError),
                                                  Text(ItemStringEntry::Warning), MessageIcon::Warning});
+        job.fault = ExchangeFault::None; // refused here, not by the device
         return job.result = 0;
     }
     int result = 0;
@@ -68,6 +69,7 @@ int UploadFile(THttpConnect& job, std::string_view ip, std::string_view port, st
     } catch (const std::bad_alloc&) {
         ShowDeviceMessage(job.options.messages, {Text(MessageEntry::CouldNotAllocateMemory),
                                                  Text(ItemStringEntry::Warning), MessageIcon::None});
+        job.fault = ExchangeFault::None; // refused here, not by the device
         return job.result = 0;
     }
     if (form == UploadForm::Api || result == 0)

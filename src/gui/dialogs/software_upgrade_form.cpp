@@ -202,8 +202,8 @@ void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string
     plan.multi = multi();
     plan.progress = &progress;
     plan.options.messages = boxes.sink();
-    std::optional<UpgradeOutcome> singleOutcome;
-    UpgradeRun run(std::move(plan), [this, &singleOutcome](std::size_t device, UpgradeOutcome outcome) {
+    std::optional<UpgradeResult> singleOutcome;
+    UpgradeRun run(std::move(plan), [this, &singleOutcome](std::size_t device, const UpgradeResult& outcome) {
         if (multi())
             m_dispatcher.post(
                 [this, device, outcome] { setStatus(device, UpgradeStatusText(outcome, true)); });

@@ -1,0 +1,97 @@
+#include "report/run_report.h"
+
+#include "util/record_text.h"
+#include "util/replace_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace zeltra {
+
+namespace {
+
+bool AnyVerify(const std::vector<ReportRecord>& records) {
+    return std::any_of(records.begin(), records.end(),
+                       [](const ReportRecord& record) { return record.verify.has_value(); });
+}
+
+// The fields of a record in column order; the verify columns empty when the record has none.
+std::vector<std::pair<const char*, std::string>> Fields(const ReportRecord& record, bool withVerify) {
+    std::vector<std::pair<const char*, std::string>> fields = {{"time", record.time},
+                                                               {"operation", record.operation},
+                                                               {"ip", record.ip},
+                                                               {"mac", record.mac},
+                                                               {"status", record.status}};
+    if (withVerify) {
+        const ReportVerify verify = record.verify.value_or(ReportVerify{});
+        fields.insert(fields.end(),
+                      {{"before", verify.before}, {"after", verify.after}, {"verified", verify.verified}});
+    }
+    return fields;
+}
+
+std::string CsvText(const std::vector<ReportRecord>& records, bool withVerify) {
+    std::string text;
+    const auto header = Fields({}, withVerify);
+    for (std::size_t i = 0; i < header.size(); ++i)
+        text += (i ? "," : "") + std::string(header[i].first);
+    text += '\n';
+    for (const ReportRecord& record : records) {
+        const auto fields = Fields(record, withVerify);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            text += (i ? "," : "") + CsvCell(fields[i].second);
+        text += '\n';
+    }
+    return text;
+}
+
+std::string JsonText(const std::vector<ReportRecord>& records, bool withVerify) {
+    std::string text = "[";
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        text += r ? ",\n {" : "\n {";
+        const auto fields = Fields(records[r], withVerify);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            text += (i ? ", " : "") + JsonString(fields[i].first) + ": " + JsonString(fields[i].second);
+        text += '}';
+    }
+    return text + (records.empty() ? "]\n" : "\n]\n");
+}
+
+} // namespace
+
+ReportFormat ReportFormatFor(const std::string& path) {
+    constexpr std::string_view kJson = ".json";
+    if (path.size() < kJson.size())
+        return ReportFormat::Csv;
+    const std::string_view end = std::string_view(path).substr(path.size() - kJson.size());
+    const bool json = std::equal(end.begin(), end.end(), kJson.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+    return json ? ReportFormat::Json : ReportFormat::Csv;
+}
+
+std::string ReportTime(std::chrono::system_clock::time_point moment) {
+    using namespace std::chrono;
+    const auto seconds = floor<std::chrono::seconds>(moment);
+    const auto day = floor<days>(seconds);
+    const year_month_day date{day};
+    const hh_mm_ss time{seconds - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
+std::string ReportText(const std::vector<ReportRecord>& records, ReportFormat format) {
+    const bool withVerify = AnyVerify(records);
+    return format == ReportFormat::Json ? JsonText(records, withVerify) : CsvText(records, withVerify);
+}
+
+bool WriteReport(const std::string& path, const std::vector<ReportRecord>& records, std::string& error) {
+    return ReplaceFile(path, ReportText(records, ReportFormatFor(path)), error);
+}
+
+} // namespace zeltra

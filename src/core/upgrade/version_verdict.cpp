@@ -1,0 +1,39 @@
+#include "upgrade/version_verdict.h"
+
+#include "devicecmd/command_result_text.h"
+
+namespace zeltra {
+
+std::string VersionShown(const std::optional<std::string>& version) {
+    return version ? *version : std::string(kTextUnknown);
+}
+
+std::string VerifyText(const VersionVerdict& verdict) {
+    switch (verdict.outcome) {
+    case VerifyOutcome::Upgraded:
+        return "upgraded " + VersionShown(verdict.before) + " -> " + verdict.after;
+    case VerifyOutcome::Unchanged:
+        return "unchanged " + VersionShown(verdict.before);
+    case VerifyOutcome::NotBack:
+        return "not back after " + std::to_string(verdict.waitedSeconds) + " s";
+    case VerifyOutcome::Skipped:
+        return "-";
+    }
+    return "-";
+}
+
+std::string_view VerifyKey(VerifyOutcome outcome) {
+    switch (outcome) {
+    case VerifyOutcome::Upgraded:
+        return "upgraded";
+    case VerifyOutcome::Unchanged:
+        return "unchanged";
+    case VerifyOutcome::NotBack:
+        return "not-back";
+    case VerifyOutcome::Skipped:
+        return "skipped";
+    }
+    return "skipped";
+}
+
+} // namespace zeltra
