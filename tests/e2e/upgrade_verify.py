@@ -4,16 +4,20 @@ JSON records, the report and the exit status."""
 
 import csv
 import os
+import pty
+import re
+import subprocess
 import tempfile
 
 import e2e_support as e2e
 
-UPGRADED, UNCHANGED, NEVER_BACK, REFUSING = (f"10.77.8.{n}" for n in range(1, 5))
+UPGRADED, UNCHANGED, NEVER_BACK, REFUSING, SLOW_LINK = (f"10.77.8.{n}" for n in range(1, 6))
 SITE = {"devices": [
     {"ip": UPGRADED, "firmware": "V1.0", "upgrade_reboot_s": 2, "upgrade_to": "V2.0"},
     {"ip": UNCHANGED, "firmware": "V1.0", "upgrade_reboot_s": 2},
     {"ip": NEVER_BACK, "firmware": "V1.0", "never_back": True},
     {"ip": REFUSING, "firmware": "V1.0", "upload_401": True},
+    {"ip": SLOW_LINK, "link_kib_per_s": 4096, "slow_ms": 400},
 ]}
 SHORT_VERIFY_S = 5
 
@@ -77,6 +81,33 @@ class UpgradeVerify(e2e.E2eTestCase):
         result = e2e.run_cli("upgrade", "--file", self.image, UPGRADED + ":81", timeout_s=60)
         self.assertEqual(result.returncode, 1, result.describe())
         self.assertEqual(lines(result), {UPGRADED: ["Login failed! (no connection)"]})
+
+    def test_a_terminal_sees_each_device_state_as_it_changes(self):
+        controller, terminal = pty.openpty()
+        with self.devsim():
+            # Checks answered slowly, then about four seconds of upload over the slow link, of which the
+            # socket buffers on both sides take in a few MiB at once.
+            image = os.path.join(self.dir.name, "large.bin")
+            with open(image, "wb") as out:
+                out.write(os.urandom(16 << 20))
+            cli = subprocess.Popen([e2e.cli_path(), "upgrade", "--file", image, SLOW_LINK],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=terminal)
+            os.close(terminal)
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(controller, 4096)
+                except OSError:  # the program has ended and closed the terminal
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+            out, _ = cli.communicate(timeout=60)
+        os.close(controller)
+        self.assertEqual((cli.returncode, out), (0, f"{SLOW_LINK}\tUpload finished!\n".encode()))
+        self.assertIn(f"{SLOW_LINK} Verifying...".encode(), shown)
+        percents = {int(p) for p in re.findall(rb"Uploading\.\.\. (\d+) %", shown)}
+        self.assertGreaterEqual(len(percents - {0, 100}), 3, shown)
 
     def test_bad_verify_values_send_nothing(self):
         with self.devsim() as devsim:
