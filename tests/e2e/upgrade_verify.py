@@ -6,6 +6,7 @@ import csv
 import os
 import pty
 import re
+import signal
 import subprocess
 import tempfile
 
@@ -108,6 +109,21 @@ class UpgradeVerify(e2e.E2eTestCase):
         self.assertIn(f"{SLOW_LINK} Verifying...".encode(), shown)
         percents = {int(p) for p in re.findall(rb"Uploading\.\.\. (\d+) %", shown)}
         self.assertGreaterEqual(len(percents - {0, 100}), 3, shown)
+
+    def test_ctrl_c_ends_the_wait_with_what_is_known(self):
+        report = os.path.join(self.dir.name, "cancelled.json")
+        with self.devsim():
+            cli = subprocess.Popen([e2e.cli_path(), "upgrade", "--file", self.image, "--verify", "--report", report,
+                                    UPGRADED, NEVER_BACK], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True)
+            first = cli.stdout.readline()  # the device back from its reboot
+            cli.send_signal(signal.SIGINT)
+            out, err = cli.communicate(timeout=20)
+        self.assertEqual(first, f"{UPGRADED}\tUpload finished!\tupgraded V1.0 -> V2.0\n", err)
+        self.assertEqual(cli.returncode, 1, err)
+        self.assertRegex(out, rf"^{NEVER_BACK}\tUpload finished!\tnot back after \d s\n$")
+        with open(report) as file:
+            self.assertEqual([r["verified"] for r in e2e.json.load(file)], ["upgraded", "not-back"])
 
     def test_bad_verify_values_send_nothing(self):
         with self.devsim() as devsim:
