@@ -58,7 +58,7 @@ DeviceWarnings ListWarnings::of(const tComUnitInfo& record) const {
     const auto sameIp = m_recordsByIp.find(ip);
     const bool listed = m_devices.find(ip, FieldText(record.mac)) == &record;
     warnings.ipConflict = sameIp != m_recordsByIp.end() && sameIp->second > (listed ? 1 : 0);
-    warnings.macConflict = listed && m_claimedMacs.count(UpperCase(FieldText(record.mac))) != 0;
+    warnings.macConflict = listed && m_claimedMacs.contains(UpperCase(FieldText(record.mac)));
     if (const SearchedAdapter* adapter = adapterOf(record); adapter != nullptr && adapter->mask != 0) {
         const std::optional<std::uint32_t> device = ParseIPv4(ip.c_str());
         const std::optional<std::uint32_t> local = ParseIPv4(adapter->address.c_str());

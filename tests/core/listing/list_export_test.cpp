@@ -33,7 +33,9 @@ TEST_F(ListExport, CsvAddsLocalAndWarningsAfterTheGridColumns) {
     std::ostringstream out;
     WriteListCsv(out, rows);
     std::istringstream lines(out.str());
-    std::string title, first, second;
+    std::string title;
+    std::string first;
+    std::string second;
     std::getline(lines, title);
     std::getline(lines, first);
     std::getline(lines, second);
