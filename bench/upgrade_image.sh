@@ -3,7 +3,12 @@
 #  - peak resident memory of `zeltra-cli upgrade` sending the image to DEVICES simulated devices (target:
 #    at most the image once plus 32 MiB), from /usr/bin/time -v;
 #  - upload throughput of the image to one simulated device, zeltra-cli beside curl posting the same
-#    multipart body to the same simulator, ROUNDS times in turn.
+#    multipart body to the same simulator, ROUNDS times in turn;
+#  - upgrade --verify --report to DEVICES devices that reboot for 2 s and come back upgraded: the time from
+#    the last device back (the simulator's log line, stamped as it comes) to the report written (its
+#    modification time; target: under 1 s).
+# zeltra-cli reports its progress (bytes and each device's state) in every run; it draws the line only on a
+# terminal.
 #   bench/upgrade_image.sh [BUILD_DIR]     (default: build/)
 # Environment: IMAGE_MIB (default 64), DEVICES (default 10), ROUNDS (default 5).
 set -euo pipefail
@@ -50,6 +55,40 @@ one_round() {
 mib, c, u = $mib, $cli_s, $curl_s
 print(f'{$round:<6} {mib / c:<12.1f} {mib / u:<12.1f} {u / c:.2f}')"
   done
+  verify_round "${addresses[@]}"
+}
+
+# Stamps each line read with the wall-clock time it came.
+readonly STAMP='import sys, time
+for line in sys.stdin:
+    print(f"{time.time():.6f} {line}", end="", flush=True)'
+
+verify_round() {
+  local work=$bench_work
+  # The first simulator holds the devices' addresses: it goes, and one whose devices reboot takes them.
+  kill "${bench_pids[@]}"
+  wait "${bench_pids[@]}" 2>/dev/null || true
+  bench_pids=()
+  python3 -c 'import json, sys
+json.dump({"devices": [{"ip": ip, "firmware": "V1.0", "upgrade_reboot_s": 2, "upgrade_to": "V2.0"}
+                       for ip in sys.argv[1:]]}, sys.stdout)' "$@" >"$work/site.json"
+  ip netns exec "$ZELTRA_DEVNS" "$devsim" --bind 0.0.0.0 --http --verbose --config "$work/site.json" \
+    --lifetime 300 >"$work/verify.ready" 2> >(python3 -u -c "$STAMP" >"$work/verify.log") &
+  bench_pids+=($!)
+  wait_for_devsim "$work/verify.ready"
+  head -c $((1 << 20)) /dev/urandom >"$work/fw.bin"
+  "$cli" upgrade --file "$work/fw.bin" --verify=60 --report "$work/report.json" "$@" >"$work/verify.out" 2>&1 ||
+    true
+  python3 - "$work/verify.log" "$work/report.json" "$work/verify.out" "$#" <<'EOF'
+import json, os, sys
+log, report, out, devices = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+back = [float(line.split()[0]) for line in open(log) if "back from its reboot" in line]
+if not back:
+    sys.exit("verify: no device came back\n" + open(out).read())
+upgraded = sum(record["verified"] == "upgraded" for record in json.load(open(report)))
+print(f"verify: {upgraded} of {devices} devices upgraded, {len(back)} back; last device back to report "
+      f"written: {os.stat(report).st_mtime - max(back):.3f} s")
+EOF
 }
 
 run_round_if_asked "$@"

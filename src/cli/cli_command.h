@@ -12,6 +12,7 @@
 namespace zeltra::cli {
 
 class CliOptions;
+class RunRecords;
 struct CliCommand;
 
 // A command's run gets its options read against its row of the table, with --help answered and the
@@ -21,6 +22,7 @@ struct CommandCall {
     const CliOptions& options;
     std::ostream& out;
     std::ostream& err;
+    RunRecords& records; // for --report FILE: one per device, added once its result is final
 };
 
 struct CliCommand {
@@ -30,6 +32,7 @@ struct CliCommand {
     std::set<std::string> valued; // the options that take a value
     std::set<std::string> flags;  // the options that take none, besides --help and --verbose
     int (*run)(const CommandCall& call);
+    std::set<std::string> optionallyValued = {}; // flags that may take a value after "="
 };
 
 // The exit code of a bad command line.

@@ -2,8 +2,10 @@
 
 namespace zeltra::cli {
 
-CliOptions::CliOptions(std::set<std::string> valued, std::set<std::string> flags)
-    : m_valued(std::move(valued)), m_flags(std::move(flags)) {}
+CliOptions::CliOptions(std::set<std::string> valued, std::set<std::string> flags,
+                       std::set<std::string> optionallyValued)
+    : m_valued(std::move(valued)), m_flags(std::move(flags)),
+      m_optionallyValued(std::move(optionallyValued)) {}
 
 bool CliOptions::parse(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -14,7 +16,11 @@ bool CliOptions::parse(const std::vector<std::string>& args) {
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        if (m_flags.contains(name)) {
+        if (m_optionallyValued.contains(name)) {
+            m_flagsSeen.insert(name);
+            if (equals != std::string::npos)
+                m_values[name] = arg.substr(equals + 1);
+        } else if (m_flags.contains(name)) {
             if (equals != std::string::npos) {
                 m_error = "option --" + name + " takes no value";
                 return false;

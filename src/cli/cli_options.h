@@ -1,7 +1,7 @@
 #pragma once
 
-// A small option reader for the command-line tool: "--name value", "--name=value" and bare flags, with
-// errors that name the bad option or value.
+// A small option reader for the command-line tool: "--name value", "--name=value", bare flags, and flags
+// that may carry a value ("--verify" or "--verify=30"), with errors that name the bad option or value.
 
 #include <map>
 #include <optional>
@@ -13,8 +13,10 @@ namespace zeltra::cli {
 
 class CliOptions final {
 public:
-    // valued: options that take a value; flags: options that do not.
-    CliOptions(std::set<std::string> valued, std::set<std::string> flags);
+    // valued: options that take a value; flags: options that do not; optionallyValued: flags that may
+    // take one after "=" (flag() tells whether it was given, value() its value).
+    CliOptions(std::set<std::string> valued, std::set<std::string> flags,
+               std::set<std::string> optionallyValued = {});
 
     // Parses the arguments; on failure returns false and error() says why.
     bool parse(const std::vector<std::string>& args);
@@ -29,6 +31,7 @@ public:
 private:
     std::set<std::string> m_valued;
     std::set<std::string> m_flags;
+    std::set<std::string> m_optionallyValued;
     std::map<std::string, std::string> m_values;
     std::map<std::string, std::vector<std::string>> m_allValues;
     std::set<std::string> m_flagsSeen;

@@ -4,10 +4,13 @@
 #include "console.h"
 #include "device_command.h"
 #include "network_command.h"
+#include "report/run_report.h"
+#include "run_records.h"
 #include "search_command.h"
 #include "upgrade_command.h"
 #include "upnp_info_command.h"
 #include "util/debug_log.h"
+#include "util/replace_file.h"
 
 #include <iomanip>
 #include <sstream>
@@ -31,11 +34,20 @@ const char* const kApiUsage =
 
 const char* const kUpgradeUsage =
     "usage: zeltra-cli upgrade|upload-config --file PATH [--user U] [--password P] [--format table|json]\n"
-    "                  [--verbose] DEVICE...\n"
+    "                  [--verify[=SECONDS]] [--verbose] DEVICE...\n"
     "  upgrade sends a firmware image, upload-config a configuration file (its name must contain\n"
     "  \"config_file\") to every DEVICE (IP or IP:PORT, port 80 when omitted), at most 7 at once. The file\n"
     "  is read once, before anything is sent. The account defaults to Admin / 8642; the password may come\n"
-    "  from the ZELTRA_PASSWORD environment variable instead of --password.\n";
+    "  from the ZELTRA_PASSWORD environment variable instead of --password.\n"
+    "  upgrade --verify reads each device's version before the upload and, once its upload finished, again\n"
+    "  until the device is back from its reboot (at most SECONDS, default 600): a third column says\n"
+    "  \"upgraded BEFORE -> AFTER\", \"unchanged BEFORE\", \"not back after N s\" or \"-\"; the exit status\n"
+    "  is 0 only when every device was upgraded. Ctrl-C ends the wait with what is known.\n";
+
+const char* const kReportUsage =
+    "  --report FILE writes one record per device when the run ends, also when it fails (time, operation,\n"
+    "  ip, mac, status): JSON when FILE ends in .json, else CSV. A FILE that cannot be written is refused\n"
+    "  before anything is sent.\n";
 
 const std::set<std::string> kDeviceOptions = {"user", "password", "format", "project"};
 const std::set<std::string> kUpgradeOptions = {"file", "user", "password", "format"};
@@ -82,6 +94,29 @@ int RunUpgradeWithProgress(const CommandCall& call) {
     return RunUpgradeCommand(call, StderrIsTerminal());
 }
 
+// A command that runs over devices: it takes --report FILE, said once in its usage.
+CliCommand Reporting(CliCommand command) {
+    command.valued.insert("report");
+    command.usage += kReportUsage;
+    return command;
+}
+
+bool TakesReport(const CliCommand& command) {
+    return command.valued.contains("report");
+}
+
+// Writes the run's report when --report was given; false (and why, on err) when it could not be written.
+bool WriteRunReport(const CommandCall& call, const RunRecords& records) {
+    const std::optional<std::string> path = call.options.value("report");
+    if (!path)
+        return true;
+    std::string error;
+    if (WriteReport(*path, records.records(), error))
+        return true;
+    call.err << "zeltra-cli " << call.command.name << ": the report was not written: " << error << '\n';
+    return false;
+}
+
 } // namespace
 
 const std::vector<CliCommand>& Commands() {
@@ -90,35 +125,35 @@ const std::vector<CliCommand>& Commands() {
         {"search", "find devices on the local network or through a relay device",
          SearchingUsage(kSearchSynopsis, ""), WithSearchOptions({"format"}), {"upnp"},
          RunSearchCommand},
-        {"fw-version", "read the firmware version of devices",
+        Reporting({"fw-version", "read the firmware version of devices",
          kDeviceUsage, kDeviceOptions, {},
-         RunDeviceCommand},
-        {"restart", "restart devices",
+         RunDeviceCommand}),
+        Reporting({"restart", "restart devices",
          kDeviceUsage, kDeviceOptions, {},
-         RunDeviceCommand},
-        {"factory-default", "reset devices to their factory settings",
+         RunDeviceCommand}),
+        Reporting({"factory-default", "reset devices to their factory settings",
          kDeviceUsage, kDeviceOptions, {},
-         RunDeviceCommand},
-        {"api", "send one HTTP API command to devices",
+         RunDeviceCommand}),
+        Reporting({"api", "send one HTTP API command to devices",
          kApiUsage, {"command", "number", "step", "user", "password", "format"}, {},
-         RunApiCommand},
-        {"upgrade", "upload a firmware image to devices",
+         RunApiCommand}),
+        Reporting({"upgrade", "upload a firmware image to devices",
          kUpgradeUsage, kUpgradeOptions, {},
-         RunUpgradeWithProgress},
-        {"upload-config", "upload a configuration file to devices",
+         RunUpgradeWithProgress, {"verify"}}),
+        Reporting({"upload-config", "upload a configuration file to devices",
          kUpgradeUsage, kUpgradeOptions, {},
-         RunUpgradeWithProgress},
+         RunUpgradeWithProgress}),
         {"upnp-info", "the UPnP description texts of AXIS and Vivotek devices",
          kUpnpInfoUsage, {"local"}, {},
          RunUpnpInfoCommand},
-        {"set-network", "set one device's address, netmask, gateway and DNS, or switch it to DHCP",
+        Reporting({"set-network", "set one device's address, netmask, gateway and DNS, or switch it to DHCP",
          SearchingUsage(kSetNetworkSynopsis, kPasswordFromEnvironment),
          WithSearchOptions({"mac", "mode", "ip", "netmask", "gateway", "dns", "user", "password"}), {},
-         RunSetNetworkCommand},
-        {"batch-network", "give several devices a static address range, or switch them to DHCP",
+         RunSetNetworkCommand}),
+        Reporting({"batch-network", "give several devices a static address range, or switch them to DHCP",
          SearchingUsage(kBatchNetworkSynopsis, kPasswordFromEnvironment),
          WithSearchOptions({"mac", "start-ip", "gateway", "netmask", "dns", "user", "password"}), {"dhcp"},
-         RunBatchNetworkCommand},
+         RunBatchNetworkCommand}),
     };
     // clang-format on
     return commands;
@@ -144,18 +179,28 @@ int RunCommand(const CliCommand& command, const std::vector<std::string>& args, 
                std::ostream& err) {
     std::set<std::string> flags = command.flags;
     flags.insert({"help", "verbose"});
-    CliOptions options(command.valued, flags);
-    const CommandCall call{command, options, out, err};
+    CliOptions options(command.valued, flags, command.optionallyValued);
+    RunRecords records(command.name);
+    const CommandCall call{command, options, out, err, records};
     if (!options.parse(args))
         return UsageError(call, options.error());
     if (options.flag("help")) {
         out << command.usage;
         return 0;
     }
+    if (const auto report = options.value("report"); report && TakesReport(command)) {
+        // Known before anything is sent: a report that could not be written at the end would lose the run.
+        std::string error;
+        if (!CanReplaceFile(*report, error))
+            return UsageError(call, "--report " + *report + ": " + error + "; nothing sent");
+    }
     if (options.flag("verbose"))
         LogToStream(err);
-    const int exitCode = command.run(call);
+    int exitCode = command.run(call);
     SetDebugLogSink(nullptr);
+    // A run refused at its command line sent nothing and has nothing to report.
+    if (exitCode != kUsageExit && !WriteRunReport(call, records) && exitCode == 0)
+        exitCode = 1;
     return exitCode;
 }
 

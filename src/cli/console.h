@@ -8,4 +8,9 @@ namespace zeltra::cli {
 // Whether stderr is a terminal, where a progress line may redraw itself.
 bool StderrIsTerminal();
 
+// From now on the first Ctrl-C (SIGINT) only sets a flag that InterruptRequested() reads, so a long wait
+// can end with what it knows; a second one ends the program as usual.
+void CatchInterrupt();
+bool InterruptRequested();
+
 } // namespace zeltra::cli

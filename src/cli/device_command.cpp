@@ -10,8 +10,10 @@
 #include "devicecmd/device_command_run.h"
 #include "http/request_catalogue.h"
 #include "i18n/message_entries.h"
+#include "run_records.h"
 #include "util/display_text.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 
@@ -25,6 +27,7 @@ struct Outcome {
     int result = 0;
     std::string text;
     bool succeeded = false;
+    std::string time; // when it came, for the report
 };
 
 void WriteOutcomes(std::ostream& out, OutputFormat format, const std::vector<Outcome>& outcomes) {
@@ -61,19 +64,24 @@ int ExitCode(const std::vector<Outcome>& outcomes) {
 
 // One worker per target, all at once; prints the outcomes in target order once every worker is done.
 template <class Run, class Target>
-int RunTargets(const std::vector<Target>& targets, const CliOptions& options, OutputFormat format,
-               const std::function<bool(const std::string& text)>& succeeded, std::ostream& out,
-               std::ostream& err) {
-    const Credentials credentials = ReadCredentials(options);
+int RunTargets(const CommandCall& call, const std::vector<Target>& targets, OutputFormat format,
+               const std::function<bool(const std::string& text)>& succeeded) {
+    const Credentials credentials = ReadCredentials(call.options);
     ExchangeOptions exchange;
-    exchange.messages = PrintingMessageSink(err);
+    exchange.messages = PrintingMessageSink(call.err);
     std::vector<Outcome> outcomes(targets.size());
     Run run(targets, credentials.user, credentials.password, exchange);
     run.collect([&](const WorkerOutcome& outcome) {
-        outcomes[static_cast<std::size_t>(outcome.row)] = {outcome.ip, outcome.port, outcome.result,
-                                                           outcome.text, succeeded(outcome.text)};
+        outcomes[static_cast<std::size_t>(outcome.row)] = {outcome.ip,
+                                                           outcome.port,
+                                                           outcome.result,
+                                                           outcome.text,
+                                                           succeeded(outcome.text),
+                                                           ReportTime(std::chrono::system_clock::now())};
     });
-    WriteOutcomes(out, format, outcomes);
+    WriteOutcomes(call.out, format, outcomes);
+    for (const Outcome& outcome : outcomes)
+        call.records.add({outcome.time, {}, outcome.ip, "", OneLine(outcome.text), std::nullopt});
     return ExitCode(outcomes);
 }
 
@@ -100,8 +108,7 @@ int RunDeviceCommand(const CommandCall& call) {
         targets.push_back({static_cast<int>(i), (*devices)[i].ip, (*devices)[i].port, "", kind});
 
     return RunTargets<DeviceCommandRun>(
-        targets, options, *format, [kind](const std::string& text) { return CommandSucceeded(kind, text); },
-        call.out, call.err);
+        call, targets, *format, [kind](const std::string& text) { return CommandSucceeded(kind, text); });
 }
 
 int RunApiCommand(const CommandCall& call) {
@@ -141,8 +148,8 @@ int RunApiCommand(const CommandCall& call) {
     std::vector<ApiTarget> targets;
     for (std::size_t i = 0; i < devices->size(); ++i)
         targets.push_back({static_cast<int>(i), (*devices)[i].ip, (*devices)[i].port, plan.commands[i]});
-    return RunTargets<ApiCommandRun>(
-        targets, options, *format, [](const std::string& text) { return text == kTextApiOk; }, call.out, err);
+    return RunTargets<ApiCommandRun>(call, targets, *format,
+                                     [](const std::string& text) { return text == kTextApiOk; });
 }
 
 } // namespace zeltra::cli

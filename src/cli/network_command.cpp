@@ -12,6 +12,7 @@
 #include "netsetup/mac_claim.h"
 #include "netsetup/net_form_apply.h"
 #include "netsetup/set_network_send.h"
+#include "run_records.h"
 #include "search_command.h"
 #include "util/debug_log.h"
 #include "util/display_text.h"
@@ -160,6 +161,8 @@ int RunSetNetworkCommand(const CommandCall& call) {
     const tComUnitInfo command = NetFormCommand(*device, fields, credentials.user, credentials.password);
     const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, searched->route, credentialed);
     call.out << SetNetworkReportText(outcome) << '\n';
+    call.records.add(std::string(originalIp), std::string(FieldText(device->mac)),
+                     SetNetworkReportText(outcome));
     return outcome == SetNetworkOutcome::Sent ? 0 : 1;
 }
 
@@ -235,6 +238,8 @@ int RunBatchNetworkCommand(const CommandCall& call) {
             allSucceeded = allSucceeded && outcome == SetNetworkOutcome::Sent;
             call.out << DisplayText(FieldText(rows[row].device.ip)) << '\t' << BatchRowStatus(outcome) << '\n'
                      << std::flush;
+            call.records.add(std::string(FieldText(rows[row].device.ip)),
+                             std::string(FieldText(rows[row].device.mac)), BatchRowStatus(outcome));
         });
     return allSucceeded ? 0 : 1;
 }

@@ -171,6 +171,12 @@ SimDevice ReadDevice(const json& entry, int index) {
             device.upload401 = BoolValue(value, at);
         else if (key == "upload_redirect")
             device.uploadRedirect = BoolValue(value, at);
+        else if (key == "upgrade_reboot_s")
+            device.upgradeRebootSeconds = IntegerValue(value, at, 0, kMaxUpgradeRebootSeconds);
+        else if (key == "upgrade_to")
+            device.upgradeTo = WebText(value, at);
+        else if (key == "never_back")
+            device.neverBack = BoolValue(value, at);
         else
             Fail(where, "unknown key " + Quoted(key));
     }

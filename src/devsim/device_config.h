@@ -12,7 +12,9 @@
 //                 "build_date": "Jun 12 2013", "ptz": false,
 //                 web server behaviour: "slow_ms": 0, "close_early": false, "no_ok": false,
 //                 "flood": false, "link_kib_per_s": 0,
-//                 upload paths: "invalid_file": false, "upload_401": false, "upload_redirect": false}, ...]}
+//                 upload paths: "invalid_file": false, "upload_401": false, "upload_redirect": false,
+//                 after a firmware upgrade: "upgrade_reboot_s": 0, "upgrade_to": ..., "never_back": false},
+//                 ...]}
 // A missing field takes the value a generated device would have at that place and address.
 
 #include "devsim/sim_device.h"
@@ -28,6 +30,7 @@ namespace zeltra::devsim {
 constexpr int kMaxJitterMs = 60000;
 constexpr int kMaxSlowMs = 120000;
 constexpr int kMaxLinkKibPerSecond = 1 << 20;
+constexpr int kMaxUpgradeRebootSeconds = 3600;
 // Longest firmware, platform or build date text; the program keeps at most 127 bytes of a version.
 constexpr std::size_t kMaxWebText = 100;
 

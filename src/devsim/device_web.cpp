@@ -20,6 +20,7 @@ enum class Page {
     Version,
     BeforeUpgrade,
     Upload,
+    FirmwareUpload,
     StartUpgrade,
     Restart,
     FactoryDefault,
@@ -43,7 +44,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/cgi-bin/admin/beforeupgrade.cgi", false, Page::BeforeUpgrade},
     {"GET", "/cgi-bin/begintoupgrade.cgi", false, Page::BeforeUpgrade},
     {"POST", "/cgi-bin/admin/restore.cgi?filename=", true, Page::Upload},
-    {"POST", "/cgi-bin/admin/firmwareupgrade.cgi?filename=", true, Page::Upload},
+    {"POST", "/cgi-bin/admin/firmwareupgrade.cgi?filename=", true, Page::FirmwareUpload},
     {"POST", "/cgi-bin/upload.cgi", false, Page::Upload},
     {"POST", "/cgi-bin/doupgrade.cgi", false, Page::StartUpgrade},
     {"GET", "/cgi-bin/admin/restart.cgi", false, Page::Restart},
@@ -165,8 +166,16 @@ WebAnswer CatalogueAnswer(const SimDevice& device, Page page, const ReceivedUplo
         return Done(device, "ready to upgrade");
     case Page::Upload:
         return UploadAnswer(device, upload);
-    case Page::StartUpgrade:
-        return Done(device, "upgrading");
+    case Page::FirmwareUpload: {
+        WebAnswer answer = UploadAnswer(device, upload);
+        answer.upgrades = answer.status == 200 && !device.invalidFile;
+        return answer;
+    }
+    case Page::StartUpgrade: {
+        WebAnswer answer = Done(device, "upgrading");
+        answer.upgrades = true;
+        return answer;
+    }
     case Page::Restart:
         return Restarting(device, "restarting");
     case Page::FactoryDefault:

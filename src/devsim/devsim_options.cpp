@@ -250,6 +250,12 @@ std::string DevsimUsage() {
            " MiB), and a \"password\"\n"
            "other than the program's for refused credentials. For set-network commands: \"idpw\": \"1\"\n"
            "(checks the credentials' digest), \"error_cmd\": true (answers every one with ErrorCmd).\n"
+           "After a firmware upgrade it took (firmwareupgrade.cgi, or doupgrade.cgi after upload.cgi), a\n"
+           "device reboots when it has \"upgrade_reboot_s\": N (its web server refuses connections for N s,\n"
+           "then answers again) or \"never_back\": true (it refuses them for good); once back it reports\n"
+           "\"upgrade_to\" as its firmware (without it, the firmware it had). With neither switch it stays "
+           "up\n"
+           "and takes \"upgrade_to\" at once.\n"
            "\n"
            "Prints \"zeltra-devsim ready\" when all its sockets are bound.\n"
            "Exit status: 0 done, 1 a socket could not be bound, 2 bad command line or device file.\n";

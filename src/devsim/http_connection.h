@@ -92,6 +92,9 @@ public:
     // The device restarts once this connection's answer is all out.
     void setRebootsDevice() { m_rebootsDevice = true; }
     bool rebootsDevice() const { return m_rebootsDevice; }
+    // The device applies the firmware it took once this connection's answer is all out.
+    void setUpgradesDevice() { m_upgradesDevice = true; }
+    bool upgradesDevice() const { return m_upgradesDevice; }
 
 private:
     Progress readRequest(const char* bytes, std::size_t count);
@@ -115,6 +118,7 @@ private:
     std::size_t m_outSent = 0;
     std::uint64_t m_floodSent = 0;
     bool m_rebootsDevice = false;
+    bool m_upgradesDevice = false;
 };
 
 } // namespace zeltra::devsim

@@ -1,6 +1,7 @@
 #include "devsim/http_server.h"
 
 #include "devsim/address_rules.h"
+#include "net/ipv4.h"
 #include "net/port_text.h"
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
@@ -68,53 +69,63 @@ int HttpServer::open(std::string& error) {
         error = "cannot create the web servers' event loop: " + LastSocketErrorText();
         return -1;
     }
+    m_epoll = std::move(epoll);
     const std::vector<SimDevice> devices = m_devices.snapshot();
-    std::vector<Listener> listeners;
-    listeners.reserve(devices.size());
+    m_listeners.clear();
+    m_listeners.resize(devices.size());
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const tComUnitInfo& record = devices[i].record;
         const std::string ip(FieldText(record.ip));
         const std::string portText(FieldText(record.trigger_port));
-        const std::string where =
+        m_listeners[i].where =
             "TCP " + ip + ":" + portText + " (device " + std::string(FieldText(record.name)) + ")";
         const auto address = ParseDottedQuad(ip);
         const auto port = ListenPort(portText);
         if (!address || !port) {
-            error = "cannot listen on " + where + ": not an IPv4 address and a port";
+            error = "cannot listen on " + m_listeners[i].where + ": not an IPv4 address and a port";
             return -1;
         }
-        ScopedSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
-        if (!socket.valid()) {
-            error = ListenError(where);
+        m_listeners[i].address = MakeSocketAddress(*address, *port);
+        if (!listen(i, error))
             return -1;
-        }
-        // Lets a simulator restarted right after the last one take the ports while old connections linger.
-        const int reuse = 1;
-        setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-        const sockaddr_in local = MakeSocketAddress(*address, *port);
-        if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
-            listen(socket.get(), kListenBacklog) != 0) {
-            error = ListenError(where);
-            return -1;
-        }
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.u64 = i;
-        if (epoll_ctl(epoll.get(), EPOLL_CTL_ADD, socket.get(), &event) != 0) {
-            error = "cannot watch " + where + ": " + LastSocketErrorText();
-            return -1;
-        }
-        const std::string boundWhere = ip + ":" + std::to_string(LocalPort(socket.get()));
-        listeners.push_back({std::move(socket), boundWhere});
     }
-    m_epoll = std::move(epoll);
-    m_listeners = std::move(listeners);
     m_web.resize(m_listeners.size());
     return 0;
 }
 
+bool HttpServer::listen(std::size_t device, std::string& error) {
+    Listener& listener = m_listeners[device];
+    ScopedSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
+    if (!socket.valid()) {
+        error = ListenError(listener.where);
+        return false;
+    }
+    // Lets a simulator restarted right after the last one take the ports while old connections linger.
+    const int reuse = 1;
+    setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    if (bind(socket.get(), reinterpret_cast<const sockaddr*>(&listener.address), sizeof listener.address) !=
+            0 ||
+        ::listen(socket.get(), kListenBacklog) != 0) {
+        error = ListenError(listener.where);
+        return false;
+    }
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = device;
+    if (epoll_ctl(m_epoll.get(), EPOLL_CTL_ADD, socket.get(), &event) != 0) {
+        error = "cannot watch " + listener.where + ": " + LastSocketErrorText();
+        return false;
+    }
+    // A port of "0" got one of its own: the device listens there again after a reboot.
+    listener.address.sin_port = htons(static_cast<std::uint16_t>(LocalPort(socket.get())));
+    listener.where = FormatIPv4(ntohl(listener.address.sin_addr.s_addr)) + ":" +
+                     std::to_string(SocketAddressPort(listener.address));
+    listener.socket = std::move(socket);
+    return true;
+}
+
 int HttpServer::boundPort(std::size_t device) const {
-    return LocalPort(m_listeners.at(device).socket.get());
+    return SocketAddressPort(m_listeners.at(device).address);
 }
 
 void HttpServer::run() {
@@ -130,21 +141,27 @@ void HttpServer::run() {
                 onConnectionEvent(tag, now);
         }
         expireDeadlines(Clock::now());
+        bringBack(Clock::now());
     }
     m_connections.clear();
     m_openConnections = 0;
 }
 
 int HttpServer::waitMs(Clock::time_point now) const {
-    if (m_deadlines.empty())
+    Clock::time_point next = m_deadlines.empty() ? Clock::time_point::max() : m_deadlines.top().first;
+    for (const Away& away : m_away)
+        next = std::min(next, away.back);
+    if (next == Clock::time_point::max())
         return kStopPollMs;
-    const auto until = m_deadlines.top().first - now;
+    const auto until = next - now;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until).count();
     return static_cast<int>(std::clamp<long long>(ms, 0, kStopPollMs));
 }
 
 void HttpServer::acceptClients(std::size_t listener, Clock::time_point now) {
     const Listener& from = m_listeners[listener];
+    if (!from.socket.valid())
+        return; // gone away rebooting since the event came
     for (int i = 0; i < kMaxAcceptsPerWake; ++i) {
         ScopedSocket client(accept4(from.socket.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!client.valid()) {
@@ -268,6 +285,8 @@ void HttpServer::onRequest(std::uint64_t id, HttpConnection& connection, Clock::
                  answer.reason.c_str(), delay.c_str());
         if (answer.reboots)
             connection.setRebootsDevice();
+        if (answer.upgrades)
+            connection.setUpgradesDevice();
         connection.answer(FormatWebAnswer(answer), sendAt, now);
     }
     m_deadlines.emplace(connection.deadline(), id);
@@ -284,12 +303,61 @@ void HttpServer::countUpload(HttpConnection& connection) {
 }
 
 void HttpServer::onFinished(HttpConnection& connection, Clock::time_point now) {
+    if (connection.upgradesDevice())
+        upgrade(connection.device(), now);
     if (!connection.rebootsDevice() || m_config.rebootSeconds <= 0)
         return;
     const auto until = now + std::chrono::seconds(m_config.rebootSeconds);
     m_devices.updateDevice(connection.device(), [&](SimDevice& device) { device.rebootingUntil = until; });
     DebugLog("http %s: restarting, off discovery for %d s", m_listeners[connection.device()].where.c_str(),
              m_config.rebootSeconds);
+}
+
+void HttpServer::upgrade(std::size_t index, Clock::time_point now) {
+    const SimDevice device = m_devices.device(index);
+    Listener& listener = m_listeners[index];
+    if (device.upgradeRebootSeconds <= 0 && !device.neverBack) {
+        if (device.upgradeTo)
+            m_devices.updateDevice(index, [&](SimDevice& changed) { changed.firmware = *device.upgradeTo; });
+        DebugLog("http %s: upgraded without a reboot, firmware %s", listener.where.c_str(),
+                 device.upgradeTo.value_or(device.firmware).c_str());
+        return;
+    }
+    // Away: nothing listens at its address, so connections are refused, and it leaves discovery too.
+    const auto back =
+        device.neverBack ? Clock::time_point::max() : now + std::chrono::seconds(device.upgradeRebootSeconds);
+    m_devices.updateDevice(index, [&](SimDevice& changed) { changed.rebootingUntil = back; });
+    listener.socket.reset();
+    if (device.neverBack) {
+        DebugLog("http %s: rebooting after the upgrade, never back", listener.where.c_str());
+        return;
+    }
+    m_away.push_back({back, index});
+    DebugLog("http %s: rebooting after the upgrade, away for %d s", listener.where.c_str(),
+             device.upgradeRebootSeconds);
+}
+
+void HttpServer::bringBack(Clock::time_point now) {
+    for (std::size_t i = 0; i < m_away.size();) {
+        if (m_away[i].back > now) {
+            ++i;
+            continue;
+        }
+        const std::size_t index = m_away[i].device;
+        m_away.erase(m_away.begin() + static_cast<std::ptrdiff_t>(i));
+        std::string firmware;
+        m_devices.updateDevice(index, [&](SimDevice& device) {
+            device.firmware = device.upgradeTo.value_or(device.firmware);
+            firmware = device.firmware;
+        });
+        std::string error;
+        if (listen(index, error))
+            DebugLog("http %s: back from its reboot, firmware %s", m_listeners[index].where.c_str(),
+                     firmware.c_str());
+        else
+            DebugLog("http %s: cannot come back from its reboot: %s", m_listeners[index].where.c_str(),
+                     error.c_str());
+    }
 }
 
 void HttpServer::expireDeadlines(Clock::time_point now) {

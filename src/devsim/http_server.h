@@ -51,8 +51,14 @@ public:
 private:
     using Clock = HttpConnection::Clock;
     struct Listener {
-        ScopedSocket socket;
-        std::string where; // "ip:port", for the log
+        ScopedSocket socket;   // not valid while its device is away rebooting: connections are refused
+        std::string where;     // "ip:port", for the log
+        sockaddr_in address{}; // where it listens, to listen there again after a reboot
+    };
+    // A device away rebooting after an upgrade, back at the time.
+    struct Away {
+        Clock::time_point back;
+        std::size_t device;
     };
 
     void run() override;
@@ -66,12 +72,18 @@ private:
     int waitMs(Clock::time_point now) const;
     void follow(std::uint64_t id, HttpConnection& connection, int operation);
     void closeConnection(std::uint64_t id);
+    // The device took a firmware image: it applies it, at once or after a reboot away.
+    void upgrade(std::size_t device, Clock::time_point now);
+    // Devices whose reboot is over listen again, with their new firmware.
+    void bringBack(Clock::time_point now);
+    bool listen(std::size_t device, std::string& error);
 
     SimDeviceSet& m_devices;
     HttpServerConfig m_config;
     ScopedSocket m_epoll;              // a descriptor like any other: closed the same way
     std::vector<Listener> m_listeners; // index = device index
-    std::vector<DeviceWeb> m_web;      // index = device index
+    std::vector<Away> m_away;
+    std::vector<DeviceWeb> m_web; // index = device index
     std::unordered_map<std::uint64_t, std::unique_ptr<HttpConnection>> m_connections;
     std::uint64_t m_nextId;
     // Connection deadlines, earliest first; an entry whose connection moved on is looked at and skipped.

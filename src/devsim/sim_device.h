@@ -44,6 +44,13 @@ struct SimDevice {
     bool upload401 = false;      // 401 Unauthorized on the upload only, then closes
     bool uploadRedirect = false; // a redirect without "OK", then closes (a device restarting)
 
+    // The reboot after a firmware upgrade it took: away this long (its web server refuses connections),
+    // then back with upgradeTo as its version (unset: the same); neverBack: away for good. Without either
+    // it stays up and takes upgradeTo at once.
+    int upgradeRebootSeconds = 0;
+    std::optional<std::string> upgradeTo;
+    bool neverBack = false;
+
     // A restarted device stays off discovery until then.
     std::chrono::steady_clock::time_point rebootingUntil{};
 };

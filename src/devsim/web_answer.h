@@ -13,7 +13,8 @@ struct WebAnswer {
     std::string reason;
     std::vector<std::string> headers; // extra header lines, without their CR LF
     std::string body;
-    bool reboots = false; // the device restarts once the answer is out
+    bool reboots = false;  // the device restarts once the answer is out
+    bool upgrades = false; // the device applies the firmware it took once the answer is out
 };
 
 // Status line, Content-Type, the extra headers, Content-Length, "Connection: close", the empty line, the

@@ -451,3 +451,41 @@ TEST(HttpServerOpen, AnAddressInUseNamesTheDeviceAndPort) {
               std::string::npos)
         << error;
 }
+
+TEST_F(HttpServerTest, AnUpgradedDeviceRefusesConnectionsWhileItRebootsThenReportsItsNewVersion) {
+    std::vector<SimDevice> devices = Devices(3);
+    devices[0].upgradeRebootSeconds = 1;
+    devices[0].upgradeTo = "V9.0";
+    devices[1].neverBack = true;
+    devices[2].upgradeTo = "V8.0"; // no reboot: the new version at once
+    startServer(std::move(devices));
+    const std::string admin = Basic("Admin", "8642");
+    const auto refused = [&](std::size_t device) {
+        ScopedSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+        const sockaddr_in to = MakeSocketAddress(kFirstAddress + static_cast<std::uint32_t>(device),
+                                                 m_server->boundPort(device));
+        return connect(socket.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 &&
+               errno == ECONNREFUSED;
+    };
+    const std::string version =
+        Get("/cgi-bin/admin/param.cgi?action=list&group=Properties.Firmware.Version", admin);
+
+    // A configuration upload is no upgrade: the device stays.
+    EXPECT_EQ(Body(exchange(0, Upload("/cgi-bin/admin/restore.cgi?filename=config_file_1", "c", admin)))
+                  .rfind("OK", 0),
+              0u);
+    EXPECT_FALSE(refused(0));
+    for (std::size_t device = 0; device < 3; ++device)
+        EXPECT_EQ(
+            Body(exchange(device, Upload("/cgi-bin/admin/firmwareupgrade.cgi?filename=uImage", "fw", admin)))
+                .rfind("OK", 0),
+            0u);
+    ASSERT_TRUE(allConnectionsClosed());
+    EXPECT_TRUE(refused(0));
+    EXPECT_TRUE(refused(1));
+    EXPECT_EQ(Body(exchange(2, version)), "root.Properties.Firmware.Version=V8.0\r\n");
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    EXPECT_EQ(Body(exchange(0, version)), "root.Properties.Firmware.Version=V9.0\r\n");
+    EXPECT_TRUE(refused(1));
+}

@@ -7,6 +7,7 @@ about an address that merely begins with the device's, and a flood of junk befor
 
 import os
 import sys
+import tempfile
 
 import e2e_support as e2e
 
@@ -145,10 +146,17 @@ class NetworkSetup(e2e.E2eTestCase):
                          [("10.77.8.10", "255.255.0.0", "10.77.0.254"), ("10.77.8.11", "255.255.0.0", "10.77.0.254")])
 
     def test_batch_dhcp_with_per_row_statuses(self):
-        result = run("batch-network", "--dhcp", "--mac", DHCP_ROWS[0], "--mac", DHCP_ROWS[1])
+        with tempfile.TemporaryDirectory() as folder:
+            report = os.path.join(folder, "batch.json")
+            result = run("batch-network", "--dhcp", "--report", report, "--mac", DHCP_ROWS[0], "--mac", DHCP_ROWS[1])
+            with open(report) as file:
+                records = e2e.json.load(file)
         self.assertEqual(result.returncode, 1, result.describe())
         self.assertEqual(result.stdout.splitlines(),
                          ["10.77.5.1\tSuccessfully allocated.", "10.77.5.2\tUsername or password Error."])
+        self.assertEqual([(r["operation"], r["ip"], r["mac"], r["status"]) for r in records],
+                         [("batch-network", "10.77.5.1", DHCP_ROWS[0], "Successfully allocated."),
+                          ("batch-network", "10.77.5.2", DHCP_ROWS[1], "Username or password Error.")])
         found = self.records_by_mac()
         self.assertEqual([found[mac]["note"] for mac in DHCP_ROWS][0], "dhcp")
 

@@ -113,6 +113,8 @@ void VersionWatch::poller() {
         const Clock::time_point pollEnd = std::min(Clock::now() + m_plan.pollBudget, device->deadline);
         ExchangeOptions options = WithStoppableWaits(m_plan.options, m_stop);
         options.operationDeadline = pollEnd;
+        // The poll period paces the tries; a pause after refused connects would only delay the next poll.
+        options.connectRetryPauseMs = 0;
         options.connectBudgetMs = static_cast<int>(std::max<long long>(
             1, std::chrono::duration_cast<std::chrono::milliseconds>(pollEnd - Clock::now()).count()));
         const DeviceLogin login{device->target.ip, device->target.port, m_plan.user, m_plan.password};
