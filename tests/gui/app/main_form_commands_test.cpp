@@ -14,7 +14,6 @@
 #include "main_form_fixture.h"
 #include "modal_answer.h"
 #include "saved_report.h"
-#include "upgrade/version_watch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,8 +157,8 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("Button2").isEnabled(), kCommandTimeoutMs);
     }
     bool devsimAnswered(const char* ip, const char* path);
-    // A fresh simulator: every device back at its address.
-    void startDevsim();
+    // A fresh simulator of the site (the suite's own unless given): every device back at its address.
+    void startDevsim(const QByteArray& site = kSite);
 
     QTemporaryDir m_data;
     std::unique_ptr<DevsimProcess> m_devsim;
@@ -172,10 +171,10 @@ void MainFormCommandsTest::initTestCase() {
     startDevsim();
 }
 
-void MainFormCommandsTest::startDevsim() {
+void MainFormCommandsTest::startDevsim(const QByteArray& site) {
     m_devsim.reset();
     m_devsim = std::make_unique<DevsimProcess>(
-        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", WriteSiteFile(m_data, kSite)},
+        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", WriteSiteFile(m_data, site)},
         170);
 }
 
@@ -662,14 +661,16 @@ void MainFormCommandsTest::saveReportWritesTheLastRunOfEachDevice() {
 }
 
 void MainFormCommandsTest::theVersionReadBackAfterTheUpgradeShowsInTheDevicesRow() {
-    TSoftwareUpgradeForm::SetVerifyLimit(std::chrono::seconds(2));
-    const auto restoreLimit =
-        qScopeGuard([] { TSoftwareUpgradeForm::SetVerifyLimit(zeltra::kDefaultVerifyLimit); });
+    // Here the camera is away for a second after the upgrade and comes back with another version.
+    startDevsim(QByteArray(kSite).replace(R"("link_kib_per_s": 2048)",
+                                          R"("upgrade_reboot_s": 1, "upgrade_to": "V2.5.0-cam")"));
+    const auto restoreDevices = qScopeGuard([this] { startDevsim(); });
     const QMap<QString, QString> statuses = upgradeSelected({kGuarded, kLobby}, QStringLiteral("8642"), true);
-    // The simulated camera never goes away and keeps its version: when the time is up it is unchanged.
-    QCOMPARE(statuses, (QMap<QString, QString>{{kLobby, "Upload finished! - unchanged V2.4.1-cam"},
-                                               {kGuarded, "Login failed!"}}));
-    QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware), (std::vector<std::string>{"V2.4.1-cam", "", "", ""}));
+    QCOMPARE(statuses,
+             (QMap<QString, QString>{{kLobby, "Upload finished! - upgraded V2.4.1-cam -> V2.5.0-cam"},
+                                     {kGuarded, "Login failed!"}}));
+    // The row shows it in place; the device that did not take the image keeps its row as it was.
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware), (std::vector<std::string>{"V2.5.0-cam", "", "", ""}));
     QCOMPARE(ColumnTexts(grid(), zeltra::kColIp),
              (std::vector<std::string>{kLobby, kGuarded, kRecorder, kServer}));
 }
