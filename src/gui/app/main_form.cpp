@@ -820,8 +820,11 @@ void TMainForm::startCommandRun(std::vector<CommandTarget> targets, const Operat
     m_commandRuns.start(
         std::move(targets), account.user, account.password,
         [gathered, onOutcome = std::move(onOutcome)](const WorkerOutcome& outcome) {
+            // A UPnP row's MAC cell holds its mark, not a MAC.
             gathered->records.push_back({ReportTime(std::chrono::system_clock::now()), gathered->operation,
-                                         outcome.ip, outcome.mac, OneLine(outcome.text), std::nullopt});
+                                         outcome.ip,
+                                         logic::HasUpnpMark(outcome.mac) ? std::string() : outcome.mac,
+                                         OneLine(outcome.text), std::nullopt});
             onOutcome(outcome);
         },
         [this, gathered, onFinished = std::move(onFinished)] {

@@ -274,7 +274,7 @@ bool TGroupIpSetupForm::confirmSharedMacs() {
 }
 
 void TGroupIpSetupForm::setRunning(bool running) {
-    // A run's report is there once it has ended.
+    // "Save report..." waits with the others: a run's report is whole once the run has ended.
     for (QWidget* control :
          {static_cast<QWidget*>(m_ui->OKBtn), static_cast<QWidget*>(m_ui->Button1),
           static_cast<QWidget*>(m_ui->Button2), static_cast<QWidget*>(m_ui->SaveReportBtn)})
