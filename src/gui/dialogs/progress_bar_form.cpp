@@ -79,6 +79,8 @@ void TProgressBarForm::deviceState(std::size_t device, const std::string& text) 
     m_dispatcher.post([this, device, text] {
         if (m_deviceState)
             m_deviceState(device, text);
+        else
+            m_ui->MsgLbl->setText(ToQString(text));
     });
 }
 

@@ -37,7 +37,8 @@ public:
         std::function<bool()> finished;
         std::function<void()> cancel; // ends the wait soon; finished() turns true when it has
     };
-    // Receives a device's state ("Verifying...", "Uploading... 45 %") on the window thread, in order.
+    // Receives a device's state ("Verifying...", "Uploading... 45 %") on the window thread, in order;
+    // without one, the dialog's label shows it (a run of one device).
     using DeviceStateHandler = std::function<void(std::size_t device, const std::string& text)>;
 
     // Shows the current language (section "ProgressBarForm").

@@ -269,10 +269,9 @@ void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string
     }
 
     TProgressBarForm progress(this);
-    progress.setDeviceStateHandler([this](std::size_t device, const std::string& text) {
-        if (multi())
-            setStatus(device, ToQString(text));
-    });
+    if (multi())
+        progress.setDeviceStateHandler(
+            [this](std::size_t device, const std::string& text) { setStatus(device, ToQString(text)); });
     // Destroyed before the progress dialog: its last verdicts still find the dialog.
     std::optional<VersionWatch> watch;
     if (verify) {

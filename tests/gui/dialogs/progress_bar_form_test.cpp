@@ -151,6 +151,12 @@ void ProgressBarFormTest::driverProgressIsQueuedOntoTheWindowThreadInOrder() {
     });
     late.join();
     QTRY_COMPARE(Bar(form), 100);
+
+    // A run of one device has no list: its state is the label.
+    TProgressBarForm single;
+    std::thread state([&single] { single.deviceState(0, "Uploading... 45 %"); });
+    state.join();
+    QTRY_COMPARE(Label(single), QStringLiteral("Uploading... 45 %"));
 }
 
 void ProgressBarFormTest::theWaitAfterTheRunKeepsItOpenUntilItIsOverAndOnlyItCanBeCancelled() {
