@@ -517,6 +517,7 @@ int MainFormCommandsTest::rebootNotices() const {
 }
 
 void MainFormCommandsTest::upgradeOfSeveralDevicesFillsEveryStatusAndWarnsOnce() {
+    const qsizetype logStart = m_devsim->log().size();
     const QMap<QString, QString> statuses = upgradeBothCameras(QStringLiteral("8642"));
     // The guarded camera refuses the default account: its before-upgrade check fails.
     QCOMPARE(statuses, (QMap<QString, QString>{{kLobby, "Upload finished!"}, {kGuarded, "Login failed!"}}));
@@ -524,6 +525,8 @@ void MainFormCommandsTest::upgradeOfSeveralDevicesFillsEveryStatusAndWarnsOnce()
     QVERIFY(devsimAnswered(kLobby, "/cgi-bin/admin/firmwareupgrade.cgi?filename=uImage"));
     QVERIFY(m_devsim->log().contains("upload received: file \"uImage\", 11 bytes"));
     QVERIFY(grid().selection().selectionList().empty());
+    // The version check was not ticked: no device was asked its version.
+    QVERIFY(!devsimLogSince(logStart).contains("group=Properties.Firmware.Version"));
 }
 
 void MainFormCommandsTest::upgradeWhereEveryDeviceFailsShowsNoRebootNotice() {
@@ -670,6 +673,7 @@ void MainFormCommandsTest::theVersionReadBackAfterTheUpgradeShowsInTheDevicesRow
              (QMap<QString, QString>{{kLobby, "Upload finished! - upgraded V2.4.1-cam -> V2.5.0-cam"},
                                      {kGuarded, "Login failed!"}}));
     // The row shows it in place; the device that did not take the image keeps its row as it was.
+    QVERIFY(devsimAnswered(kLobby, "/cgi-bin/admin/param.cgi?action=list&group=Properties.Firmware.Version"));
     QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware), (std::vector<std::string>{"V2.5.0-cam", "", "", ""}));
     QCOMPARE(ColumnTexts(grid(), zeltra::kColIp),
              (std::vector<std::string>{kLobby, kGuarded, kRecorder, kServer}));
