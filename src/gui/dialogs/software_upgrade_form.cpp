@@ -173,8 +173,11 @@ void TSoftwareUpgradeForm::Button1Click() {
 }
 
 void TSoftwareUpgradeForm::setStatus(std::size_t device, const QString& text) {
-    if (QTableWidgetItem* item = m_ui->ValueListEditor1->item(static_cast<int>(device), 1))
-        item->setText(text);
+    QTableWidgetItem* item = m_ui->ValueListEditor1->item(static_cast<int>(device), 1);
+    if (!item)
+        return;
+    item->setText(text);
+    item->setToolTip(text); // the narrow list cuts a long verify result short
 }
 
 void TSoftwareUpgradeForm::UpgradeBtnClick() {
