@@ -4,6 +4,7 @@
 #include "app/network_setup_command.h"
 #include "common/message_box_service.h"
 #include "common/qt_text.h"
+#include "common/save_report.h"
 #include "dialogs/info_form.h"
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
@@ -34,7 +35,9 @@
 #include <QSignalBlocker>
 #include <QSysInfo>
 #include <QUrl>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace zeltra::gui {
@@ -137,6 +140,7 @@ void TMainForm::connectHandlers() {
     connect(m_ui->Browser1, &QAction::triggered, this, &TMainForm::Browser1Click);
     connect(m_ui->StringGrid1, &DeviceGrid::browseRequested, this, &TMainForm::Browser1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
+    connect(m_ui->SaveReportBtn, &QPushButton::clicked, this, &TMainForm::SaveReportBtnClick);
     connect(m_ui->RestartDevice1, &QAction::triggered, this, &TMainForm::RestartDevice1Click);
     connect(m_ui->FactoryDefault1, &QAction::triggered, this, &TMainForm::FactoryDefault1Click);
     connect(m_ui->SoftwareUpgrade1, &QAction::triggered, this, &TMainForm::SoftwareUpgrade1Click);
@@ -232,6 +236,8 @@ void TMainForm::applySettings(const logic::StoredSettings& stored) {
         m_rememberedPw = *stored.rememberedPw;
     if (stored.rememberMe)
         m_rememberMe = *stored.rememberMe;
+    if (stored.verifyUpgrade)
+        m_verifyUpgrade = *stored.verifyUpgrade;
     if (stored.languageIndex) {
         int item = *stored.languageIndex;
         DebugLog("MultiLan[%d]\n", item);
@@ -261,6 +267,7 @@ void TMainForm::SetCfg() {
     values.rememberedId = m_rememberedId;
     values.rememberedPw = m_rememberedPw;
     values.languageIndex = m_ui->ComboBox4->currentIndex();
+    values.verifyUpgrade = m_verifyUpgrade;
     if (m_settings->write(logic::FormatSettings(values)) != logic::SettingsIo::Ok)
         DebugLog("SetCfg: cannot write %s\n", m_settings->path().c_str());
 }
@@ -588,8 +595,10 @@ void TMainForm::ConfigFileUpload1Click() {
 
 void TMainForm::openUpgradeDialog(UpgradeMode mode) {
     DeviceGrid& grid = *m_ui->StringGrid1;
-    TSoftwareUpgradeForm form(
-        this, {m_rememberedId, m_rememberedPw, m_rememberMe, [&grid] { grid.clearSelectionList(); }});
+    TSoftwareUpgradeForm form(this, {m_rememberedId, m_rememberedPw, m_rememberMe, m_verifyUpgrade,
+                                     [&grid] { grid.clearSelectionList(); },
+                                     [this](const std::string& ip, const std::string& mac,
+                                            const std::string& version) { showFirmware(ip, mac, version); }});
     form.setMode(mode);
     const std::vector<logic::tRowSelected>& selection = grid.selection().selectionList();
     if (selection.size() >= 2) {
@@ -598,7 +607,7 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
         const logic::ClassCommand command = mode == UpgradeMode::Firmware
                                                 ? logic::ClassCommand::SoftwareUpgrade
                                                 : logic::ClassCommand::ConfigFileUpload;
-        std::vector<UpgradeTarget> devices;
+        std::vector<UpgradeDevice> devices;
         std::vector<SkippedRow> skipped;
         for (const tComUnitInfo& device : m_devices) {
             for (const logic::tRowSelected& entry : selection) {
@@ -607,7 +616,8 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
                     continue;
                 if (logic::RowTakesCommand(&device, mac, command))
                     devices.push_back(
-                        {std::string(FieldText(device.ip)), std::string(FieldText(device.trigger_port))});
+                        {{std::string(FieldText(device.ip)), std::string(FieldText(device.trigger_port))},
+                         mac});
                 else
                     skipped.push_back(
                         {entry.row, std::string(FieldText(device.model)), std::string(FieldText(device.ip))});
@@ -631,17 +641,20 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
             return;
         }
         form.setDevices(std::move(devices));
-        std::vector<std::pair<std::string, std::string>> skippedDevices;
+        std::vector<SkippedUpgradeDevice> skippedDevices;
         skippedDevices.reserve(skipped.size());
         for (const SkippedRow& device : skipped)
-            skippedDevices.emplace_back(device.ip, device.model);
-        form.setSkippedDevices(skippedDevices);
+            skippedDevices.push_back({device.ip, grid.cellText(device.row, kColMac), device.model});
+        form.setSkippedDevices(std::move(skippedDevices));
     } else {
         const int row = grid.selection().commandRow();
         const std::string mac = grid.cellText(row, kColMac);
         const tComUnitInfo* device = logic::HasUpnpMark(mac) ? nullptr : grid.deviceForRow(m_devices, row);
-        form.setSingleDevice(device ? std::string(FieldText(device->ip)) : std::string(),
-                             device ? std::string(FieldText(device->trigger_port)) : std::string());
+        if (device)
+            form.setSingleDevice(
+                {{std::string(FieldText(device->ip)), std::string(FieldText(device->trigger_port))}, mac});
+        else
+            form.setSingleDevice({});
     }
     form.exec();
 }
@@ -706,7 +719,7 @@ QString TMainForm::SkippedDevicesText(const std::vector<SkippedRow>& skipped) {
 
 void TMainForm::selectionCommandClick(logic::ClassCommand command, MessageEntry warningMessage,
                                       void (TMainForm::*driver)(const OperationAccount&,
-                                                                const std::vector<int>&)) {
+                                                                const SelectionSplit&)) {
     const SelectionSplit split = splitSelection(command);
     const QString skipped = SkippedDevicesText(split.skipped);
     // Only skipped devices: the box says so, and nothing is sent.
@@ -728,7 +741,7 @@ void TMainForm::selectionCommandClick(logic::ClassCommand command, MessageEntry 
         split.taking.size() == 1 ? m_ui->StringGrid1->cellText(split.taking.front(), kColIp) : std::string();
     if (const std::optional<OperationAccount> account = signIn(device)) {
         markSkipped();
-        (this->*driver)(*account, split.taking);
+        (this->*driver)(*account, split);
     }
 }
 
@@ -743,7 +756,7 @@ void TMainForm::VersionQueryDriver(const OperationAccount& account) {
                            grid.cellText(row, kColMac), CommandKind::FirmwareVersion});
     }
     startCommandRun(
-        std::move(targets), account,
+        std::move(targets), account, {"fw-version", {}},
         [this](const WorkerOutcome& outcome) {
             if (rowShowsDevice(outcome.row, outcome))
                 m_ui->StringGrid1->setCell(outcome.row, kColFirmware, OneLine(outcome.text));
@@ -754,17 +767,24 @@ void TMainForm::VersionQueryDriver(const OperationAccount& account) {
         });
 }
 
-void TMainForm::FactoryDefaultDriver(const OperationAccount& account, const std::vector<int>& rows) {
-    runOnRows(account, rows, [](std::string_view) { return CommandKind::FactoryDefault; });
+void TMainForm::FactoryDefaultDriver(const OperationAccount& account, const SelectionSplit& rows) {
+    runOnRows(account, rows, "factory-default", [](std::string_view) { return CommandKind::FactoryDefault; });
 }
 
-void TMainForm::RestartDriver(const OperationAccount& account, const std::vector<int>& rows) {
-    runOnRows(account, rows, RestartKindFor);
+void TMainForm::RestartDriver(const OperationAccount& account, const SelectionSplit& rows) {
+    runOnRows(account, rows, "restart", RestartKindFor);
 }
 
-void TMainForm::runOnRows(const OperationAccount& account, const std::vector<int>& rows,
-                          const KindForProject& kindFor) {
+void TMainForm::runOnRows(const OperationAccount& account, const SelectionSplit& selection,
+                          const char* operation, const KindForProject& kindFor) {
     const DeviceGrid& grid = *m_ui->StringGrid1;
+    // The skipped devices are in the report too, with what the grid says of them.
+    CommandReport report{operation, {}};
+    for (const SkippedRow& device : selection.skipped)
+        report.records.push_back(ReportRecord{ReportTime(std::chrono::system_clock::now()), operation,
+                                              device.ip, grid.cellText(device.row, kColMac),
+                                              Text(ItemStringEntry::SkippedNotForDevice), std::nullopt});
+    const std::vector<int>& rows = selection.taking;
     // Each result goes to every one of the rows showing the worker's IP and MAC.
     std::multimap<std::pair<std::string, std::string>, int> resultRows;
     std::vector<CommandTarget> targets;
@@ -776,7 +796,7 @@ void TMainForm::runOnRows(const OperationAccount& account, const std::vector<int
         resultRows.emplace(std::pair(std::move(ip), std::move(mac)), row);
     }
     startCommandRun(
-        std::move(targets), account,
+        std::move(targets), account, std::move(report),
         [this, resultRows = std::move(resultRows)](const WorkerOutcome& outcome) {
             const auto [first, last] = resultRows.equal_range(std::pair(outcome.ip, outcome.mac));
             for (auto entry = first; entry != last; ++entry) {
@@ -788,18 +808,35 @@ void TMainForm::runOnRows(const OperationAccount& account, const std::vector<int
 }
 
 void TMainForm::startCommandRun(std::vector<CommandTarget> targets, const OperationAccount& account,
-                                DeviceCommandRuns::OutcomeHandler onOutcome,
+                                CommandReport report, DeviceCommandRuns::OutcomeHandler onOutcome,
                                 DeviceCommandRuns::FinishedHandler onFinished) {
     // Runs may overlap (the menu stays usable); the buttons come back when the last one ends.
     m_ui->Button1->setEnabled(false);
     m_ui->Button2->setEnabled(false);
     m_ui->Button3->setEnabled(false);
     m_ui->StringGrid1->setDeviceOperationRunning(true);
-    m_commandRuns.start(std::move(targets), account.user, account.password, std::move(onOutcome),
-                        [this, onFinished = std::move(onFinished)] {
-                            onFinished();
-                            commandRunEnded();
-                        });
+    // Each run gathers its own records; the last run to end is the one "Save report..." writes.
+    auto gathered = std::make_shared<CommandReport>(std::move(report));
+    m_commandRuns.start(
+        std::move(targets), account.user, account.password,
+        [gathered, onOutcome = std::move(onOutcome)](const WorkerOutcome& outcome) {
+            // A UPnP row's MAC cell holds its mark, not a MAC.
+            gathered->records.push_back({ReportTime(std::chrono::system_clock::now()), gathered->operation,
+                                         outcome.ip,
+                                         logic::HasUpnpMark(outcome.mac) ? std::string() : outcome.mac,
+                                         OneLine(outcome.text), std::nullopt});
+            onOutcome(outcome);
+        },
+        [this, gathered, onFinished = std::move(onFinished)] {
+            m_lastReport = std::move(gathered->records);
+            m_ui->SaveReportBtn->setEnabled(true);
+            onFinished();
+            commandRunEnded();
+        });
+}
+
+void TMainForm::SaveReportBtnClick() {
+    SaveReport(this, m_lastReport);
 }
 
 void TMainForm::commandRunEnded() {
@@ -809,6 +846,14 @@ void TMainForm::commandRunEnded() {
     m_ui->Button1->setEnabled(true);
     m_ui->Button2->setEnabled(true);
     m_ui->Button3->setEnabled(true);
+}
+
+void TMainForm::showFirmware(const std::string& ip, const std::string& mac, const std::string& version) {
+    DeviceGrid& grid = *m_ui->StringGrid1;
+    for (int row = 1; row < grid.gridRowCount(); ++row) {
+        if (grid.cellText(row, kColIp) == ip && grid.cellText(row, kColMac) == mac)
+            grid.setCell(row, kColFirmware, OneLine(version));
+    }
 }
 
 bool TMainForm::rowShowsDevice(int row, const WorkerOutcome& outcome) const {

@@ -15,6 +15,7 @@
 #include "logic/command_menu_rules.h"
 #include "logic/settings_file.h"
 #include "netsetup/set_network_send.h"
+#include "report/run_report.h"
 #include "upgrade/upgrade_driver.h"
 #include "upnp/port_forward_engine.h"
 
@@ -95,6 +96,8 @@ private:
     void SoftwareUpgrade1Click();
     void ConfigFileUpload1Click();
     void openUpgradeDialog(UpgradeMode mode);
+    // The Firmware column of the rows that show the device, in place.
+    void showFirmware(const std::string& ip, const std::string& mac, const std::string& version);
 
     // Where the network setup commands go: the local address, and the relay device while "IP Relay" is
     // chosen.
@@ -129,17 +132,25 @@ private:
     // The confirmation's list of skipped devices (model and address each), empty when there are none.
     static QString SkippedDevicesText(const std::vector<SkippedRow>& skipped);
     void selectionCommandClick(logic::ClassCommand command, MessageEntry warningMessage,
-                               void (TMainForm::*driver)(const OperationAccount&, const std::vector<int>&));
+                               void (TMainForm::*driver)(const OperationAccount&, const SelectionSplit&));
     // Asks for the account; device, when not empty, is the one device it is for (its address shows).
     std::optional<OperationAccount> signIn(const std::string& device = {});
     void VersionQueryDriver(const OperationAccount& account);
-    void FactoryDefaultDriver(const OperationAccount& account, const std::vector<int>& rows);
-    void RestartDriver(const OperationAccount& account, const std::vector<int>& rows);
-    void runOnRows(const OperationAccount& account, const std::vector<int>& rows,
+    void FactoryDefaultDriver(const OperationAccount& account, const SelectionSplit& rows);
+    void RestartDriver(const OperationAccount& account, const SelectionSplit& rows);
+    void runOnRows(const OperationAccount& account, const SelectionSplit& selection, const char* operation,
                    const KindForProject& kindFor);
+    // The report a run starts with: its operation's name, and the records it has before any device
+    // answers (the skipped devices).
+    struct CommandReport {
+        std::string operation;
+        std::vector<ReportRecord> records;
+    };
     void startCommandRun(std::vector<CommandTarget> targets, const OperationAccount& account,
-                         DeviceCommandRuns::OutcomeHandler onOutcome,
+                         CommandReport report, DeviceCommandRuns::OutcomeHandler onOutcome,
                          DeviceCommandRuns::FinishedHandler onFinished);
+    // SaveReportBtn: the records of the last device command run that ended.
+    void SaveReportBtnClick();
     void commandRunEnded();
     bool rowShowsDevice(int row, const WorkerOutcome& outcome) const;
 
@@ -158,8 +169,11 @@ private:
     std::string m_rememberedId;
     std::string m_rememberedPw;
     bool m_rememberMe = false;
+    // The upgrade dialog's "Check the version after the reboot".
+    bool m_verifyUpgrade = true;
     // The "Get FW Ver." run is under way: Button2 keeps its "Getting Ver..." caption.
     bool m_versionQueryRunning = false;
+    std::vector<ReportRecord> m_lastReport;
     // Qt's own buttons in the language chosen.
     QtTranslation m_qtTranslation;
 

@@ -2,6 +2,7 @@
 
 #include "common/message_box_service.h"
 #include "common/qt_text.h"
+#include "common/save_report.h"
 #include "devicecmd/api_command_plan.h"
 #include "devicecmd/api_command_run.h"
 #include "dialogs/shared_mac_warning.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTableWidgetItem>
+#include <chrono>
 #include <utility>
 
 namespace zeltra::gui {
@@ -36,6 +38,12 @@ bool ResetsDevice(const std::string& command) {
 
 QString Item(ItemStringEntry entry) {
     return ToQString(Text(entry));
+}
+
+// The report's record of a row as its status now reads; ip is the address the command went to.
+ReportRecord RowRecord(const char* operation, const std::string& ip, const BatchRow& row) {
+    return {ReportTime(std::chrono::system_clock::now()), operation,      ip,
+            std::string(FieldText(row.device.mac)),       row.allocation, std::nullopt};
 }
 
 } // namespace
@@ -62,6 +70,7 @@ TGroupIpSetupForm::TGroupIpSetupForm(QWidget* owner, GroupIpSetupOwner link)
     connect(m_ui->OKBtn, &QPushButton::clicked, this, &TGroupIpSetupForm::OKBtnClick);
     connect(m_ui->CancelBtn, &QPushButton::clicked, this, &TGroupIpSetupForm::reject);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TGroupIpSetupForm::Button2Click);
+    connect(m_ui->SaveReportBtn, &QPushButton::clicked, this, [this] { SaveReport(this, m_report); });
     connect(m_ui->ComboBox2, &QComboBox::currentIndexChanged, this, [this] {
         for (QLineEdit* octet : {m_ui->Edit1, m_ui->Edit2, m_ui->Edit3, m_ui->Edit4})
             octet->clear();
@@ -265,9 +274,13 @@ bool TGroupIpSetupForm::confirmSharedMacs() {
 }
 
 void TGroupIpSetupForm::setRunning(bool running) {
-    for (QWidget* control : {static_cast<QWidget*>(m_ui->OKBtn), static_cast<QWidget*>(m_ui->Button1),
-                             static_cast<QWidget*>(m_ui->Button2)})
+    // "Save report..." waits with the others: a run's report is whole once the run has ended.
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_ui->OKBtn), static_cast<QWidget*>(m_ui->Button1),
+          static_cast<QWidget*>(m_ui->Button2), static_cast<QWidget*>(m_ui->SaveReportBtn)})
         control->setEnabled(!running);
+    if (running)
+        m_report.clear();
     m_ui->StringGrid1->horizontalHeader()->setSectionsClickable(!running);
     // No radio may start another run, and nothing may close the dialog, until this one has ended.
     const std::array<QWidget*, 3> modes{m_ui->DHCPRadio, m_ui->StaticRadio, m_ui->CancelBtn};
@@ -290,7 +303,9 @@ void TGroupIpSetupForm::startRun(const char* keyword) {
                 rows, keyword, route,
                 [this, keyword](std::size_t row, SetNetworkOutcome outcome) {
                     m_dispatcher.post([this, row, keyword, outcome] {
+                        const std::string ip(FieldText(m_rows[row].device.ip));
                         RecordRowOutcome(m_rows[row], keyword, outcome);
+                        m_report.push_back(RowRecord("batch-network", ip, m_rows[row]));
                         showRow(row);
                     });
                 },
@@ -351,6 +366,8 @@ void TGroupIpSetupForm::Button2Click() {
             m_dispatcher.post(
                 [this, row, status = ApiRowStatus(outcome.text, row < numbers.size() ? numbers[row] : "")] {
                     m_rows[row].allocation = status;
+                    m_report.push_back(
+                        RowRecord("api", std::string(FieldText(m_rows[row].device.ip)), m_rows[row]));
                     showRow(row);
                 });
         });

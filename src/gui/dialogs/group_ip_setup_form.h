@@ -4,13 +4,14 @@
 // and common gateway, netmask and DNS, the static ("OK") or DHCP run with one set-network command per
 // row, and "Send API Cmd" with one HTTP API command per device. The rules are the core's
 // (batch_allocation, batch_grid); the runs go on worker threads and every status comes back through
-// the dispatcher as soon as it is known.
+// the dispatcher as soon as it is known. "Save report..." writes what the last run did to each device.
 
 #include "common/window_dispatcher.h"
 #include "discovery/device_list.h"
 #include "i18n/message_entries.h"
 #include "netsetup/batch_allocation.h"
 #include "netsetup/set_network_send.h"
+#include "report/run_report.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -97,6 +98,8 @@ private:
     std::string m_Password;
     bool m_KeepSignedIn = false;
     std::vector<std::string> m_replyRecords;
+    // The records of the last run, written by "Save report...".
+    std::vector<ReportRecord> m_report;
     // What a run disables and gives back when it ends: DHCPRadio, StaticRadio, CancelBtn.
     std::array<bool, 3> m_enabledBeforeRun{};
     // Last: the threads are stopped and joined in the destructor before the dispatcher, which drops

@@ -1,8 +1,11 @@
 #include "dialogs/progress_bar_form.h"
 
 #include "common/qt_text.h"
+#include "i18n/apply_language.h"
+#include "i18n/localisation.h"
 #include "ui_progress_bar_form.h"
 
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 
@@ -13,6 +16,10 @@ TProgressBarForm::TProgressBarForm(QWidget* owner)
     m_ui->setupUi(this);
     // Minimise only: no system menu, no close button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+    m_ui->WaitLabel->hide();
+    m_ui->CancelBtn->hide();
+    connect(m_ui->CancelBtn, &QPushButton::clicked, this, &TProgressBarForm::CancelBtnClick);
+    ApplyLanguageToForm(CurrentLanguage().name, *this);
 
     auto* timer = new QTimer(this); // Timer1
     timer->setObjectName(QStringLiteral("Timer1"));
@@ -31,29 +38,72 @@ void TProgressBarForm::setSingleRun(StartGatedThread& thread) {
 }
 
 void TProgressBarForm::Timer1Timer() {
-    if (!m_release.tick())
+    if (!m_runEnded) {
+        if (!m_release.tick())
+            return;
+        m_runEnded = true;
+        setBarShare(1, 1);
+    }
+    closeWhenDone();
+}
+
+void TProgressBarForm::afterRunProgressed() {
+    m_dispatcher.post([this] { closeWhenDone(); });
+}
+
+void TProgressBarForm::closeWhenDone() {
+    if (!m_runEnded)
         return;
-    advanceBar(static_cast<unsigned>(m_ui->ProgressBar1->maximum()));
+    if (m_wait.finished && !m_wait.finished()) {
+        m_ui->WaitLabel->show();
+        m_ui->CancelBtn->show();
+        return;
+    }
     accept();
 }
 
-void TProgressBarForm::advance(unsigned amount) {
-    m_dispatcher.post([this, amount] { advanceBar(amount); });
+void TProgressBarForm::CancelBtnClick() {
+    m_ui->CancelBtn->setEnabled(false);
+    if (m_wait.cancel)
+        m_wait.cancel();
+    closeWhenDone();
 }
+
+void TProgressBarForm::advance(unsigned /*amount*/) {}
 
 void TProgressBarForm::setLabel(const std::string& text) {
     m_dispatcher.post([this, text] { m_ui->MsgLbl->setText(ToQString(text)); });
 }
 
+void TProgressBarForm::deviceState(std::size_t device, const std::string& text) {
+    m_dispatcher.post([this, device, text] {
+        if (m_deviceState)
+            m_deviceState(device, text);
+        else
+            m_ui->MsgLbl->setText(ToQString(text));
+    });
+}
+
+void TProgressBarForm::runBytes(std::uint64_t sent, std::uint64_t total) {
+    m_dispatcher.post([this, sent, total] { setBarShare(sent, total); });
+}
+
 void TProgressBarForm::reject() {
+    if (m_ui->CancelBtn->isVisible()) {
+        if (m_ui->CancelBtn->isEnabled())
+            CancelBtnClick();
+        return;
+    }
     if (!m_release.hasRun())
         QDialog::reject();
 }
 
-void TProgressBarForm::advanceBar(unsigned amount) {
+void TProgressBarForm::setBarShare(std::uint64_t done, std::uint64_t total) {
     QProgressBar& bar = *m_ui->ProgressBar1;
-    const unsigned room = static_cast<unsigned>(bar.maximum() - bar.value());
-    bar.setValue(bar.value() + static_cast<int>(std::min(amount, room)));
+    const std::uint64_t span = static_cast<std::uint64_t>(bar.maximum() - bar.minimum());
+    const std::uint64_t share = total == 0 ? span : std::min(done, total) * span / total;
+    // Late news never moves the bar back.
+    bar.setValue(std::max(bar.value(), bar.minimum() + static_cast<int>(share)));
 }
 
 } // namespace zeltra::gui

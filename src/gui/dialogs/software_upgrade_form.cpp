@@ -2,6 +2,7 @@
 
 #include "common/message_box_service.h"
 #include "common/qt_text.h"
+#include "common/save_report.h"
 #include "common/worker_message_boxes.h"
 #include "dialogs/progress_bar_form.h"
 #include "dialogs/sign_in_form.h"
@@ -10,7 +11,9 @@
 #include "i18n/message_entries.h"
 #include "ui_software_upgrade_form.h"
 #include "upgrade/upgrade_run.h"
+#include "upgrade/version_watch.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -47,6 +50,15 @@ TSoftwareUpgradeForm::FileChooser& Chooser() {
     return chooser;
 }
 
+std::chrono::milliseconds& VerifyLimit() {
+    static std::chrono::milliseconds limit = kDefaultVerifyLimit;
+    return limit;
+}
+
+std::string Now() {
+    return ReportTime(std::chrono::system_clock::now());
+}
+
 void Warn(QWidget* parent, const QString& text) {
     ShowMessageBox({parent, text, Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
 }
@@ -55,6 +67,10 @@ void Warn(QWidget* parent, const QString& text) {
 
 void TSoftwareUpgradeForm::SetFileChooser(FileChooser chooser) {
     Chooser() = std::move(chooser);
+}
+
+void TSoftwareUpgradeForm::SetVerifyLimit(std::chrono::milliseconds limit) {
+    VerifyLimit() = limit;
 }
 
 TSoftwareUpgradeForm::TSoftwareUpgradeForm(QWidget* owner, UpgradeFormOwner link)
@@ -66,6 +82,10 @@ TSoftwareUpgradeForm::TSoftwareUpgradeForm(QWidget* owner, UpgradeFormOwner link
     m_ui->GroupBox1->hide();
     connect(m_ui->Button1, &QPushButton::clicked, this, &TSoftwareUpgradeForm::Button1Click);
     connect(m_ui->UpgradeBtn, &QPushButton::clicked, this, &TSoftwareUpgradeForm::UpgradeBtnClick);
+    connect(m_ui->SaveReportBtn, &QPushButton::clicked, this, &TSoftwareUpgradeForm::SaveReportBtnClick);
+    m_ui->VerifyBox->setChecked(m_owner.verifyUpgrade);
+    connect(m_ui->VerifyBox, &QCheckBox::toggled, this,
+            [this](bool checked) { m_owner.verifyUpgrade = checked; });
 
     const std::string language = CurrentLanguage().name;
     ApplyLanguageToForm(language, *this);
@@ -86,6 +106,8 @@ void TSoftwareUpgradeForm::setMode(UpgradeMode mode) {
         Item(firmware ? ItemStringEntry::UploadBinaryFile : ItemStringEntry::UploadConfigFile));
     m_ui->Label6->setText(
         Item(firmware ? ItemStringEntry::ClickUpgradeToStart : ItemStringEntry::ClickUploadToStart));
+    // A configuration leaves the firmware as it was: there is no version to check.
+    m_ui->VerifyBox->setVisible(firmware);
 }
 
 UpgradeMode TSoftwareUpgradeForm::mode() const {
@@ -93,7 +115,7 @@ UpgradeMode TSoftwareUpgradeForm::mode() const {
                                                                           : UpgradeMode::Config;
 }
 
-void TSoftwareUpgradeForm::setDevices(std::vector<UpgradeTarget> devices) {
+void TSoftwareUpgradeForm::setDevices(std::vector<UpgradeDevice> devices) {
     m_devices = std::move(devices);
     m_ui->Label8->setText(
         QStringLiteral("%1 %2").arg(m_devices.size()).arg(Item(ItemStringEntry::CamerasSelected)));
@@ -105,29 +127,29 @@ void TSoftwareUpgradeForm::setDevices(std::vector<UpgradeTarget> devices) {
     QTableWidget& list = *m_ui->ValueListEditor1;
     list.setRowCount(static_cast<int>(m_devices.size()));
     for (std::size_t i = 0; i < m_devices.size(); ++i) {
-        list.setItem(static_cast<int>(i), 0, new QTableWidgetItem(DeviceText(m_devices[i].ip)));
+        list.setItem(static_cast<int>(i), 0, new QTableWidgetItem(DeviceText(m_devices[i].target.ip)));
         list.setItem(static_cast<int>(i), 1, new QTableWidgetItem(Item(ItemStringEntry::Available)));
     }
 }
 
-void TSoftwareUpgradeForm::setSkippedDevices(
-    const std::vector<std::pair<std::string, std::string>>& devices) {
+void TSoftwareUpgradeForm::setSkippedDevices(std::vector<SkippedUpgradeDevice> devices) {
+    m_skipped = std::move(devices);
     QTableWidget& list = *m_ui->ValueListEditor1;
     // Below the devices of the run, whose rows are numbered as the run numbers them.
-    for (const auto& [ip, model] : devices) {
+    for (const SkippedUpgradeDevice& device : m_skipped) {
         const int row = list.rowCount();
         list.setRowCount(row + 1);
-        list.setItem(row, 0, new QTableWidgetItem(DeviceText(ip)));
+        list.setItem(row, 0, new QTableWidgetItem(DeviceText(device.ip)));
         list.setItem(row, 1,
                      new QTableWidgetItem(QStringLiteral("%1 (%2)").arg(
-                         Item(ItemStringEntry::SkippedNotForDevice), DeviceText(model))));
+                         Item(ItemStringEntry::SkippedNotForDevice), DeviceText(device.model))));
     }
 }
 
-void TSoftwareUpgradeForm::setSingleDevice(const std::string& ip, const std::string& port) {
+void TSoftwareUpgradeForm::setSingleDevice(const UpgradeDevice& device) {
     m_devices.clear();
-    m_ui->IpLabel->setText(DeviceText(ip));
-    m_singlePort = port;
+    m_single = device;
+    m_ui->IpLabel->setText(DeviceText(device.target.ip));
     resize(kSingleWidth, height());
 }
 
@@ -150,9 +172,12 @@ void TSoftwareUpgradeForm::Button1Click() {
     }
 }
 
-void TSoftwareUpgradeForm::setStatus(std::size_t device, const std::string& text) {
-    if (QTableWidgetItem* item = m_ui->ValueListEditor1->item(static_cast<int>(device), 1))
-        item->setText(ToQString(text));
+void TSoftwareUpgradeForm::setStatus(std::size_t device, const QString& text) {
+    QTableWidgetItem* item = m_ui->ValueListEditor1->item(static_cast<int>(device), 1);
+    if (!item)
+        return;
+    item->setText(text);
+    item->setToolTip(text); // the narrow list cuts a long verify result short
 }
 
 void TSoftwareUpgradeForm::UpgradeBtnClick() {
@@ -178,23 +203,98 @@ void TSoftwareUpgradeForm::UpgradeBtnClick() {
         m_owner.clearSelectionList();
 }
 
+void TSoftwareUpgradeForm::SaveReportBtnClick() {
+    SaveReport(this, m_report);
+}
+
+void TSoftwareUpgradeForm::startReport(const std::vector<UpgradeDevice>& devices, bool verify) {
+    const char* operation = mode() == UpgradeMode::Firmware ? "upgrade" : "upload-config";
+    m_report.clear();
+    m_statusTexts.assign(devices.size(), std::string());
+    m_verdicts.assign(devices.size(), std::nullopt);
+    for (const UpgradeDevice& device : devices)
+        m_report.push_back({Now(), operation, device.target.ip, device.mac, {}, std::nullopt});
+    for (const SkippedUpgradeDevice& device : m_skipped) {
+        m_report.push_back({Now(), operation, device.ip, device.mac,
+                            Text(ItemStringEntry::SkippedNotForDevice), std::nullopt});
+        if (verify)
+            m_report.back().verify =
+                ReportVerify{VersionShown(std::nullopt), {}, std::string(VerifyKey(VerifyOutcome::Skipped))};
+    }
+}
+
+void TSoftwareUpgradeForm::deviceEnded(std::size_t device, const UpgradeResult& result, bool verify) {
+    const std::string text = UpgradeStatusText(result, multi());
+    m_statusTexts[device] = text;
+    ReportRecord& record = m_report[device];
+    record.time = Now();
+    record.status = UpgradeStatusText(result, true);
+    if (verify && result.outcome != UpgradeOutcome::Finished) {
+        const VersionVerdict skipped{VerifyOutcome::Skipped, result.before, {}, 0};
+        record.verify =
+            ReportVerify{VersionShown(skipped.before), {}, std::string(VerifyKey(skipped.outcome))};
+    }
+    if (multi())
+        setStatus(device, ToQString(text));
+}
+
+void TSoftwareUpgradeForm::versionCameBack(std::size_t device, const VersionVerdict& verdict) {
+    m_verdicts[device] = verdict;
+    ReportRecord& record = m_report[device];
+    record.time = Now();
+    record.verify =
+        ReportVerify{VersionShown(verdict.before), verdict.after, std::string(VerifyKey(verdict.outcome))};
+    // The versions are the devices' own text.
+    const QString shown =
+        QStringLiteral("%1 - %2").arg(ToQString(m_statusTexts[device]), DeviceText(VerifyText(verdict)));
+    if (multi())
+        setStatus(device, shown);
+    if (!verdict.after.empty() && m_owner.versionRead)
+        m_owner.versionRead(record.ip, record.mac, verdict.after);
+}
+
 void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string& password) {
     m_anySuccess = false;
+    const std::vector<UpgradeDevice> devices = multi() ? m_devices : std::vector<UpgradeDevice>{m_single};
+    // A configuration leaves the firmware as it was: there is no version to check.
+    const bool verify = mode() == UpgradeMode::Firmware && m_ui->VerifyBox->isChecked();
+    startReport(devices, verify);
+    m_ui->SaveReportBtn->setEnabled(true);
+
     // The file is read once, now: nothing is sent when it cannot be had.
     const UploadImageRead read = ReadUploadImage(ToBytes(m_ui->File->text()));
     if (!read.image) {
-        for (std::size_t i = 0; i < m_devices.size(); ++i)
-            setStatus(i, Text(ItemStringEntry::UploadFailed));
+        for (std::size_t i = 0; i < devices.size(); ++i)
+            deviceEnded(i, UpgradeResult(UpgradeOutcome::UploadFailed), verify);
         const DeviceMessage box = ImageRefusedMessage(read.error);
         Warn(this, ToQString(box.text));
         return;
     }
 
     TProgressBarForm progress(this);
+    if (multi())
+        progress.setDeviceStateHandler(
+            [this](std::size_t device, const std::string& text) { setStatus(device, ToQString(text)); });
+    // Destroyed before the progress dialog: its last verdicts still find the dialog.
+    std::optional<VersionWatch> watch;
+    if (verify) {
+        VersionWatchPlan watchPlan;
+        watchPlan.user = user;
+        watchPlan.password = password;
+        watchPlan.limit = VerifyLimit();
+        watch.emplace(std::move(watchPlan),
+                      [this, &progress](std::size_t device, const VersionVerdict& verdict) {
+                          m_dispatcher.post([this, device, verdict] { versionCameBack(device, verdict); });
+                          progress.afterRunProgressed();
+                      });
+        progress.setAfterRunWait({[&watch] { return watch->waitAll(std::chrono::milliseconds(0)); },
+                                  [&watch] { watch->cancel(); }});
+    }
+
     WorkerMessageBoxes boxes(m_dispatcher, this);
     UpgradeRunPlan plan;
-    plan.devices =
-        multi() ? m_devices : std::vector<UpgradeTarget>{{ToBytes(m_ui->IpLabel->text()), m_singlePort}};
+    for (const UpgradeDevice& device : devices)
+        plan.devices.push_back(device.target);
     plan.image = read.image;
     plan.mode = mode();
     plan.user = user;
@@ -202,28 +302,33 @@ void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string
     plan.multi = multi();
     plan.progress = &progress;
     plan.options.messages = boxes.sink();
-    std::optional<UpgradeResult> singleOutcome;
-    UpgradeRun run(std::move(plan), [this, &singleOutcome](std::size_t device, const UpgradeResult& outcome) {
-        if (multi())
-            m_dispatcher.post(
-                [this, device, outcome] { setStatus(device, UpgradeStatusText(outcome, true)); });
-        else
-            singleOutcome = outcome; // read once the run has ended
-    });
+    plan.readVersionBefore = verify;
+    UpgradeRun run(
+        std::move(plan), [this, &watch, &devices, verify](std::size_t device, const UpgradeResult& result) {
+            // The result is queued before the watch can give its verdict. The device's time runs from
+            // now: it reboots as soon as it has the image.
+            m_dispatcher.post([this, device, result, verify] { deviceEnded(device, result, verify); });
+            if (watch && result.outcome == UpgradeOutcome::Finished)
+                watch->watch(device, devices[device].target, result.before);
+        });
     if (multi())
         progress.setMultiRun(run.threads());
     else
         progress.setSingleRun(*run.threads().front());
     progress.exec();
 
-    // Every driver has ended; the last statuses may still wait in the queue behind the dialog's closing.
+    // Every driver has ended and every version is in; the last of them may still wait in the queue
+    // behind the dialog's closing.
     QCoreApplication::sendPostedEvents(&m_dispatcher, QEvent::MetaCall);
     for (const DeviceMessage& box : run.gatheredMessages())
         ShowMessageBox({this, MessageWithDeviceText(box.text), ToQString(box.caption), BoxIcon(box.icon),
                         QMessageBox::Ok});
-    if (singleOutcome)
-        ShowMessageBox({this, ToQString(UpgradeStatusText(*singleOutcome, false)), QString(),
-                        QMessageBox::NoIcon, QMessageBox::Ok});
+    if (!multi()) {
+        QString text = ToQString(m_statusTexts.front());
+        if (const std::optional<VersionVerdict>& verdict = m_verdicts.front())
+            text += QLatin1Char('\n') + DeviceText(VerifyText(*verdict));
+        ShowMessageBox({this, text, QString(), QMessageBox::NoIcon, QMessageBox::Ok});
+    }
     m_anySuccess = run.anySuccess();
     if (m_anySuccess)
         ShowMessageBox({this, ToQString(Text(MessageEntry::UpgradeRebootWarning)),

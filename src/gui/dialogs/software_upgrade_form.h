@@ -3,18 +3,24 @@
 // TSoftwareUpgradeForm: uploads a firmware image (firmware mode) or a configuration file (configuration
 // mode) to one device or to every selected device. The mode is the caption's: firmware while it contains
 // the "Software Upgrade" text. A run reads the file once, signs in once, and lets the progress dialog
-// release the device drivers (UpgradeRun) at most 7 at a time; the drivers' statuses come back to the
-// window thread through the dispatcher and fill ValueListEditor1.
+// release the device drivers (UpgradeRun) at most 7 at a time; each device's state and result come back
+// to the window thread through the dispatcher and fill ValueListEditor1. With "Check the version after
+// the reboot" ticked (firmware mode), every device that took the image is asked its version again until
+// it is back (VersionWatch), and its status and the grid's Firmware column say what it came back with.
+// "Save report..." writes what the last run did to each device.
 
 #include "common/window_dispatcher.h"
+#include "report/run_report.h"
 #include "upgrade/upgrade_driver.h"
+#include "upgrade/version_verdict.h"
 
 #include <QDialog>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -23,12 +29,29 @@ class TSoftwareUpgradeForm;
 
 namespace zeltra::gui {
 
-// What the dialog uses of the main window: the remembered credentials and SelectionList.
+// What the dialog uses of the main window: the remembered credentials, SelectionList, the grid.
 struct UpgradeFormOwner {
     std::string& rememberedId;
     std::string& rememberedPw;
     bool& rememberMe;
+    bool& verifyUpgrade; // "Check the version after the reboot", kept in the settings file
     std::function<void()> clearSelectionList;
+    // A device is back after the upgrade with this version (window thread).
+    std::function<void(const std::string& ip, const std::string& mac, const std::string& version)>
+        versionRead;
+};
+
+// A device of the run, with its MAC for the report (empty when unknown).
+struct UpgradeDevice {
+    UpgradeTarget target;
+    std::string mac;
+};
+
+// A device of the selection the upload is not for.
+struct SkippedUpgradeDevice {
+    std::string ip;
+    std::string mac;
+    std::string model;
 };
 
 class TSoftwareUpgradeForm final : public QDialog {
@@ -38,6 +61,8 @@ public:
     // The open-file dialog: the chosen path, or an empty text when the user cancelled. Tests answer it.
     using FileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
     static void SetFileChooser(FileChooser chooser);
+    // How long a device is waited for after its upload (VersionWatch's limit); tests shorten it.
+    static void SetVerifyLimit(std::chrono::milliseconds limit);
 
     // Shows the current language (section "SoftwareUpgradeForm"), titles the list's columns.
     TSoftwareUpgradeForm(QWidget* owner, UpgradeFormOwner link);
@@ -48,18 +73,20 @@ public:
     void setMode(UpgradeMode mode);
     UpgradeMode mode() const;
 
-    // Several devices: the list with one "Available" row each, the wide layout. Returns the count.
-    void setDevices(std::vector<UpgradeTarget> devices);
-    // Devices of the selection the upload is not for, (ip, model) each: listed below the others as
-    // skipped, never sent anything. Call after setDevices.
-    void setSkippedDevices(const std::vector<std::pair<std::string, std::string>>& devices);
-    // One device (its ip in IpLabel; both empty when no device matched the command row).
-    void setSingleDevice(const std::string& ip, const std::string& port);
+    // Several devices: the list with one "Available" row each, the wide layout.
+    void setDevices(std::vector<UpgradeDevice> devices);
+    // Devices of the selection the upload is not for: listed below the others as skipped, never sent
+    // anything. Call after setDevices.
+    void setSkippedDevices(std::vector<SkippedUpgradeDevice> devices);
+    // One device (its ip in IpLabel; all empty when no device matched the command row).
+    void setSingleDevice(const UpgradeDevice& device);
 
     // Choose the file.
     void Button1Click();
     // Run.
     void UpgradeBtnClick();
+    // Write the last run's report.
+    void SaveReportBtnClick();
 
     // Whether the last run had a device that took the file.
     bool anySuccess() const { return m_anySuccess; }
@@ -67,14 +94,23 @@ public:
 private:
     bool multi() const { return !m_devices.empty(); }
     void resetFile();
-    void setStatus(std::size_t device, const std::string& text);
+    void setStatus(std::size_t device, const QString& text);
     void runDevices(const std::string& user, const std::string& password);
+    // The records of the run about to start: every device of it, then the skipped ones.
+    void startReport(const std::vector<UpgradeDevice>& devices, bool verify);
+    void deviceEnded(std::size_t device, const UpgradeResult& result, bool verify);
+    void versionCameBack(std::size_t device, const VersionVerdict& verdict);
 
     std::unique_ptr<Ui::TSoftwareUpgradeForm> m_ui;
     UpgradeFormOwner m_owner;
-    std::vector<UpgradeTarget> m_devices; // the device list of a several-device run
-    std::string m_singlePort;
+    std::vector<UpgradeDevice> m_devices; // the device list of a several-device run
+    std::vector<SkippedUpgradeDevice> m_skipped;
+    UpgradeDevice m_single;
     bool m_anySuccess = false;
+    // Of the last run: each device's record, and its status line as it ended.
+    std::vector<ReportRecord> m_report;
+    std::vector<std::string> m_statusTexts;
+    std::vector<std::optional<VersionVerdict>> m_verdicts; // of the devices whose version was read back
     // Last: statuses still queued when the dialog goes are dropped with it.
     WindowDispatcher m_dispatcher;
 };

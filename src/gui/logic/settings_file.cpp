@@ -69,7 +69,8 @@ std::string FormatSettings(const SettingsValues& v) {
         << "ID " << (keep ? v.rememberedId : "NULL") << '\n'
         << "PW " << (keep ? EncodeBase64(v.rememberedPw) : "NULL") << '\n'
         << "RememberMe " << (keep ? "Available" : "Disable") << '\n'
-        << "MultiLan " << v.languageIndex << '\n';
+        << "MultiLan " << v.languageIndex << '\n'
+        << "VerifyUpgrade " << (v.verifyUpgrade ? "Available" : "Disable") << '\n';
     return out.str();
 }
 
@@ -91,6 +92,8 @@ StoredSettings ParseSettings(std::string_view content) {
             const int index = ReadInt(value);
             DebugLog("MultiLan[%d]\n", index);
             s.languageIndex = index < 0 ? 0 : index;
+        } else if (key == "VerifyUpgrade") {
+            s.verifyUpgrade = value != "Disable";
         }
         // Protocol, ProjectType, UPnPSearch and CustomSort are written for reference only; other keys
         // are skipped.

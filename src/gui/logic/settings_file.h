@@ -23,6 +23,7 @@ struct SettingsValues {
     std::string rememberedId;
     std::string rememberedPw;
     int languageIndex = 0;
+    bool verifyUpgrade = true; // read the firmware version back after an upgrade
 };
 
 // What a file sets when read; a setting the file does not carry stays empty.
@@ -33,9 +34,11 @@ struct StoredSettings {
     std::optional<std::string> rememberedPw;
     std::optional<bool> rememberMe;
     std::optional<int> languageIndex; // never negative
+    // Files written before the key existed carry none: the check stays on.
+    std::optional<bool> verifyUpgrade;
 };
 
-// The eleven lines of the file, in their fixed order.
+// The twelve lines of the file, in their fixed order; the last came later, and older readers skip it.
 std::string FormatSettings(const SettingsValues& values);
 
 // Reads the file line by line: a known key, then the rest of its line as the value (empty when the line
@@ -46,7 +49,7 @@ StoredSettings ParseSettings(std::string_view content);
 // ($XDG_CONFIG_HOME, or ~/.config) + /Zeltra.
 std::string DefaultSettingsFolder();
 
-// Eleven short lines are a few hundred bytes: a larger file is not ours, and is not read whole.
+// Twelve short lines are a few hundred bytes: a larger file is not ours, and is not read whole.
 constexpr std::size_t kMaxSettingsFileSize = std::size_t{1024} * 1024;
 
 enum class SettingsIo { Ok, Missing, NotRegular, TooLarge, Failed };

@@ -6,12 +6,14 @@
 #include "devsim_process.h"
 #include "dialogs/info_form.h"
 #include "dialogs/net_form.h"
+#include "dialogs/progress_bar_form.h"
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
 #include "grid/device_grid.h"
 #include "grid_clicks.h"
 #include "main_form_fixture.h"
 #include "modal_answer.h"
+#include "saved_report.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,8 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -37,6 +41,7 @@ using zeltra::gui::DeviceGrid;
 using namespace zeltra::test;
 using zeltra::gui::TFormInfo;
 using zeltra::gui::TNetForm;
+using zeltra::gui::TProgressBarForm;
 using zeltra::gui::TSignInForm;
 using zeltra::gui::TSoftwareUpgradeForm;
 
@@ -45,10 +50,11 @@ namespace {
 constexpr int kSearchTimeoutMs = 30000;
 constexpr int kCommandTimeoutMs = 30000;
 
-// Sorted by model, the rows come in this order: Lobby, Guarded, Recorder, Server.
+// Sorted by model, the rows come in this order: Lobby, Guarded, Recorder, Server. Lobby reads what it is
+// sent at 2 MiB/s, so that an image of a few MiB takes a while.
 constexpr const char* kSite = R"({"devices": [
   {"ip": "10.77.3.1", "model": "MP-2130", "proj": "MegaPixelCamera", "name": "Lobby",
-   "mac": "02:5A:45:30:00:01", "firmware": "V2.4.1-cam"},
+   "mac": "02:5A:45:30:00:01", "firmware": "V2.4.1-cam", "link_kib_per_s": 2048},
   {"ip": "10.77.3.2", "model": "NVR-1608", "proj": "NVR", "name": "Recorder",
    "mac": "02:5A:45:30:00:02", "firmware": "V3.0.7-nvr"},
   {"ip": "10.77.3.3", "model": "VS-1040", "proj": "VDS", "name": "Server",
@@ -118,14 +124,22 @@ private slots:
     void cancelledUpgradeConfirmationClearsTheSelectionAndOpensNothing();
     void factoryDefaultSkipsTheRecorderAndTheVideoServerOfTheSelection();
     void upgradeSkipsTheRecorderOfTheSelection();
+    void upgradeShowsEachDevicesStateAndTheBytesSentAsItGoes();
+    void saveReportWritesTheLastRunOfEachDevice();
+    void theVersionReadBackAfterTheUpgradeShowsInTheDevicesRow();
     void networkSetupMovesTheDevicesRowInsteadOfAddingOne();
 
 private:
     // Selects the devices (the last one the command row) and runs Software Upgrade from the menu with the
-    // file the file dialog is answered with; returns each listed device's status, by IP.
-    QMap<QString, QString> upgradeSelected(const std::vector<const char*>& ips, const QString& password);
+    // file the file dialog is answered with (11 bytes, or imageMiB of them), the version check as asked;
+    // returns each listed device's status, by IP.
+    QMap<QString, QString> upgradeSelected(const std::vector<const char*>& ips, const QString& password,
+                                           bool verify = false, int imageMiB = 0);
     QMap<QString, QString> upgradeBothCameras(const QString& password) {
         return upgradeSelected({kLobby, kGuarded}, password);
+    }
+    QStringList savedReport(const QString& name) {
+        return SavedReportLines(child<QPushButton>("SaveReportBtn"), m_data.filePath(name));
     }
     // The devices' lines in the log since the given size of it.
     QByteArray devsimLogSince(qsizetype size) { return m_devsim->log().mid(size); }
@@ -143,8 +157,8 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("Button2").isEnabled(), kCommandTimeoutMs);
     }
     bool devsimAnswered(const char* ip, const char* path);
-    // A fresh simulator: every device back at its address.
-    void startDevsim();
+    // A fresh simulator of the site (the suite's own unless given): every device back at its address.
+    void startDevsim(const QByteArray& site = kSite);
 
     QTemporaryDir m_data;
     std::unique_ptr<DevsimProcess> m_devsim;
@@ -157,10 +171,10 @@ void MainFormCommandsTest::initTestCase() {
     startDevsim();
 }
 
-void MainFormCommandsTest::startDevsim() {
+void MainFormCommandsTest::startDevsim(const QByteArray& site) {
     m_devsim.reset();
     m_devsim = std::make_unique<DevsimProcess>(
-        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", WriteSiteFile(m_data, kSite)},
+        QStringList{"--bind", "0.0.0.0", "--http", "--verbose", "--config", WriteSiteFile(m_data, site)},
         170);
 }
 
@@ -448,11 +462,14 @@ void MainFormCommandsTest::closingDuringACommandWaitsForItsWorkers() {
 }
 
 QMap<QString, QString> MainFormCommandsTest::upgradeSelected(const std::vector<const char*>& ips,
-                                                             const QString& password) {
+                                                             const QString& password, bool verify,
+                                                             int imageMiB) {
     search();
     const QString image = m_data.filePath(QStringLiteral("uImage"));
     QFile file(image);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray("firmware\0\r\n", 11)) != 11)
+    const QByteArray content =
+        imageMiB > 0 ? QByteArray(imageMiB * 1024 * 1024, 'f') : QByteArray("firmware\0\r\n", 11);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(image));
     file.close();
     QString filter;
@@ -475,6 +492,7 @@ QMap<QString, QString> MainFormCommandsTest::upgradeSelected(const std::vector<c
     ModalAnswer<TSoftwareUpgradeForm> dialog([&](TSoftwareUpgradeForm& form) {
         form.Button1Click();
         fileLabel = form.findChild<QLabel*>("FileEditLabel")->text();
+        form.findChild<QCheckBox*>("VerifyBox")->setChecked(verify);
         form.UpgradeBtnClick();
         const QTableWidget& list = *form.findChild<QTableWidget*>("ValueListEditor1");
         for (int row = 0; row < list.rowCount(); ++row)
@@ -499,6 +517,7 @@ int MainFormCommandsTest::rebootNotices() const {
 }
 
 void MainFormCommandsTest::upgradeOfSeveralDevicesFillsEveryStatusAndWarnsOnce() {
+    const qsizetype logStart = m_devsim->log().size();
     const QMap<QString, QString> statuses = upgradeBothCameras(QStringLiteral("8642"));
     // The guarded camera refuses the default account: its before-upgrade check fails.
     QCOMPARE(statuses, (QMap<QString, QString>{{kLobby, "Upload finished!"}, {kGuarded, "Login failed!"}}));
@@ -506,6 +525,8 @@ void MainFormCommandsTest::upgradeOfSeveralDevicesFillsEveryStatusAndWarnsOnce()
     QVERIFY(devsimAnswered(kLobby, "/cgi-bin/admin/firmwareupgrade.cgi?filename=uImage"));
     QVERIFY(m_devsim->log().contains("upload received: file \"uImage\", 11 bytes"));
     QVERIFY(grid().selection().selectionList().empty());
+    // The version check was not ticked: no device was asked its version.
+    QVERIFY(!devsimLogSince(logStart).contains("group=Properties.Firmware.Version"));
 }
 
 void MainFormCommandsTest::upgradeWhereEveryDeviceFailsShowsNoRebootNotice() {
@@ -575,6 +596,87 @@ void MainFormCommandsTest::upgradeSkipsTheRecorderOfTheSelection() {
                 "\n\nThis command is not for these devices; they are skipped:\nNVR-1608  10.77.3.2")),
         qPrintable(m_fixture->boxes().front().text));
     QVERIFY(!devsimLogSince(logStart).contains(" http 10.77.3.2:"));
+}
+
+void MainFormCommandsTest::upgradeShowsEachDevicesStateAndTheBytesSentAsItGoes() {
+    // Every change of the camera's row and of the bar, as the run makes it.
+    QStringList states;
+    std::vector<int> bars;
+    ModalAnswer<TProgressBarForm> progress([&](TProgressBarForm& dialog) {
+        const QTableWidget& list = *dialog.parentWidget()->findChild<QTableWidget*>("ValueListEditor1");
+        connect(&list, &QTableWidget::itemChanged, &dialog, [&states](const QTableWidgetItem* item) {
+            if (item->row() == 0 && item->column() == 1)
+                states << item->text();
+        });
+        connect(dialog.findChild<QProgressBar*>("ProgressBar1"), &QProgressBar::valueChanged, &dialog,
+                [&bars](int value) { bars.push_back(value); });
+    });
+    // 8 MiB at 2 MiB/s: what the socket buffers do not take at once goes out over seconds.
+    const QMap<QString, QString> statuses =
+        upgradeSelected({kRecorder, kLobby}, QStringLiteral("8642"), false, 8);
+    QVERIFY(progress.seen());
+    QCOMPARE(statuses.value(kLobby), QStringLiteral("Upload finished!"));
+
+    QVERIFY2(!states.isEmpty() && states.front() == QStringLiteral("Verifying...") &&
+                 states.back() == QStringLiteral("Upload finished!"),
+             qPrintable(states.join(QLatin1Char('|'))));
+    std::vector<int> percents;
+    const QRegularExpression uploading(QStringLiteral("^Uploading\\.\\.\\. (\\d+) %$"));
+    for (const QString& state : states) {
+        if (const QRegularExpressionMatch match = uploading.match(state); match.hasMatch())
+            percents.push_back(match.captured(1).toInt());
+    }
+    const auto between = [](int value) { return value > 0 && value < 100; };
+    QVERIFY2(std::ranges::is_sorted(percents) && std::ranges::count_if(percents, between) >= 3,
+             qPrintable(states.join(QLatin1Char('|'))));
+    QVERIFY(std::ranges::is_sorted(bars) && std::ranges::count_if(bars, between) >= 3);
+    QCOMPARE(bars.back(), 100);
+}
+
+void MainFormCommandsTest::saveReportWritesTheLastRunOfEachDevice() {
+    search();
+    QVERIFY(!child<QPushButton>("SaveReportBtn").isEnabled()); // no run yet
+    SignInAnswer versions(Confirm);
+    QTest::mouseClick(&child<QPushButton>("Button2"), Qt::LeftButton);
+    QVERIFY(versions.seen());
+    waitForCommandEnd();
+    QStringList report = savedReport(QStringLiteral("versions.csv"));
+    report.sort();
+    QCOMPARE(report, (QStringList{"fw-version,10.77.3.1,02:5A:45:30:00:01,V2.4.1-cam",
+                                  "fw-version,10.77.3.2,02:5A:45:30:00:02,V3.0.7-nvr",
+                                  "fw-version,10.77.3.3,02:5A:45:30:00:03,V1.2.0-vds",
+                                  "fw-version,10.77.3.4,02:5A:45:30:00:04,Unauthorized",
+                                  "time,operation,ip,mac,status"}));
+
+    // The next run's report replaces it, skipped devices and all.
+    ClickRow(grid(), rowOf(kRecorder));
+    ctrlClick(rowOf(kLobby));
+    openMenuOn(rowOf(kLobby));
+    closeMenu();
+    SignInAnswer reset(Confirm);
+    action("FactoryDefault1").trigger();
+    QVERIFY(reset.seen());
+    waitForCommandEnd();
+    QCOMPARE(savedReport(QStringLiteral("defaults.csv")),
+             (QStringList{"time,operation,ip,mac,status",
+                          "factory-default,10.77.3.2,02:5A:45:30:00:02,Skipped: not for this device",
+                          "factory-default,10.77.3.1,02:5A:45:30:00:01,Default OK"}));
+}
+
+void MainFormCommandsTest::theVersionReadBackAfterTheUpgradeShowsInTheDevicesRow() {
+    // Here the camera is away for a second after the upgrade and comes back with another version.
+    startDevsim(QByteArray(kSite).replace(R"("link_kib_per_s": 2048)",
+                                          R"("upgrade_reboot_s": 1, "upgrade_to": "V2.5.0-cam")"));
+    const auto restoreDevices = qScopeGuard([this] { startDevsim(); });
+    const QMap<QString, QString> statuses = upgradeSelected({kGuarded, kLobby}, QStringLiteral("8642"), true);
+    QCOMPARE(statuses,
+             (QMap<QString, QString>{{kLobby, "Upload finished! - upgraded V2.4.1-cam -> V2.5.0-cam"},
+                                     {kGuarded, "Login failed!"}}));
+    // The row shows it in place; the device that did not take the image keeps its row as it was.
+    QVERIFY(devsimAnswered(kLobby, "/cgi-bin/admin/param.cgi?action=list&group=Properties.Firmware.Version"));
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware), (std::vector<std::string>{"V2.5.0-cam", "", "", ""}));
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColIp),
+             (std::vector<std::string>{kLobby, kGuarded, kRecorder, kServer}));
 }
 
 void MainFormCommandsTest::networkSetupMovesTheDevicesRowInsteadOfAddingOne() {

@@ -115,10 +115,11 @@ void MainFormTest::firstStartCreatesTheSettingsAndComesUpInEnglish() {
     QCOMPARE(listed, addresses);
     QCOMPARE(local.currentIndex(), addresses.isEmpty() ? -1 : 0);
 
-    QCOMPARE(Lines(m_fixture->readSettings()),
-             QStringList({"SearchMethod Broadcast", "IpRelay 192.168.0.0", "IpRelay 192.168.0.0",
-                          "Protocol TCP", "ProjectType ALL", "UPnPSearch Disable", "CustomSort MODEL",
-                          "ID NULL", "PW NULL", "RememberMe Disable", "MultiLan 0"}));
+    QCOMPARE(
+        Lines(m_fixture->readSettings()),
+        QStringList({"SearchMethod Broadcast", "IpRelay 192.168.0.0", "IpRelay 192.168.0.0", "Protocol TCP",
+                     "ProjectType ALL", "UPnPSearch Disable", "CustomSort MODEL", "ID NULL", "PW NULL",
+                     "RememberMe Disable", "MultiLan 0", "VerifyUpgrade Available"}));
 
     // Start-up in its order: language, grid columns, settings, system, adapters.
     const QString log = m_fixture->log();
@@ -135,7 +136,7 @@ void MainFormTest::startsInFrenchWithTheSettingsOfTheFile() {
     m_fixture->writeSettings(
         "SearchMethod IpRelay\nIpRelay <Customized>\nIpRelay 10.1.2.3\nProtocol UDP\n"
         "ProjectType DVR\nUPnPSearch Available\nCustomSort IP\nID installer\nPW cGFzcw==\n"
-        "RememberMe Available\nMultiLan 1\n");
+        "RememberMe Available\nMultiLan 1\nVerifyUpgrade Disable\n");
     m_fixture->open();
 
     QCOMPARE(child<QComboBox>("ComboBox4").currentIndex(), 1);
@@ -163,7 +164,7 @@ void MainFormTest::startsInFrenchWithTheSettingsOfTheFile() {
     QCOMPARE(Lines(m_fixture->readSettings()),
              QStringList({"SearchMethod IpRelay", "IpRelay 10.1.2.3", "IpRelay 10.1.2.3", "Protocol TCP",
                           "ProjectType ALL", "UPnPSearch Disable", "CustomSort MODEL", "ID installer",
-                          "PW cGFzcw==", "RememberMe Available", "MultiLan 1"}));
+                          "PW cGFzcw==", "RememberMe Available", "MultiLan 1", "VerifyUpgrade Disable"}));
 }
 
 void MainFormTest::everyCloseWritesTheSettings() {
@@ -178,7 +179,7 @@ void MainFormTest::everyCloseWritesTheSettings() {
 
     m_fixture->form().close();
     const QStringList lines = Lines(m_fixture->readSettings());
-    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines.size(), 12);
     QCOMPARE(lines[0], QStringLiteral("SearchMethod IpRelay"));
     QCOMPARE(lines[1], QStringLiteral("IpRelay 10.9.8.7"));
     QCOMPARE(lines[2], QStringLiteral("IpRelay 10.9.8.7"));

@@ -11,6 +11,7 @@
 #include "modal_answer.h"
 #include "netsetup/batch_grid.h"
 #include "sample_device.h"
+#include "saved_report.h"
 #include "util/fixed_text.h"
 
 #include <QApplication>
@@ -300,11 +301,19 @@ void GroupIpSetupFormTest::staticRunFillsEveryStatusWhileTheWindowRuns() {
     SignInAnswer signIn([](TSignInForm& dialog) { dialog.LoginBtnClick(); });
     form.OKBtnClick();
     QVERIFY(form.running());
-    for (const char* button : {"OKBtn", "Button1", "Button2", "CancelBtn"})
+    for (const char* button : {"OKBtn", "Button1", "Button2", "CancelBtn", "SaveReportBtn"})
         QVERIFY2(!child<QPushButton>(button).isEnabled(), button);
     QTRY_VERIFY_WITH_TIMEOUT(!form.running(), kRunTimeoutMs);
     QCOMPARE(column(kBatchAllocation), (QStringList{"Successfully allocated.", "Successfully allocated.",
                                                     "Username or password Error."}));
+    // The report names each device by the address it was sent to.
+    QStringList report = zeltra::test::SavedReportLines(child<QPushButton>("SaveReportBtn"),
+                                                        m_data.filePath(QStringLiteral("static.csv")));
+    report.sort();
+    QCOMPARE(report, (QStringList{"batch-network,10.77.3.5,02:5A:45:30:00:05,Successfully allocated.",
+                                  "batch-network,10.77.3.7,02:5A:45:30:00:07,Username or password Error.",
+                                  "batch-network,10.77.3.8,02:5A:45:30:00:08,Successfully allocated.",
+                                  "time,operation,ip,mac,status"}));
     // Which device has which address now: the moved ones their new one, the other its old one and, on its
     // status, the one it did not take.
     QCOMPARE(column(kBatchIp), (QStringList{"10.78.0.10", "10.78.0.11", "10.77.3.7"}));
@@ -428,6 +437,13 @@ void GroupIpSetupFormTest::apiCommandNumbersCountUp() {
     const QByteArray log = m_devsim->log();
     for (const char* request : {"GET /cgi-bin/set?id=5", "GET /cgi-bin/set?id=6", "GET /cgi-bin/set?id=7"})
         QVERIFY2(log.contains(request), request);
+    QStringList report = zeltra::test::SavedReportLines(child<QPushButton>("SaveReportBtn"),
+                                                        m_data.filePath(QStringLiteral("api.csv")));
+    report.sort();
+    QCOMPARE(report, (QStringList{"api,10.77.3.1,02:5A:45:30:00:01,Send API Cmd OK - [5]",
+                                  "api,10.77.3.2,02:5A:45:30:00:02,Send API Cmd OK - [6]",
+                                  "api,10.77.3.3,02:5A:45:30:00:03,Send API Cmd OK - [7]",
+                                  "time,operation,ip,mac,status"}));
 
     child<QLineEdit>("Edit5").setText("a%db%d");
     form.Button2Click();

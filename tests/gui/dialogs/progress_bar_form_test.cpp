@@ -1,5 +1,6 @@
 // The progress dialog: it lets the upload drivers go through its timer, closes with the bar full when
-// the last has ended, cannot be closed before, and takes the drivers' progress from their threads.
+// the last has ended (and the wait after the run, if any, is over), cannot be closed before, and takes
+// the drivers' progress from their threads: the bar by bytes, each device's state.
 
 #include "dialogs/progress_bar_form.h"
 #include "gated_drivers.h"
@@ -7,9 +8,13 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace zeltra;
 using zeltra::gui::TProgressBarForm;
@@ -40,6 +45,7 @@ private slots:
     void aSingleRunClosesAtTheFirstTickAfterItsThreadEnded();
     void itCannotBeClosedWhileTheRunIsOn();
     void driverProgressIsQueuedOntoTheWindowThreadInOrder();
+    void theWaitAfterTheRunKeepsItOpenUntilItIsOverAndOnlyItCanBeCancelled();
     void itsTimerRunsAHundredDriversToTheEnd();
 };
 
@@ -114,23 +120,83 @@ void ProgressBarFormTest::itCannotBeClosedWhileTheRunIsOn() {
 
 void ProgressBarFormTest::driverProgressIsQueuedOntoTheWindowThreadInOrder() {
     TProgressBarForm form;
+    std::vector<std::pair<std::size_t, std::string>> states;
+    form.setDeviceStateHandler(
+        [&states](std::size_t device, const std::string& text) { states.emplace_back(device, text); });
     THttpConnect job;
     job.progress = &form;
-    std::thread driver([&job] {
-        for (int step = 1; step <= 30; ++step)
-            AdvanceProgress(job, 2, "step " + std::to_string(step));
+    std::thread driver([&job, &form] {
+        for (int step = 1; step <= 30; ++step) {
+            AdvanceProgress(job, 1, "step " + std::to_string(step));
+            form.deviceState(step % 2, "state " + std::to_string(step));
+            form.runBytes(static_cast<std::uint64_t>(step), 50);
+        }
     });
     driver.join();
     // Nothing has touched the widgets yet: the changes wait for the window thread.
     QCOMPARE(Bar(form), 0);
     QCOMPARE(Label(form), QString());
+    QVERIFY(states.empty());
 
+    // The bar follows the bytes (30 of 50), not the steps (30).
     QTRY_COMPARE(Bar(form), 60);
     QCOMPARE(Label(form), QStringLiteral("step 30"));
+    QCOMPARE(states.size(), std::size_t{30});
+    QCOMPARE(states.back(), (std::pair<std::size_t, std::string>{0, "state 30"}));
 
-    std::thread overshoot([&form] { form.advance(1000); });
-    overshoot.join();
-    QTRY_COMPARE(Bar(form), 100); // the bar stops at its end
+    // Bytes told late never move the bar back; a total of nothing fills it.
+    std::thread late([&form] {
+        form.runBytes(10, 50);
+        form.runBytes(0, 0);
+    });
+    late.join();
+    QTRY_COMPARE(Bar(form), 100);
+
+    // A run of one device has no list: its state is the label.
+    TProgressBarForm single;
+    std::thread state([&single] { single.deviceState(0, "Uploading... 45 %"); });
+    state.join();
+    QTRY_COMPARE(Label(single), QStringLiteral("Uploading... 45 %"));
+}
+
+void ProgressBarFormTest::theWaitAfterTheRunKeepsItOpenUntilItIsOverAndOnlyItCanBeCancelled() {
+    GatedDrivers drivers(1);
+    TProgressBarForm form;
+    bool finished = false;
+    int cancels = 0;
+    form.setAfterRunWait({[&finished] { return finished; }, [&cancels] { ++cancels; }});
+    form.setSingleRun(drivers[0]);
+    form.show();
+    QPushButton& cancel = *form.findChild<QPushButton*>(QStringLiteral("CancelBtn"));
+    form.Timer1Timer();
+    QVERIFY(drivers.waitStarted(1));
+    QVERIFY(!cancel.isVisible()); // the drivers cannot be cancelled
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QCOMPARE(cancels, 0);
+
+    drivers.finish(0);
+    WaitEnded(drivers[0]);
+    form.Timer1Timer();
+    QVERIFY(form.isVisible());
+    QCOMPARE(Bar(form), 100);
+    QVERIFY(cancel.isVisible());
+    QVERIFY(form.findChild<QLabel*>(QStringLiteral("WaitLabel"))->isVisible());
+    form.Timer1Timer();
+    QVERIFY(form.isVisible());
+
+    // Escape is the Cancel button then, once: the wait ends soon after, not the dialog at once.
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::mouseClick(&cancel, Qt::LeftButton);
+    QCOMPARE(cancels, 1);
+    QVERIFY(!cancel.isEnabled());
+    QVERIFY(form.isVisible());
+
+    // What it waited for has come: it looks at once, without waiting for the next tick.
+    finished = true;
+    std::thread poller([&form] { form.afterRunProgressed(); });
+    poller.join();
+    QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Accepted));
 }
 
 void ProgressBarFormTest::itsTimerRunsAHundredDriversToTheEnd() {

@@ -38,7 +38,8 @@ TEST(SettingsFormat, DefaultsOfAFirstRun) {
                                       "ID NULL\n"
                                       "PW NULL\n"
                                       "RememberMe Disable\n"
-                                      "MultiLan 0\n");
+                                      "MultiLan 0\n"
+                                      "VerifyUpgrade Available\n");
 }
 
 TEST(SettingsFormat, RememberedCredentialsRoundTrip) {
@@ -51,6 +52,7 @@ TEST(SettingsFormat, RememberedCredentialsRoundTrip) {
     values.rememberedId = "installer";
     values.rememberedPw = "p\xe9ss:w0rd";
     values.languageIndex = 1;
+    values.verifyUpgrade = false;
     const std::string text = FormatSettings(values);
     EXPECT_NE(text.find("IpRelay 10.1.2.3\nIpRelay 10.1.2.3\n"), std::string::npos);
     EXPECT_NE(text.find("CustomSort IP\n"), std::string::npos);
@@ -64,6 +66,7 @@ TEST(SettingsFormat, RememberedCredentialsRoundTrip) {
     EXPECT_EQ(read.rememberedPw, "p\xe9ss:w0rd");
     EXPECT_EQ(read.rememberMe, true);
     EXPECT_EQ(read.languageIndex, 1);
+    EXPECT_EQ(read.verifyUpgrade, false);
 }
 
 TEST(SettingsFormat, EmptyValuesReadBackEmptyAndShiftNothing) {
@@ -107,6 +110,10 @@ TEST(SettingsParse, OddFiles) {
         ParseSettings("\n  \njunk Broadcast\nsearchmethod Broadcast\nSearchMethod IpRelay\n");
     EXPECT_EQ(odd.localBroadcast, false);
     EXPECT_FALSE(odd.languageIndex.has_value());
+    // A file from before the version check says nothing of it; only "Disable" turns the check off.
+    EXPECT_FALSE(odd.verifyUpgrade.has_value());
+    EXPECT_EQ(ParseSettings("VerifyUpgrade Disable\n").verifyUpgrade, false);
+    EXPECT_EQ(ParseSettings("VerifyUpgrade\n").verifyUpgrade, true);
     // A long value is read whole, not cut into pieces that read as stray words.
     EXPECT_EQ(ParseSettings("ID " + std::string(70, 'x')).rememberedId, std::string(70, 'x'));
 }
