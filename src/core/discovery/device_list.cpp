@@ -78,7 +78,7 @@ void DeviceList::noteDisputedMac(std::string_view mac) {
 }
 
 bool DeviceList::macDisputed(std::string_view mac) const {
-    return !m_disputedMacs.empty() && m_disputedMacs.count(UpperCase(mac)) != 0;
+    return !m_disputedMacs.empty() && m_disputedMacs.contains(UpperCase(mac));
 }
 
 void DeviceList::reindex(const std::string& k) {

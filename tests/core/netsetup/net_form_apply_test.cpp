@@ -97,7 +97,8 @@ TEST(NetFormCommand, RecordFromDeviceAndForm) {
 
 TEST(HasAddressConflict, OwnAddressIsNoConflict) {
     DeviceList devices;
-    tComUnitInfo a{}, b{};
+    tComUnitInfo a{};
+    tComUnitInfo b{};
     CopyText(a.ip, "10.0.0.5");
     CopyText(b.ip, "10.0.0.6");
     devices.append(a);
