@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -47,7 +46,7 @@ public:
         const std::string payload = *m_events.front().payload;
         m_events.pop_front();
         const std::size_t n = std::min(payload.size(), capacity);
-        std::memcpy(buffer, payload.data(), n);
+        std::copy_n(payload.data(), n, buffer);
         return static_cast<int>(n);
     }
     const std::vector<int>& waits() const { return m_waits; }
