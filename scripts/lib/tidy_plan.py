@@ -1,9 +1,10 @@
-"""Chooses the sources scripts/tidy checks, and writes the record of a clean whole pass.
+"""Chooses the sources scripts/tidy checks.
 
-  tidy_plan.py plan BUILD_DIR ROOT STAMP_DIR CONFIG_TEXT RECORD [--full] [FILE...]
-      prints "KEY<TAB>PATH" for each source to check, and on stderr which ones and why
-  tidy_plan.py record BUILD_DIR ROOT CONFIG_TEXT RECORD
-      writes RECORD after a whole pass found nothing
+  tidy_plan.py BUILD_DIR ROOT STAMP_DIR CONFIG_TEXT RECORD [--full [--record-to FILE]] [FILE...]
+
+prints "KEY<TAB>PATH" for each source to check, and on stderr how many and why. With --record-to, also
+writes FILE: the record of this whole pass as its files are now, which scripts/tidy puts in RECORD's place
+when the pass finds nothing (so a file edited during the pass is checked again next time).
 
 The sources are those of BUILD_DIR's compile_commands.json under ROOT, less the files the build writes
 itself (moc, rcc), or just the FILEs given. A source's inputs are the source and every header the last
@@ -150,7 +151,10 @@ def changed_since_record(sources_inputs, record_hashes):
 
 def plan(build_dir, root, stamp_dir, config, record_path, rest):
     full = "--full" in rest
-    wanted = [arg for arg in rest if arg != "--full"]
+    record_to = rest[rest.index("--record-to") + 1] if "--record-to" in rest else None
+    wanted = [arg for arg in rest if arg not in ("--full", "--record-to", record_to)]
+    if record_to and (wanted or not full):
+        sys.exit("tidy_plan.py: only a whole pass (--full, no FILE) is recorded")
     tree = Tree(build_dir, root, wanted)
     sources = sorted(tree.commands)
     if full or wanted:
@@ -165,6 +169,8 @@ def plan(build_dir, root, stamp_dir, config, record_path, rest):
             inputs = {source: tree.input_hashes(source) for source in sources}
             sources = sorted(set(changed_since_record(inputs, record[1])) | tree.unknown)
             why = "those that read a file changed since the recorded clean pass"
+    if record_to:
+        write_record(tree, config, record_to)
 
     keys = {source: tree.key(config, source) for source in tree.commands}
     stamped = set() if full else {s for s in sources if os.path.exists(os.path.join(stamp_dir, keys[s]))}
@@ -181,30 +187,18 @@ def plan(build_dir, root, stamp_dir, config, record_path, rest):
             os.remove(os.path.join(stamp_dir, stale))
 
 
-def record(build_dir, root, config, record_path):
-    tree = Tree(build_dir, root)
+def write_record(tree, config, path):
     if tree.unknown:
-        sys.exit(f"not recorded: {len(tree.unknown)} sources are not built, so what they read is unknown")
+        sys.exit(f"cannot record: {len(tree.unknown)} sources are not built, so what they read is unknown")
     hashes = {}
     for source in tree.commands:
         hashes.update(tree.input_hashes(source))
-    with open(record_path, "w", encoding="utf-8") as file:
+    with open(path, "w", encoding="utf-8") as file:
         file.write(RECORD_HEAD)
         file.write(f"{CONFIG_TAG} {short_hash(config.encode())}\n")
         for label in sorted(hashes):
             file.write(f"{hashes[label]} {label}\n")
-    print(f"recorded {len(hashes)} files read by {len(tree.commands)} sources in {record_path}", file=sys.stderr)
-
-
-def main():
-    command, arguments = sys.argv[1], sys.argv[2:]
-    if command == "plan":
-        plan(*arguments[:5], arguments[5:])
-    elif command == "record":
-        record(*arguments)
-    else:
-        sys.exit(f"tidy_plan.py: unknown command {command}")
 
 
 if __name__ == "__main__":
-    main()
+    plan(*sys.argv[1:6], sys.argv[6:])

@@ -54,7 +54,7 @@ class TidyPlan(unittest.TestCase):
             stamp.unlink()
 
     def run_plan(self, *extra, config=CONFIG):
-        args = [sys.executable, PLAN, "plan", self.build, self.root, self.stamps, config, self.record, *extra]
+        args = [sys.executable, PLAN, self.build, self.root, self.stamps, config, self.record, *extra]
         lines = subprocess.run(args, check=True, capture_output=True, text=True).stdout.splitlines()
         return {line.split("\t")[1]: line.split("\t")[0] for line in lines}
 
@@ -62,8 +62,7 @@ class TidyPlan(unittest.TestCase):
         return {os.path.basename(path) for path in self.run_plan(*extra, config=config)}
 
     def record_clean_pass(self):
-        subprocess.run([sys.executable, PLAN, "record", self.build, self.root, CONFIG, self.record], check=True,
-                       capture_output=True)
+        self.run_plan("--full", "--record-to", self.record)
 
     @staticmethod
     @contextlib.contextmanager
