@@ -79,6 +79,9 @@ class Tree:
             if wanted and source not in wanted:
                 continue
             self.commands.setdefault(source, []).append(entry["command"])
+        strangers = sorted(wanted - self.commands.keys())
+        if strangers:
+            sys.exit(f"no source the build compiles (a header is checked through its sources): {' '.join(strangers)}")
         dependencies = ninja_dependencies(self.build_dir)
         self.inputs, self.unknown = {}, set()  # unknown: never built, so what it reads is not known
         for source, commands in self.commands.items():
