@@ -81,7 +81,7 @@ class Tree:
             self.commands.setdefault(source, []).append(entry["command"])
         strangers = sorted(wanted - self.commands.keys())
         if strangers:
-            sys.exit(f"no source the build compiles (a header is checked through its sources): {' '.join(strangers)}")
+            sys.exit(f"not a source the build compiles: {' '.join(strangers)} (a header is checked through one)")
         dependencies = ninja_dependencies(self.build_dir)
         self.inputs, self.unknown = {}, set()  # unknown: never built, so what it reads is not known
         for source, commands in self.commands.items():

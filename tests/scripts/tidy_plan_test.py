@@ -38,8 +38,8 @@ class TidyPlan(unittest.TestCase):
             (cls.root / name).parent.mkdir(parents=True, exist_ok=True)
             (cls.root / name).write_text(text)
         cls.build = cls.root / "build"
-        for command in (["cmake", "-S", cls.root, "-B", cls.build, "-G", "Ninja"], ["ninja", "-C", cls.build]):
-            subprocess.run(command, check=True, capture_output=True)
+        subprocess.run(["cmake", "-S", cls.root, "-B", cls.build, "-G", "Ninja"], check=True, capture_output=True)
+        subprocess.run(["ninja", "-C", cls.build], check=True, capture_output=True)
         cls.record = cls.root / ".tidy-clean"
         cls.stamps = cls.build / "stamps"
         cls.stamps.mkdir()
