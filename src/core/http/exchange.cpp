@@ -26,7 +26,7 @@ namespace {
 constexpr std::size_t kSendPieceBytes = 1024;
 // An upload body goes out in larger pieces: at 1,024 bytes a send, the system calls and their waits cost
 // a 64 MiB image a large share of the link's speed. The device sees the same byte stream.
-constexpr std::size_t kUploadSendPieceBytes = 64 * 1024;
+constexpr std::size_t kUploadSendPieceBytes = std::size_t{64} * 1024;
 constexpr std::size_t kReceiveChunkBytes = 4096;
 constexpr int kCommandConnectAttempts = 6;
 constexpr int kJobEmptyWaitLimit = 300;

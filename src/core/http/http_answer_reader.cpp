@@ -9,7 +9,7 @@ namespace zeltra {
 namespace {
 
 // Status line and fields of an honest answer fit easily; a device sending more is not answering.
-constexpr std::size_t kMaxHeadBytes = 16 * 1024;
+constexpr std::size_t kMaxHeadBytes = std::size_t{16} * 1024;
 constexpr int kMaxLengthDigits = 18;
 
 // "HTTP/1.x NNN ..." gives NNN.

@@ -177,6 +177,7 @@ TEST(CLocker, KeepsOutEveryOtherHolder) {
     CLocker locker;
     long counter = 0; // plain: only the lock guards it
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
             for (int i = 0; i < 10000; ++i) {
@@ -266,6 +267,7 @@ TEST(DeviceCommandRun, NoMoreThanTheCapInFlightAndEveryDeviceReportedOnce) {
         return ServerReply{"HTTP/1.1 200 OK\r\n\r\nroot.Properties.Firmware.Version=1.0\r\n"};
     });
     std::vector<CommandTarget> targets;
+    targets.reserve(kDevices);
     for (int row = 0; row < kDevices; ++row)
         targets.push_back(
             {row, "127.0.0.1", server.port(), "mac" + std::to_string(row), CommandKind::FirmwareVersion});
@@ -287,6 +289,7 @@ TEST(DeviceCommandRun, NoMoreThanTheCapInFlightAndEveryDeviceReportedOnce) {
 TEST(ApiCommandRun, EachDeviceGetsItsOwnCommand) {
     LoopbackHttpServer server(Answer("HTTP/1.1 200 OK\r\n\r\n"));
     std::vector<ApiTarget> targets;
+    targets.reserve(20);
     for (int row = 0; row < 20; ++row)
         targets.push_back({row, "127.0.0.1", server.port(), "cgi-bin/set.cgi?n=" + std::to_string(row)});
     ApiCommandRun run(targets, "Admin", "8642", ShortWaits());

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -52,7 +51,7 @@ public:
         m_source = m_events.front().source;
         m_events.pop_front();
         const std::size_t n = std::min(payload.size(), capacity);
-        std::memcpy(buffer, payload.data(), n);
+        std::copy_n(payload.data(), n, buffer);
         return static_cast<int>(n);
     }
     int source() const override { return m_source; }

@@ -113,7 +113,8 @@ TEST_F(ExchangeTest, SilentDeviceEndsEachExchangeAtItsWaitLimit) {
 TEST_F(ExchangeTest, DeviceThatNeverReadsEndsTheUploadAfterThreeHundredEmptySendWaits) {
     LoopbackHttpServer server(Answer(""), LoopbackHttpServer::Reading::Never);
     THttpConnect record = job(kLabelPost);
-    const std::string body(32 * 1024 * 1024, 'f'); // more than the loopback socket buffers take in
+    const std::string body(std::size_t{32} * 1024 * 1024,
+                           'f'); // more than the loopback socket buffers take in
     EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), "POST / HTTP/1.1\r\n\r\n", body), 0);
     EXPECT_EQ(m_emptyWritesInARow, 301);
     EXPECT_EQ(m_emptyReads, 0); // no reading after a failed send

@@ -137,7 +137,9 @@ TEST(ShippedPacks, KeywordsTheProgramComparesAreTheSameInEveryLanguage) {
         EXPECT_EQ(item(19), "ALL");
         EXPECT_EQ(item(18), "TCP");
         // The delay setting is told from Button3's caption by substring: no delay word may hide another.
-        const std::string shortText = item(56), middleText = item(57), longText = item(58);
+        const std::string shortText = item(56);
+        const std::string middleText = item(57);
+        const std::string longText = item(58);
         EXPECT_EQ(DelayTimeFromCaption(shortText, shortText, longText), DelayTime::Short);
         EXPECT_EQ(DelayTimeFromCaption(middleText, shortText, longText), DelayTime::Middle);
         EXPECT_EQ(DelayTimeFromCaption(longText, shortText, longText), DelayTime::Long);

@@ -36,6 +36,7 @@ std::vector<BatchRow> Rows(std::size_t count, const char* netmask = "255.255.255
 
 std::vector<std::string> Allocations(const std::vector<BatchRow>& rows) {
     std::vector<std::string> out;
+    out.reserve(rows.size());
     for (const BatchRow& row : rows)
         out.push_back(row.allocation);
     return out;

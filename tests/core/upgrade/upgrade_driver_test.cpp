@@ -76,7 +76,7 @@ TEST(UpgradeDriver, DecisionTable) {
     const std::vector<std::string> apiUpload = {"admin/beforeupgrade.cgi",
                                                 "admin/firmwareupgrade.cgi?filename=fw.bin"};
     const std::vector<std::string> webUpload = {"begintoupgrade.cgi", "upload.cgi", "doupgrade.cgi"};
-    const auto named = [](std::string name) {
+    const auto named = [](const std::string& name) {
         return std::vector<std::string>{"admin/beforeupgrade.cgi",
                                         "admin/firmwareupgrade.cgi?filename=" + name};
     };
@@ -156,7 +156,8 @@ TEST(UpgradeDriver, DecisionTable) {
 // Every step of a device's run ends within its bound, however slowly the device answers or reads; the
 // bounds are shortened here (a second for each exchange and for the body's progress).
 TEST(UpgradeDriver, EveryStepEndsWithinItsBoundAgainstATricklingOrSlowlyReadingDevice) {
-    const std::string image(8 * 1024 * 1024, 'f'); // more than the loopback socket buffers take in
+    const std::string image(std::size_t{8} * 1024 * 1024,
+                            'f'); // more than the loopback socket buffers take in
     struct Case {
         const char* what;
         std::string trickledPath;
@@ -206,7 +207,7 @@ TEST(UpgradeDriver, StatusTextsOfOneAndOfSeveralDevices) {
 // The body goes out as pieces straight from the image; the device must see the one built body.
 TEST(UpgradeDriver, StreamedBodyIsTheBuiltBodyByteForByte) {
     std::string file("\0\r\n--\0", 6);
-    for (int i = 0; file.size() < 300 * 1024; ++i)
+    for (int i = 0; file.size() < std::size_t{300} * 1024; ++i)
         file += static_cast<char>(i % 256) + std::string("\r\n", 2);
     for (const UploadForm form : {UploadForm::Api, UploadForm::Web}) {
         LoopbackHttpServer server(Answer(kOk));

@@ -261,6 +261,7 @@ TEST(UpnpListing, ARowIsDescribedOnlyByTheDescriptionsOfItsWholeAddress) {
 
 TEST(UpnpListing, KeepsTheAnswerOrderAndStopsAt128) {
     std::vector<UpnpDeviceDescription> descriptions;
+    descriptions.reserve(131); // the 130 answers and the foreign one put in below
     for (int i = 0; i < 130; ++i)
         descriptions.push_back(*ParseDeviceDescription(
             Description("AXIS", "cam", "http://10.0.0." + std::to_string(i) + "/"), ""));

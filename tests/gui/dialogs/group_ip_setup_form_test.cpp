@@ -3,8 +3,8 @@
 // new address while the window keeps running, cannot be closed or restarted meanwhile, stop when the
 // dialog is destroyed, and send numbered API commands.
 
-#include "../app/devsim_process.h"
 #include "common/message_box_service.h"
+#include "devsim_process.h"
 #include "dialogs/group_ip_setup_form.h"
 #include "dialogs/sign_in_form.h"
 #include "i18n/language_resources.h"

@@ -3,8 +3,8 @@
 // whose reports arrive while the window keeps running and cannot be closed, with the device's texts sent
 // back as they came.
 
-#include "../app/devsim_process.h"
 #include "common/message_box_service.h"
+#include "devsim_process.h"
 #include "dialogs/net_form.h"
 #include "dialogs/sign_in_form.h"
 #include "discovery/search_run.h"

@@ -1,0 +1,2 @@
+#include "common/box.h"
+#include "i18n/apply_language.h"

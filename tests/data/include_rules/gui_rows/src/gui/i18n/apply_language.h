@@ -1,0 +1,4 @@
+#pragma once
+
+#include "common/box.h"
+#include "i18n/localisation.h"
