@@ -8,18 +8,20 @@
 
 namespace zeltra {
 
-std::optional<std::string> QueryVersion(const DeviceLogin& device, const ExchangeOptions& options) {
+VersionPoll PollVersion(const DeviceLogin& device, const ExchangeOptions& options) {
     ExchangeRecord exchange;
     const std::string basic = EncodeBase64(device.user + ":" + device.password);
     CommandExchange(exchange, device.ip, device.port, FirmwareVersionRequest(device.ip, basic),
                     StartOperation(options));
     std::optional<std::string> version = VersionValue(exchange.response);
-    if (!version)
-        return std::nullopt;
-    std::string line = OneLine(std::move(*version));
+    std::string line = version ? OneLine(std::move(*version)) : std::string();
     if (line.empty())
-        return std::nullopt;
-    return line;
+        return {std::nullopt, exchange.outOfTime};
+    return {std::move(line), false};
+}
+
+std::optional<std::string> QueryVersion(const DeviceLogin& device, const ExchangeOptions& options) {
+    return PollVersion(device, options).version;
 }
 
 } // namespace zeltra

@@ -16,4 +16,12 @@ namespace zeltra {
 // query runs within the options' operation time.
 std::optional<std::string> QueryVersion(const DeviceLogin& device, const ExchangeOptions& options);
 
+// One query, and whether it got no version only because the options' operation time ran out (rather than
+// because the device refused, hung up or answered without one).
+struct VersionPoll {
+    std::optional<std::string> version;
+    bool outOfTime = false;
+};
+VersionPoll PollVersion(const DeviceLogin& device, const ExchangeOptions& options);
+
 } // namespace zeltra

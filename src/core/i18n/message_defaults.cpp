@@ -122,6 +122,9 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::NoConnection, "no connection"},
     {ItemStringEntry::ConnectionLost, "connection lost"},
     {ItemStringEntry::NoAnswer, "no answer"},
+    {ItemStringEntry::VerifyUpgraded, "upgraded"},
+    {ItemStringEntry::VerifyUnchanged, "unchanged"},
+    {ItemStringEntry::VerifyNotBack, "not back after %d s"},
 };
 
 } // namespace

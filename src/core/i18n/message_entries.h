@@ -115,6 +115,10 @@ enum class ItemStringEntry : int {
     NoConnection = 65,
     ConnectionLost = 66,
     NoAnswer = 67,
+    // The version read back after an upgrade, as the window shows it.
+    VerifyUpgraded = 69,
+    VerifyUnchanged = 70,
+    VerifyNotBack = 71, // "%d": the seconds waited
 };
 
 // The entry's number in its table, as a pack's key names it.

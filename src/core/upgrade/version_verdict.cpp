@@ -1,6 +1,7 @@
 #include "upgrade/version_verdict.h"
 
 #include "devicecmd/command_result_text.h"
+#include "i18n/message_entries.h"
 
 namespace zeltra {
 
@@ -20,6 +21,26 @@ std::string VerifyText(const VersionVerdict& verdict) {
         return "-";
     }
     return "-";
+}
+
+std::string VerifyStatusText(const VersionVerdict& verdict) {
+    switch (verdict.outcome) {
+    case VerifyOutcome::Upgraded:
+        return Text(ItemStringEntry::VerifyUpgraded) + " " + VersionShown(verdict.before) + " -> " +
+               verdict.after;
+    case VerifyOutcome::Unchanged:
+        return Text(ItemStringEntry::VerifyUnchanged) + " " + VersionShown(verdict.before);
+    case VerifyOutcome::NotBack: {
+        // A pack's text is never a format: only its "%d" is replaced.
+        std::string text = Text(ItemStringEntry::VerifyNotBack);
+        if (const std::size_t at = text.find("%d"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(verdict.waitedSeconds));
+        return text;
+    }
+    case VerifyOutcome::Skipped:
+        return {};
+    }
+    return {};
 }
 
 std::string_view VerifyKey(VerifyOutcome outcome) {

@@ -28,6 +28,10 @@ std::string VersionShown(const std::optional<std::string>& version);
 // "upgraded BEFORE -> AFTER", "unchanged BEFORE", "not back after N s" or "-" (skipped).
 std::string VerifyText(const VersionVerdict& verdict);
 
+// VerifyText's shape in the language shown now ("mis à jour BEFORE -> AFTER"), for people to read; "" when
+// skipped.
+std::string VerifyStatusText(const VersionVerdict& verdict);
+
 // The verdict's key in machine-read output: "upgraded", "unchanged", "not-back", "skipped".
 std::string_view VerifyKey(VerifyOutcome outcome);
 

@@ -109,30 +109,36 @@ void VersionWatch::poller() {
             m_changed.wait_until(lock, device->due);
             continue;
         }
+        const Clock::time_point start = Clock::now();
+        if (start >= device->deadline) {
+            decide(*device, timeUp(*device, start), lock);
+            continue;
+        }
         device->polling = true;
-        const Clock::time_point pollEnd = std::min(Clock::now() + m_plan.pollBudget, device->deadline);
+        // The last poll gets only what is left of the device's time.
+        const bool cutToDeadline = start + m_plan.pollBudget > device->deadline;
         ExchangeOptions options = WithStoppableWaits(m_plan.options, m_stop);
-        options.operationDeadline = pollEnd;
+        options.operationDeadline = cutToDeadline ? device->deadline : start + m_plan.pollBudget;
         // The poll period paces the tries; a pause after refused connects would only delay the next poll.
         options.connectRetryPauseMs = 0;
+        // Connecting may take the whole poll: the poll's own end is what stops it, and says so.
         options.connectBudgetMs = static_cast<int>(std::max<long long>(
-            1, std::chrono::duration_cast<std::chrono::milliseconds>(pollEnd - Clock::now()).count()));
+            1, std::chrono::duration_cast<std::chrono::milliseconds>(m_plan.pollBudget).count()));
         const DeviceLogin login{device->target.ip, device->target.port, m_plan.user, m_plan.password};
         lock.unlock();
-        const std::optional<std::string> version = QueryVersion(login, options);
+        const VersionPoll poll = m_plan.poll(login, options);
         lock.lock();
         device->polling = false;
         const Clock::time_point now = Clock::now();
-        // A poll cut short by the end of the device's time says nothing about the device.
-        const bool cut = !version && (m_cancelled || now >= device->deadline);
-        std::optional<VersionVerdict> verdict = cut ? std::nullopt : judge(*device, version);
+        const bool showsNothing = !poll.version && (m_cancelled || (poll.outOfTime && cutToDeadline));
+        std::optional<VersionVerdict> verdict = showsNothing ? std::nullopt : judge(*device, poll.version);
         if (!verdict && (m_cancelled || now >= device->deadline))
             verdict = timeUp(*device, now);
         if (verdict) {
             decide(*device, std::move(*verdict), lock);
             continue;
         }
-        device->due = now + m_plan.pollPeriod;
+        device->due = std::min(now + m_plan.pollPeriod, device->deadline);
     }
 }
 

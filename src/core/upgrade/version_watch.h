@@ -6,9 +6,15 @@
 // still answers with its old version before it has gone away has not rebooted yet either: the same
 // version counts as "unchanged" only once the device was seen away, or when the time is up.
 //
+// A poll that gets no version shows the device away when the device refused the connection, hung up or
+// answered without a version, or when the poll had its whole budget and got nothing. A poll whose time
+// was cut to what was left of the device's own time, or that was cancelled, shows nothing: it ended for
+// our reasons, not the device's.
+//
 // A few poller threads share all the devices, so that threads stay bounded whatever their number; every
 // poll has its deadline, and cancel() ends the wait with what is known so far.
 
+#include "devicecmd/version_query.h"
 #include "http/exchange_options.h"
 #include "upgrade/upgrade_driver.h"
 #include "upgrade/version_verdict.h"
@@ -37,6 +43,8 @@ struct VersionWatchPlan {
     std::chrono::milliseconds pollBudget{5000};            // one poll, connect and answer
     std::size_t pollers = 16;
     ExchangeOptions options; // each poll's exchange (tests shorten its waits)
+    // One poll; tests answer in the device's place.
+    std::function<VersionPoll(const DeviceLogin&, const ExchangeOptions&)> poll = PollVersion;
 };
 
 class VersionWatch final {

@@ -245,8 +245,8 @@ void TSoftwareUpgradeForm::versionCameBack(std::size_t device, const VersionVerd
     record.verify =
         ReportVerify{VersionShown(verdict.before), verdict.after, std::string(VerifyKey(verdict.outcome))};
     // The versions are the devices' own text.
-    const QString shown =
-        QStringLiteral("%1 - %2").arg(ToQString(m_statusTexts[device]), DeviceText(VerifyText(verdict)));
+    const QString shown = QStringLiteral("%1 - %2").arg(ToQString(m_statusTexts[device]),
+                                                        DeviceText(VerifyStatusText(verdict)));
     if (multi())
         setStatus(device, shown);
     if (!verdict.after.empty() && m_owner.versionRead)
@@ -326,7 +326,7 @@ void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string
     if (!multi()) {
         QString text = ToQString(m_statusTexts.front());
         if (const std::optional<VersionVerdict>& verdict = m_verdicts.front())
-            text += QLatin1Char('\n') + DeviceText(VerifyText(*verdict));
+            text += QLatin1Char('\n') + DeviceText(VerifyStatusText(*verdict));
         ShowMessageBox({this, text, QString(), QMessageBox::NoIcon, QMessageBox::Ok});
     }
     m_anySuccess = run.anySuccess();

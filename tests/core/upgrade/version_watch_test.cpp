@@ -1,5 +1,6 @@
 // Reading the version back after an upgrade from loopback devices that reboot: back upgraded, back
-// unchanged, still on the old version before going away, never back, and a wait cancelled.
+// unchanged, still on the old version before going away, never back, and a wait cancelled; and, with
+// polls answered in the device's place, which empty polls show a device away.
 
 #include "loopback_http_server.h"
 #include "loopback_listener.h"
@@ -78,6 +79,48 @@ TEST(VersionWatch, EachDeviceGetsTheVerdictItsAnswersGive) {
     EXPECT_EQ(verdicts.byDevice.at(4).outcome, VerifyOutcome::NotBack);
     EXPECT_EQ(text(5), "upgraded unknown -> 2.0");
     EXPECT_GE(oldThenAwayThenNew.connectionCount(), 4);
+}
+
+// Gives the polls in turn, the last one for ever, each at once.
+std::function<VersionPoll(const DeviceLogin&, const ExchangeOptions&)> Polls(std::vector<VersionPoll> polls) {
+    auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    return [polls, next](const DeviceLogin&, const ExchangeOptions&) {
+        return polls[std::min(next->fetch_add(1), polls.size() - 1)];
+    };
+}
+
+TEST(VersionWatch, OnlyEmptyPollsTheDeviceCausedShowItAway) {
+    const VersionPoll old{"1.0", false};
+    const VersionPoll refused{std::nullopt, false};
+    const VersionPoll ranOut{std::nullopt, true};
+    const VersionPoll upgraded{"2.0", false};
+    const struct {
+        const char* name;
+        std::chrono::milliseconds limit;
+        std::chrono::milliseconds pollBudget;
+        std::vector<VersionPoll> polls;
+        const char* verdict;
+    } cases[] = {
+        // Every poll's time is cut to the device's: running out says nothing, its last answer stands.
+        {"never away, polls cut by its time", 200ms, 5s, {old, ranOut}, "unchanged 1.0"},
+        {"refused while its time ends", 1s, 5s, {old, refused}, "not back after 1 s"},
+        // Silent for a whole poll: away, so the old version again is its answer after the reboot.
+        {"silent for a whole poll", 5s, 20ms, {old, ranOut, old, upgraded}, "unchanged 1.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VersionWatchPlan plan = ShortPlan(c.limit);
+        plan.pollPeriod = 5ms;
+        plan.pollBudget = c.pollBudget;
+        plan.poll = Polls(c.polls);
+        std::optional<VersionVerdict> verdict;
+        VersionWatch watch(plan, [&](std::size_t, const VersionVerdict& given) { verdict = given; });
+        watch.watch(0, {"127.0.0.1", "1"}, "1.0");
+        while (!watch.waitAll(100ms)) {
+        }
+        ASSERT_TRUE(verdict);
+        EXPECT_EQ(VerifyText(*verdict), c.verdict);
+    }
 }
 
 TEST(VersionWatch, CancelEndsTheWaitWithWhatIsKnown) {

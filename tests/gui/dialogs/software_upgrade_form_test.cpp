@@ -8,6 +8,8 @@
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
 #include "i18n/language_resources.h"
+#include "i18n/localisation.h"
+#include "i18n/message_entries.h"
 #include "loopback_http_server.h"
 #include "modal_answer.h"
 #include "upgrade/version_watch.h"
@@ -94,6 +96,11 @@ private:
     LoopbackHttpServer m_server; // last: stops before the state it answers from
 };
 
+void UseLanguage(const LanguageChoice& language) {
+    SetCurrentLanguage(language);
+    QVERIFY(LoadMessageTables(language.name));
+}
+
 QString Mac(std::size_t device) {
     return QStringLiteral("02:5A:45:30:00:%1").arg(device + 1, 2, 10, QLatin1Char('0'));
 }
@@ -154,6 +161,7 @@ void SoftwareUpgradeFormTest::cleanup() {
     gui::SetReportFileChooser({});
     TSoftwareUpgradeForm::SetFileChooser({});
     TSoftwareUpgradeForm::SetVerifyLimit(kDefaultVerifyLimit);
+    UseLanguage({"English", kEnglishIndex});
 }
 
 std::unique_ptr<TSoftwareUpgradeForm>
@@ -268,6 +276,7 @@ void SoftwareUpgradeFormTest::eachDeviceSaysWhatItCameBackWithAndTheReportHasIt(
 }
 
 void SoftwareUpgradeFormTest::cancellingTheWaitReportsWhatIsKnownSoFar() {
+    UseLanguage({"French", kFrenchIndex}); // what the wait found is told in the window's language
     TSoftwareUpgradeForm::SetVerifyLimit(std::chrono::minutes(10));
     std::vector<std::unique_ptr<LoopbackCamera>> cameras;
     cameras.push_back(std::make_unique<LoopbackCamera>(Comeback::NeverBack));
@@ -284,7 +293,8 @@ void SoftwareUpgradeFormTest::cancellingTheWaitReportsWhatIsKnownSoFar() {
     QVERIFY(clock.elapsed() < 30000);
     // One device: the boxes say it, the result first, then what the wait found.
     QVERIFY(!m_boxes.empty());
-    QVERIFY2(m_boxes.front().text.startsWith(QStringLiteral("Upload finished!\nnot back after ")),
+    const QString finished = QString::fromStdString(Text(ItemStringEntry::UploadFinished));
+    QVERIFY2(m_boxes.front().text.startsWith(finished + QStringLiteral("\npas revenu après ")),
              qPrintable(m_boxes.front().text));
     QVERIFY(m_versionsRead.empty());
 }
