@@ -1,10 +1,12 @@
 """Chooses the sources scripts/tidy checks.
 
-  tidy_plan.py BUILD_DIR ROOT STAMP_DIR CONFIG_TEXT RECORD [--full [--record-to FILE]] [FILE...]
+  tidy_plan.py BUILD_DIR ROOT STAMP_DIR CONFIG_TEXT RECORD [--full] [--record-to FILE] [FILE...]
 
 prints "KEY<TAB>PATH" for each source to check, and on stderr how many and why. With --record-to, also
-writes FILE: the record of this whole pass as its files are now, which scripts/tidy puts in RECORD's place
-when the pass finds nothing (so a file edited during the pass is checked again next time).
+writes FILE: the record of the whole tree as its files are now, which scripts/tidy puts in RECORD's place
+when the pass finds nothing (so a file edited during the pass is checked again next time). A pass without
+--full may be recorded too: each source it leaves out is unchanged since RECORD or has a stamp for its
+inputs as they are now, so when the rest are found clean the whole tree is.
 
 The sources are those of BUILD_DIR's compile_commands.json under ROOT, less the files the build writes
 itself (moc, rcc), or just the FILEs given. A source's inputs are the source and every header the last
@@ -29,7 +31,7 @@ import subprocess
 import sys
 
 RECORD_HEAD = """\
-# Written by `scripts/tidy --full --record` after clang-tidy checked the whole tree and found nothing:
+# Written by `scripts/tidy --record` once clang-tidy found nothing in the whole tree:
 # its configuration and the content of every file that pass read. scripts/tidy checks only the sources
 # that read a file whose content differs from this (every source when the configuration differs).
 """
@@ -156,8 +158,8 @@ def plan(build_dir, root, stamp_dir, config, record_path, rest):
     full = "--full" in rest
     record_to = rest[rest.index("--record-to") + 1] if "--record-to" in rest else None
     wanted = [arg for arg in rest if arg not in ("--full", "--record-to", record_to)]
-    if record_to and (wanted or not full):
-        sys.exit("tidy_plan.py: only a whole pass (--full, no FILE) is recorded")
+    if record_to and wanted:
+        sys.exit("tidy_plan.py: only a pass over the whole tree (no FILE) is recorded")
     tree = Tree(build_dir, root, wanted)
     sources = sorted(tree.commands)
     if full or wanted:

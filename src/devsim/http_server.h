@@ -73,7 +73,7 @@ private:
     void follow(std::uint64_t id, HttpConnection& connection, int operation);
     void closeConnection(std::uint64_t id);
     // The device took a firmware image: it applies it, at once or after a reboot away.
-    void upgrade(std::size_t device, Clock::time_point now);
+    void upgrade(std::size_t index, Clock::time_point now);
     // Devices whose reboot is over listen again, with their new firmware.
     void bringBack(Clock::time_point now);
     bool listen(std::size_t device, std::string& error);

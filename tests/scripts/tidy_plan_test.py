@@ -103,6 +103,14 @@ class TidyPlan(unittest.TestCase):
         with self.edited(self.root / "src" / "shared.h"):
             self.assertEqual(self.planned(), {"reads_shared.cpp"})
 
+    def test_a_pass_over_what_changed_records_the_whole_tree_as_it_is_now(self):
+        self.record_clean_pass()
+        with self.edited(self.root / "src" / "shared.h"):
+            self.assertEqual(set(map(os.path.basename, self.run_plan("--record-to", self.record))),
+                             {"reads_shared.cpp"})
+            self.assertEqual(self.planned(), set())
+        self.assertEqual(self.planned(), {"reads_shared.cpp"})
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -135,7 +135,7 @@ void VersionWatch::poller() {
         if (!verdict && (m_cancelled || now >= device->deadline))
             verdict = timeUp(*device, now);
         if (verdict) {
-            decide(*device, std::move(*verdict), lock);
+            decide(*device, *verdict, lock);
             continue;
         }
         device->due = std::min(now + m_plan.pollPeriod, device->deadline);
@@ -166,7 +166,7 @@ VersionVerdict VersionWatch::timeUp(const Device& device, Clock::time_point now)
     return {VerifyOutcome::NotBack, device.before, {}, static_cast<int>(waited.count())};
 }
 
-void VersionWatch::decide(Device& device, VersionVerdict verdict, std::unique_lock<std::mutex>& lock) {
+void VersionWatch::decide(Device& device, const VersionVerdict& verdict, std::unique_lock<std::mutex>& lock) {
     device.decided = true;
     // The handler runs without the lock, so it may take its own (or post to a window) freely.
     lock.unlock();

@@ -60,7 +60,7 @@ public:
     VersionWatch& operator=(const VersionWatch&) = delete;
 
     // Starts watching the device (any thread); its time runs from now.
-    void watch(std::size_t device, const UpgradeTarget& target, std::optional<std::string> before);
+    void watch(std::size_t index, const UpgradeTarget& target, std::optional<std::string> before);
 
     // Every device still watched gets its verdict now: "not back" after the time it was waited for. A
     // poll on its way is stopped within a slice of its waits.
@@ -79,7 +79,7 @@ private:
     std::optional<VersionVerdict> judge(Device& device, const std::optional<std::string>& version);
     // The verdict of a device whose time is up or whose wait was cancelled.
     VersionVerdict timeUp(const Device& device, Clock::time_point now) const;
-    void decide(Device& device, VersionVerdict verdict, std::unique_lock<std::mutex>& lock);
+    void decide(Device& device, const VersionVerdict& verdict, std::unique_lock<std::mutex>& lock);
 
     const VersionWatchPlan m_plan;
     const VerdictHandler m_onVerdict;

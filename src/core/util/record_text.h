@@ -10,7 +10,7 @@
 namespace zeltra {
 
 // One CSV cell: SpreadsheetText, quoted when it holds a comma or a quote.
-std::string CsvCell(std::string_view text);
+std::string CsvCell(std::string_view cell);
 
 // A JSON string literal for 8-bit device text: valid UTF-8 passes through, other bytes are read as Latin-1.
 std::string JsonString(std::string_view text);

@@ -25,7 +25,7 @@ bool Has(const std::string& request, std::string_view part) {
 }
 
 // A device that takes every upload; its version query answers with the version given.
-RequestHandler TakingDevice(std::string version) {
+RequestHandler TakingDevice(const std::string& version) {
     return [version](const std::string& request) {
         if (Has(request, "getplatform.cgi"))
             return ServerReply{"HTTP/1.1 200 OK\r\n\r\nA5S66\r\n"};
@@ -66,7 +66,7 @@ RunEnd RunDevices(std::vector<UpgradeTarget> devices, const std::string& image, 
 }
 
 TEST(UpgradeRun, EachDeviceShowsItsStateAndTheRunCountsItsBytesToTheEnd) {
-    const std::string image(1024 * 1024, 'f');
+    const std::string image(std::size_t{1024} * 1024, 'f');
     LoopbackHttpServer taking(TakingDevice("2.0"));
     RecordedProgress progress;
     const RunEnd end =

@@ -24,7 +24,7 @@ ServerReply VersionAnswer(const std::string& version) {
 
 // Answers with the versions in turn, the last one for ever; an empty version hangs up without a word,
 // as a device does while its server is not up yet.
-RequestHandler Versions(std::vector<std::string> versions) {
+RequestHandler Versions(const std::vector<std::string>& versions) {
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
     return [versions, next](const std::string&) {
         const std::string& version = versions[std::min(next->fetch_add(1), versions.size() - 1)];
@@ -136,7 +136,7 @@ TEST(VersionWatch, CancelEndsTheWaitWithWhatIsKnown) {
     for (bool back = false; !back && std::chrono::steady_clock::now() - start < 10s;) {
         std::this_thread::sleep_for(10ms);
         const std::lock_guard lock(verdicts.mutex);
-        back = verdicts.byDevice.count(0) != 0;
+        back = verdicts.byDevice.contains(0);
     }
     watch.cancel();
     EXPECT_TRUE(watch.waitAll(5s));

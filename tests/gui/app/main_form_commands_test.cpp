@@ -468,7 +468,7 @@ QMap<QString, QString> MainFormCommandsTest::upgradeSelected(const std::vector<c
     const QString image = m_data.filePath(QStringLiteral("uImage"));
     QFile file(image);
     const QByteArray content =
-        imageMiB > 0 ? QByteArray(imageMiB * 1024 * 1024, 'f') : QByteArray("firmware\0\r\n", 11);
+        imageMiB > 0 ? QByteArray(qsizetype{imageMiB} * 1024 * 1024, 'f') : QByteArray("firmware\0\r\n", 11);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(image));
     file.close();
