@@ -1,10 +1,8 @@
 #pragma once
 
-// Writes device rows as an aligned table, CSV with a header line, or JSON objects keyed by the record's
-// field names. Table and CSV show device text with its control characters escaped (and CSV cells that a
-// spreadsheet would run as formulas marked as text); JSON gives it exactly, in JSON's own escapes.
+// Writes device rows as an aligned table, with device text's control characters escaped. CSV and JSON
+// come from the core's list export (listing/list_export.h), which the window's export shares.
 
-#include "discovery/com_unit_info.h"
 #include "discovery/grid_sort.h"
 
 #include <ostream>
@@ -17,10 +15,5 @@ enum class OutputFormat { Table, Csv, Json };
 
 // titles: the column titles, written as the first line.
 void WriteTable(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& rows);
-void WriteCsv(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& rows);
-void WriteRecordsJson(std::ostream& out, const std::vector<const tComUnitInfo*>& records);
-
-// A JSON string literal for 8-bit device text: valid UTF-8 passes through, other bytes are read as Latin-1.
-std::string JsonString(const std::string& text);
 
 } // namespace zeltra::cli

@@ -10,6 +10,7 @@ void DeviceList::clear() {
     m_records.clear();
     m_firstByKey.clear();
     m_disputedMacs.clear();
+    m_heardOn.clear();
 }
 
 std::string DeviceList::key(std::string_view ip, std::string_view mac) {
@@ -24,11 +25,18 @@ std::string DeviceList::key(const tComUnitInfo& record) {
     return key(FieldText(record.ip), FieldText(record.mac));
 }
 
-const tComUnitInfo& DeviceList::append(const tComUnitInfo& record) {
+const tComUnitInfo& DeviceList::append(const tComUnitInfo& record, std::string_view heardOn) {
     m_records.push_back(record);
     const Position stored = std::prev(m_records.end());
     m_firstByKey.try_emplace(key(*stored), stored);
+    if (!heardOn.empty())
+        m_heardOn.emplace(&*stored, heardOn);
     return *stored;
+}
+
+std::string_view DeviceList::heardOn(const tComUnitInfo& record) const {
+    const auto it = m_heardOn.find(&record);
+    return it == m_heardOn.end() ? std::string_view() : std::string_view(it->second);
 }
 
 const tComUnitInfo* DeviceList::find(std::string_view ip, std::string_view mac) const {
@@ -58,6 +66,7 @@ bool DeviceList::erase(std::string_view ip, std::string_view mac) {
     const auto it = m_firstByKey.find(k);
     if (it == m_firstByKey.end())
         return false;
+    m_heardOn.erase(&*it->second);
     m_records.erase(it->second);
     reindex(k);
     return true;

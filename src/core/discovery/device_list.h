@@ -26,13 +26,16 @@ public:
     DeviceList& operator=(DeviceList&&) noexcept = default;
 
     void clear();
-    // Appends a copy; returns the stored record.
-    const tComUnitInfo& append(const tComUnitInfo& record);
+    // Appends a copy heard on the adapter with the local address heardOn (empty: no adapter of this
+    // computer, as for relay and UPnP rows); returns the stored record.
+    const tComUnitInfo& append(const tComUnitInfo& record, std::string_view heardOn = {});
+    // The local address of the adapter a listed record was heard on; empty when none.
+    std::string_view heardOn(const tComUnitInfo& record) const;
     // The first record whose ip and mac equal the given texts (exact byte comparison), or none.
     const tComUnitInfo* find(std::string_view ip, std::string_view mac) const;
     // The first record with this ip and mac takes the record's fields, its place in the list kept; the
     // record's own ip and mac may differ (a device that moved), and lookups then find it under them. The
-    // stored record, or none when no record has this ip and mac.
+    // adapter it was heard on is kept. The stored record, or none when no record has this ip and mac.
     const tComUnitInfo* replace(std::string_view ip, std::string_view mac, const tComUnitInfo& record);
     // Removes the first record with this ip and mac; false when there is none.
     bool erase(std::string_view ip, std::string_view mac);
@@ -58,6 +61,8 @@ private:
     std::list<tComUnitInfo> m_records;
     std::unordered_map<std::string, Position> m_firstByKey;
     std::unordered_set<std::string> m_disputedMacs; // upper case
+    // Beside the records, not in them: a record's fields are the wire record's.
+    std::unordered_map<const tComUnitInfo*, std::string> m_heardOn;
 };
 
 } // namespace zeltra

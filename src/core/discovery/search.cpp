@@ -36,7 +36,7 @@ DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortT
 DeviceCollector::DeviceCollector(DeviceList& devices, std::string filter, RowSink onShownRow)
     : m_devices(devices), m_filter(std::move(filter)), m_onShownRow(std::move(onShownRow)) {}
 
-int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t length) {
+int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t length, std::string_view heardOn) {
     int added = 0;
     std::size_t offset = 0;
     while (offset < length) {
@@ -56,7 +56,7 @@ int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t leng
                 if (std::memcmp(listed, &record, sizeof record) != 0)
                     m_devices.noteDisputedMac(FieldText(record.mac));
             } else if (m_limit.admit(record)) {
-                const tComUnitInfo& stored = m_devices.append(record);
+                const tComUnitInfo& stored = m_devices.append(record, heardOn);
                 ++added;
                 if (m_onShownRow && m_filter.passes(stored))
                     m_onShownRow(stored);
@@ -67,22 +67,30 @@ int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t leng
     return added;
 }
 
-int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector) {
+int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector,
+                           const std::vector<std::string>& heardOn) {
     int added = 0;
-    for (int i = 0; i < slots.count(); ++i) {
-        const auto* text = reinterpret_cast<const char*>(slots.slot(i));
-        // The decoded slot stays zero-filled behind what the decoder writes, which ends the texts.
-        WireDecode(slots.decodedSlot(i), kSlotSize - 1, std::string_view(text, strnlen(text, kSlotSize)),
-                   kDatagramDecodeLimit);
-        added += collector.ParserPlainPkg(slots.decodedSlot(i), kDatagramDecodeLimit);
+    for (int adapter = 0; adapter < slots.adapters(); ++adapter) {
+        const std::string_view local =
+            static_cast<std::size_t>(adapter) < heardOn.size() ? heardOn[static_cast<std::size_t>(adapter)] : "";
+        for (int i = 0; i < slots.count(); ++i) {
+            if (slots.source(i) != adapter)
+                continue;
+            const auto* text = reinterpret_cast<const char*>(slots.slot(i));
+            // The decoded slot stays zero-filled behind what the decoder writes, which ends the texts.
+            WireDecode(slots.decodedSlot(i), kSlotSize - 1, std::string_view(text, strnlen(text, kSlotSize)),
+                       kDatagramDecodeLimit);
+            added += collector.ParserPlainPkg(slots.decodedSlot(i), kDatagramDecodeLimit, local);
+        }
     }
     return added;
 }
 
 SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& send, int flag, DelayWaits waits,
-                              DeviceCollector& collector, const PassStarted& onPass) {
+                              DeviceCollector& collector, const PassStarted& onPass,
+                              const std::vector<std::string>& heardOn) {
     SearchOutcome outcome;
-    ReceiveSlots slots;
+    ReceiveSlots slots(heardOn.empty() ? 1 : static_cast<int>(heardOn.size()));
     std::vector<std::uint8_t> datagram(kDatagramBufferSize);
     PassResult passes[2];
     for (int pass = 0; pass < 2; ++pass) {
@@ -97,7 +105,7 @@ SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& sen
     outcome.storeFull = passes[1].storeFull;
     DebugLog("UDP_recvCount[%d : %d]", outcome.firstPassCount, outcome.secondPassCount);
 
-    outcome.added = ProcessStoredDatagrams(slots, collector);
+    outcome.added = ProcessStoredDatagrams(slots, collector, heardOn);
     return outcome;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeltra {
 
@@ -41,8 +42,9 @@ public:
 
     DeviceCollector(DeviceList& devices, std::string filter, RowSink onShownRow);
 
-    // buffer holds NUL-terminated plain texts one after another; returns the number of devices added.
-    int ParserPlainPkg(const std::uint8_t* buffer, std::size_t length);
+    // buffer holds NUL-terminated plain texts one after another; returns the number of devices added. The
+    // records added remember heardOn, the local address of the adapter they came in on (empty: none).
+    int ParserPlainPkg(const std::uint8_t* buffer, std::size_t length, std::string_view heardOn = {});
 
     const ListingLimit& limit() const { return m_limit; }
 
@@ -65,12 +67,17 @@ using PassStarted = std::function<void(int pass)>;
 // Sends one encoded request; 0 on success.
 using RequestSender = std::function<int(const char* encoded)>;
 
-// Decodes every stored datagram (at most 511 Base64 characters each) and hands it to the collector, in
-// arrival order. Returns the number of devices added.
-int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector);
+// Decodes every stored datagram (at most 511 Base64 characters each) and hands it to the collector:
+// the first adapter's in arrival order, then the next adapter's, so that a device heard on two adapters
+// is listed once, under the first. heardOn names the adapters' local addresses in the channel's order;
+// empty: one adapter, whose records remember none. Returns the number of devices added.
+int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector,
+                           const std::vector<std::string>& heardOn = {});
 
-// The two passes over any datagram channel, then the processing of every stored datagram.
+// The two passes over any datagram channel, then the processing of every stored datagram; heardOn as
+// above (the store has room for each of its adapters).
 SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& send, int flag, DelayWaits waits,
-                              DeviceCollector& collector, const PassStarted& onPass = {});
+                              DeviceCollector& collector, const PassStarted& onPass = {},
+                              const std::vector<std::string>& heardOn = {});
 
 } // namespace zeltra

@@ -1,5 +1,6 @@
 #include "discovery/search_run.h"
 
+#include "discovery/adapter_channel.h"
 #include "discovery/packet.h"
 #include "discovery/relay_page.h"
 #include "discovery/relay_tcp.h"
@@ -7,37 +8,61 @@
 #include "net/adapters.h"
 #include "util/debug_log.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace zeltra {
 
 namespace {
 
-// The two passes on the discovery socket of the local address: the broadcast search (flag 00), or the
-// relay search (flag 02) sent to the relay device.
+// The addresses a UDP way asks from, each once: the plan's adapters for a broadcast over several, else
+// its one local address.
+std::vector<std::string> AskingAddresses(const SearchPlan& plan) {
+    std::vector<std::string> addresses;
+    if (plan.way == SearchWay::Broadcast && !plan.localAddresses.empty()) {
+        for (const std::string& address : plan.localAddresses)
+            if (std::find(addresses.begin(), addresses.end(), address) == addresses.end())
+                addresses.push_back(address);
+    } else if (!plan.localAddress.empty()) {
+        addresses.push_back(plan.localAddress);
+    }
+    if (addresses.size() > static_cast<std::size_t>(kMaxSearchAdapters)) {
+        DebugLog("Searching from the first %d of %d adapters\n", kMaxSearchAdapters,
+                 static_cast<int>(addresses.size()));
+        addresses.resize(static_cast<std::size_t>(kMaxSearchAdapters));
+    }
+    return addresses;
+}
+
+// The two passes on the discovery sockets of the local addresses: the broadcast search (flag 00) from
+// every adapter of the plan at once, or the relay search (flag 02) sent to the relay device.
 void RunUdpWay(const SearchPlan& plan, DeviceCollector& collector, const PassStarted& onPass,
                SearchResult& result) {
-    if (plan.localAddress.empty()) {
+    const std::vector<std::string> addresses = AskingAddresses(plan);
+    if (addresses.empty()) {
         DebugLog("%s\n", kNoAdapterText); // never a search on loopback instead
         result.status = SearchStatus::NoAdapter;
         return;
     }
-    SocketHandle raw = kInvalidSocket;
-    std::optional<LocalInterface> chosen;
-    if (DM_CreateUDPBroadcastSocket(kLocalPort, plan.localAddress.c_str(), &raw, &chosen) != 0) {
+    AdapterChannel channel;
+    if (!channel.open(addresses, &result.failedAddress)) {
         DebugLog("DM_CreateUDPBroadcastSocket(%d) failed!\n", kDevicePort);
         result.status = SearchStatus::SocketFailed;
         return;
     }
-    ScopedSocket socket(raw);
-    SocketChannel channel(socket.get(), chosen);
     const bool relay = plan.way == SearchWay::UdpRelay;
+    // Relay rows came through the relay, not in on an adapter of this computer.
+    std::vector<std::string> heardOn;
+    if (!relay) {
+        heardOn = addresses;
+        for (std::size_t i = 0; i < addresses.size(); ++i)
+            result.searchedFrom.push_back({addresses[i], channel.mask(static_cast<int>(i))});
+    }
     const RequestSender send = [&](const char* encoded) {
-        return DM_SendUDP(kDevicePort, socket.get(), encoded, relay ? plan.relayAddress.c_str() : nullptr,
-                          chosen ? &*chosen : nullptr);
+        return channel.send(encoded, relay ? plan.relayAddress.c_str() : nullptr);
     };
     const SearchOutcome outcome = RunSearchPasses(channel, send, relay ? kFlagRelaySearch : kFlagSearch,
-                                                  WaitsFor(plan.delay), collector, onPass);
+                                                  WaitsFor(plan.delay), collector, onPass, heardOn);
     result.firstPassCount = outcome.firstPassCount;
     result.secondPassCount = outcome.secondPassCount;
     result.storeFull = outcome.storeFull;

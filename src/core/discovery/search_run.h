@@ -9,6 +9,7 @@
 #include "discovery/search.h"
 #include "http/http_get.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,16 +26,25 @@ constexpr bool BindsLocalAddress(SearchWay way) {
 struct SearchPlan {
     SearchWay way = SearchWay::Broadcast;
     std::string localAddress; // bound (port 6667) by the UDP ways; empty: no adapter to search from
+    // A broadcast search from each of these adapters at once (every usable one, say), in this order; the
+    // first adapter a device is heard on is the one it keeps. Empty: from localAddress alone.
+    std::vector<std::string> localAddresses;
     std::string relayAddress; // where the relay ways ask: an IPv4 address, checked by the front end
     DelayTime delay = DelayTime::Middle;
     std::string filter = "ALL"; // project filter of the rows shown
+};
+
+// An adapter a broadcast search asked from.
+struct SearchedAdapter {
+    std::string address;
+    std::uint32_t mask = 0; // its subnet mask, host order; 0 when the system tells none
 };
 
 // How the search ended: Done, or why the way could not ask the devices at all.
 enum class SearchStatus {
     Done,
     NoAdapter,        // a UDP way without a local address (kNoAdapterText)
-    SocketFailed,     // the discovery socket could not be opened on the local address
+    SocketFailed,     // the discovery socket could not be opened on a local address (failedAddress)
     RelayUnreachable, // no TCP connection to the relay device; relayError tells why
     RelayPageRefused, // the relay's web side answered, but not with its page (pageStatus, pageHttpStatus)
 };
@@ -47,6 +57,8 @@ struct SearchResult {
     std::size_t notDevices = 0;
     std::size_t beyondLimit = 0;
     // The UDP ways.
+    std::vector<SearchedAdapter> searchedFrom; // the broadcast way's adapters, in the plan's order
+    std::string failedAddress;                 // SocketFailed: the local address whose socket failed
     int firstPassCount = 0;
     int secondPassCount = 0;
     bool storeFull = false; // the second pass ended at its limit

@@ -5,7 +5,9 @@
 #include "net/stream_io.h"
 #include "util/debug_log.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -119,14 +121,30 @@ int SocketChannel::receive(std::uint8_t* buffer, std::size_t capacity) {
     return n;
 }
 
-ReceiveSlots::ReceiveSlots()
-    : m_received(new std::uint8_t[kReceiveBlockSize]()), m_decoded(new std::uint8_t[kReceiveBlockSize]()) {}
+void ReceiveSlots::Free::operator()(std::uint8_t* block) const {
+    std::free(block);
+}
 
-bool ReceiveSlots::store(const std::uint8_t* datagram, std::size_t length) {
+namespace {
+std::uint8_t* ZeroedBlock(std::size_t bytes) {
+    auto* block = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+} // namespace
+
+ReceiveSlots::ReceiveSlots(int adapters)
+    : m_adapters(adapters < 1 ? 1 : adapters), m_capacity(kSlotCount * m_adapters),
+      m_received(ZeroedBlock(kReceiveBlockSize * static_cast<std::size_t>(m_adapters))),
+      m_decoded(ZeroedBlock(kReceiveBlockSize * static_cast<std::size_t>(m_adapters))) {}
+
+bool ReceiveSlots::store(const std::uint8_t* datagram, std::size_t length, int source) {
     if (full())
         return false;
     std::memcpy(m_received.get() + std::ptrdiff_t{m_count} * kSlotSize, datagram,
                 length < kSlotSize ? length : kSlotSize);
+    m_sources.push_back(static_cast<std::uint8_t>(source));
     ++m_count;
     return true;
 }
@@ -142,11 +160,11 @@ PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8
         // A failed read is no datagram: it is not counted, and the deadline bounds a run of them.
         const int length = channel.receive(datagramBuffer, kDatagramBufferSize);
         if (length >= 0) {
-            if (length > 0 && !slots.store(datagramBuffer, static_cast<std::size_t>(length))) {
+            if (length > 0 && !slots.store(datagramBuffer, static_cast<std::size_t>(length), channel.source())) {
                 result.storeFull = true;
                 break;
             }
-            if (++result.received == kDatagramsPerPass) {
+            if (++result.received == slots.passLimit()) {
                 result.storeFull = true;
                 break;
             }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zeltra {
 
@@ -63,6 +64,8 @@ public:
     // Reads one datagram; returns its length, or -1 when none was read (an error, or a datagram the
     // channel drops, which the loops treat as if it had never come).
     virtual int receive(std::uint8_t* buffer, std::size_t capacity) = 0;
+    // The adapter the last datagram read belongs to: its place in the search's list of local addresses.
+    virtual int source() const { return 0; }
 };
 
 class SocketChannel final : public DatagramChannel {
@@ -80,22 +83,34 @@ private:
 
 // Received datagrams of one search, 512 bytes a slot, addressed by the running datagram number of the
 // whole search (first pass, then second pass), and a second block for the decoded texts at the same
-// offsets. Both zero-filled.
+// offsets. Both zero-filled. A search from several adapters at once has the room and the pass limit of
+// one adapter for each, and every slot remembers the adapter its datagram came in on.
 class ReceiveSlots final {
 public:
     static constexpr int kSlotCount = static_cast<int>(kReceiveBlockSize / kSlotSize);
 
-    ReceiveSlots();
+    explicit ReceiveSlots(int adapters = 1);
     int count() const { return m_count; }
-    bool full() const { return m_count == kSlotCount; }
+    bool full() const { return m_count == m_capacity; }
+    int adapters() const { return m_adapters; }
+    // The datagrams one pass may read before it ends: kDatagramsPerPass for each adapter.
+    int passLimit() const { return kDatagramsPerPass * m_adapters; }
     // Stores the first 512 bytes of a datagram in the next slot; false when no slot is left.
-    bool store(const std::uint8_t* datagram, std::size_t length);
+    bool store(const std::uint8_t* datagram, std::size_t length, int source = 0);
     const std::uint8_t* slot(int index) const { return m_received.get() + std::ptrdiff_t{index} * kSlotSize; }
     std::uint8_t* decodedSlot(int index) { return m_decoded.get() + std::ptrdiff_t{index} * kSlotSize; }
+    int source(int index) const { return m_sources[static_cast<std::size_t>(index)]; }
 
 private:
-    std::unique_ptr<std::uint8_t[]> m_received;
-    std::unique_ptr<std::uint8_t[]> m_decoded;
+    struct Free {
+        void operator()(std::uint8_t* block) const;
+    };
+    int m_adapters;
+    int m_capacity;
+    // calloc: the system's zeroed pages cost memory only when a datagram is written to them.
+    std::unique_ptr<std::uint8_t[], Free> m_received;
+    std::unique_ptr<std::uint8_t[], Free> m_decoded;
+    std::vector<std::uint8_t> m_sources;
     int m_count = 0;
 };
 
@@ -110,7 +125,7 @@ constexpr int kPassDeadlineMs = 10000;
 using PassClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // One pass of the search form of the receive loop: the first wait with firstWaitMs, every wait after the
-// first successful one with laterWaitMs; ends on a quiet wait, an error, 4,000 datagrams, or
+// first successful one with laterWaitMs; ends on a quiet wait, an error, the slots' pass limit, or
 // kPassDeadlineMs after the first wait ended (read on clock). datagramBuffer must hold
 // kDatagramBufferSize bytes; it is zeroed at the start of the pass.
 PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8_t* datagramBuffer,

@@ -23,7 +23,7 @@ struct AdapterInfo {
     std::string gateway = "0.0.0.0"; // the adapter's default gateway, when it has one
 };
 
-// The adapters that are up, are not loopback and hold at least one IPv4 address, in the system's order;
+// The usable adapters (UsableAdapter), in the system's order;
 // ok is false when the system gives no list at all.
 std::vector<AdapterInfo> ListAdapters(bool& ok);
 

@@ -7,8 +7,23 @@
 
 namespace zeltra {
 
-// The local IPv4 addresses, in adapter order and, within an adapter, in the order the system lists
-// them. Loopback adapters and adapters that are down are left out: nothing can be found through them.
+// What the system says of an adapter, as the usable-adapter rule reads it.
+struct AdapterState {
+    bool up = false;       // administratively up
+    bool loopback = false; // the loopback adapter
+    bool carrier = false;  // a link: a cable plugged in, a Wi-Fi association (Linux: running; Windows: the
+                           // operational status is up)
+    bool hasIPv4 = false;  // holds at least one IPv4 address
+};
+
+// Whether devices can be searched through the adapter: up, not loopback, with a carrier and an IPv4
+// address. An unplugged port is up but reaches nothing, so it must not become the default.
+constexpr bool UsableAdapter(const AdapterState& state) {
+    return state.up && !state.loopback && state.carrier && state.hasIPv4;
+}
+
+// The local IPv4 addresses of the usable adapters, in adapter order and, within an adapter, in the order
+// the system lists them.
 struct AdapterAddressTable {
     static constexpr int kSlots = 128;
     static constexpr int kSlotSize = 64;
@@ -35,6 +50,7 @@ struct LocalInterface {
     std::uint32_t address = 0;   // host order
     unsigned index = 0;          // the system's interface index
     std::uint32_t broadcast = 0; // the subnet's broadcast address, host order; 0 when it has none
+    std::uint32_t mask = 0;      // the subnet mask, host order; 0 when the system gives none
 };
 
 // The interface holding the address (host order), or nothing when no interface of this computer does.

@@ -57,34 +57,38 @@ std::string DefaultGateway(const std::string& interfaceName) {
 
 std::vector<AdapterInfo> ListAdapters(bool& ok) {
     std::vector<AdapterInfo> adapters;
+    std::vector<AdapterState> states; // beside adapters, one for each
     ifaddrs* list = nullptr;
     ok = getifaddrs(&list) == 0;
     if (!ok)
         return adapters;
-    auto adapterNamed = [&](const char* name) -> AdapterInfo& {
-        for (auto& adapter : adapters)
-            if (adapter.name == name)
-                return adapter;
+    auto adapterNamed = [&](const char* name) -> std::size_t {
+        for (std::size_t i = 0; i < adapters.size(); ++i)
+            if (adapters[i].name == name)
+                return i;
         AdapterInfo adapter;
         adapter.name = name;
         adapter.description = name;
         adapters.push_back(std::move(adapter));
-        return adapters.back();
+        states.emplace_back();
+        return adapters.size() - 1;
     };
     for (ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
         if (entry->ifa_addr == nullptr)
             continue;
-        // Loopback is not a network with devices on it, and an adapter that is down reaches none.
-        if ((entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP))
-            continue;
+        const std::size_t index = adapterNamed(entry->ifa_name);
+        AdapterInfo& adapter = adapters[index];
+        AdapterState& state = states[index];
+        state.up = (entry->ifa_flags & IFF_UP) != 0;
+        state.loopback = (entry->ifa_flags & IFF_LOOPBACK) != 0;
+        state.carrier = (entry->ifa_flags & IFF_RUNNING) != 0;
         if (entry->ifa_addr->sa_family == AF_INET) {
-            AdapterInfo& adapter = adapterNamed(entry->ifa_name);
+            state.hasIPv4 = true;
             adapter.addresses.push_back({AddressText(entry->ifa_addr), AddressText(entry->ifa_netmask)});
         }
 #ifdef __linux__
         else if (entry->ifa_addr->sa_family == AF_PACKET) {
             const auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
-            AdapterInfo& adapter = adapterNamed(entry->ifa_name);
             std::memcpy(adapter.mac, link->sll_addr, std::min<std::size_t>(6, link->sll_halen));
             switch (link->sll_hatype) {
             case ARPHRD_ETHER:
@@ -110,11 +114,14 @@ std::vector<AdapterInfo> ListAdapters(bool& ok) {
 #endif
     }
     freeifaddrs(list);
-    // An interface without an IPv4 address cannot be searched from.
-    std::erase_if(adapters, [](const AdapterInfo& adapter) { return adapter.addresses.empty(); });
-    for (AdapterInfo& adapter : adapters)
-        adapter.gateway = DefaultGateway(adapter.name);
-    return adapters;
+    std::vector<AdapterInfo> usable;
+    for (std::size_t i = 0; i < adapters.size(); ++i) {
+        if (!UsableAdapter(states[i]))
+            continue;
+        adapters[i].gateway = DefaultGateway(adapters[i].name);
+        usable.push_back(std::move(adapters[i]));
+    }
+    return usable;
 }
 
 std::optional<LocalInterface> FindLocalInterface(std::uint32_t address) {
@@ -130,6 +137,8 @@ std::optional<LocalInterface> FindLocalInterface(std::uint32_t address) {
         LocalInterface local;
         local.address = address;
         local.index = if_nametoindex(entry->ifa_name);
+        if (entry->ifa_netmask != nullptr && entry->ifa_netmask->sa_family == AF_INET)
+            local.mask = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr);
         if ((entry->ifa_flags & IFF_BROADCAST) && entry->ifa_broadaddr != nullptr &&
             entry->ifa_broadaddr->sa_family == AF_INET)
             local.broadcast =

@@ -59,12 +59,21 @@ std::uint32_t PrefixMask(unsigned length) {
     return length == 0 ? 0 : length >= 32 ? 0xFFFFFFFFu : ~((1u << (32 - length)) - 1);
 }
 
-bool Usable(const IP_ADAPTER_ADDRESSES& adapter) {
-    return adapter.IfType != IF_TYPE_SOFTWARE_LOOPBACK && adapter.OperStatus == IfOperStatusUp;
-}
-
 bool IsIPv4(const SOCKET_ADDRESS& address) {
     return address.lpSockaddr != nullptr && address.lpSockaddr->sa_family == AF_INET;
+}
+
+// The operational status is up only with a link; an adapter that is down reports no other status, so
+// both of the rule's first questions read it.
+bool Usable(const IP_ADAPTER_ADDRESSES& adapter) {
+    AdapterState state;
+    state.up = adapter.OperStatus == IfOperStatusUp;
+    state.carrier = adapter.OperStatus == IfOperStatusUp;
+    state.loopback = adapter.IfType == IF_TYPE_SOFTWARE_LOOPBACK;
+    for (const IP_ADAPTER_UNICAST_ADDRESS* unicast = adapter.FirstUnicastAddress; unicast != nullptr;
+         unicast = unicast->Next)
+        state.hasIPv4 = state.hasIPv4 || IsIPv4(unicast->Address);
+    return UsableAdapter(state);
 }
 
 std::string Narrow(const wchar_t* text) {
@@ -119,9 +128,7 @@ std::vector<AdapterInfo> ListAdapters(bool& ok) {
                 break;
             }
         }
-        // An interface without an IPv4 address cannot be searched from.
-        if (!adapter.addresses.empty())
-            adapters.push_back(std::move(adapter));
+        adapters.push_back(std::move(adapter));
     }
     return adapters;
 }
@@ -139,6 +146,7 @@ std::optional<LocalInterface> FindLocalInterface(std::uint32_t address) {
             local.address = address;
             local.index = entry->IfIndex;
             const std::uint32_t mask = PrefixMask(unicast->OnLinkPrefixLength);
+            local.mask = mask;
             local.broadcast = mask == 0xFFFFFFFFu ? 0 : (address | ~mask);
             return local;
         }

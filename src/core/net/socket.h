@@ -50,6 +50,10 @@ void CloseSocket(SocketHandle socket);
 // Waits until the socket is readable: 1 when it is, 0 on time-out, -1 on error.
 int WaitReadable(SocketHandle socket, int timeoutMs);
 
+// Waits until one of the sockets is readable: 1 when one is (*ready is its index, the first readable one
+// from startAt on, round), 0 on time-out, -1 on error. At most 64 sockets.
+int WaitAnyReadable(const SocketHandle* sockets, int count, int startAt, int timeoutMs, int* ready);
+
 // Waits until the socket is writable (used for connects with a time-out): 1, 0 or -1 as above.
 int WaitWritable(SocketHandle socket, int timeoutMs);
 

@@ -49,6 +49,29 @@ int WaitFor(SocketHandle socket, int timeoutMs, bool forWrite) {
 int WaitReadable(SocketHandle socket, int timeoutMs) {
     return WaitFor(socket, timeoutMs, false);
 }
+int WaitAnyReadable(const SocketHandle* sockets, int count, int startAt, int timeoutMs, int* ready) {
+    constexpr int kMaxSockets = 64;
+    if (count < 1 || count > kMaxSockets)
+        return -1;
+    pollfd entries[kMaxSockets];
+    for (int i = 0; i < count; ++i)
+        entries[i] = pollfd{sockets[i], POLLIN, 0};
+    int n = 0;
+    do
+        n = poll(entries, static_cast<nfds_t>(count), timeoutMs);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return n == 0 ? 0 : -1;
+    for (int k = 0; k < count; ++k) {
+        const int i = (startAt + k) % count;
+        if (entries[i].revents != 0) {
+            *ready = i;
+            return 1;
+        }
+    }
+    return -1;
+}
+
 int WaitWritable(SocketHandle socket, int timeoutMs) {
     return WaitFor(socket, timeoutMs, true);
 }

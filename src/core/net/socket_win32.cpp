@@ -47,6 +47,27 @@ int WaitFor(SocketHandle socket, int timeoutMs, bool forWrite) {
 int WaitReadable(SocketHandle socket, int timeoutMs) {
     return WaitFor(socket, timeoutMs, false);
 }
+int WaitAnyReadable(const SocketHandle* sockets, int count, int startAt, int timeoutMs, int* ready) {
+    if (count < 1 || count > FD_SETSIZE)
+        return -1;
+    fd_set set;
+    FD_ZERO(&set);
+    for (int i = 0; i < count; ++i)
+        FD_SET(sockets[i], &set);
+    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    const int n = select(0, &set, nullptr, nullptr, timeoutMs < 0 ? nullptr : &tv);
+    if (n <= 0)
+        return n == 0 ? 0 : -1;
+    for (int k = 0; k < count; ++k) {
+        const int i = (startAt + k) % count;
+        if (FD_ISSET(sockets[i], &set)) {
+            *ready = i;
+            return 1;
+        }
+    }
+    return -1;
+}
+
 int WaitWritable(SocketHandle socket, int timeoutMs) {
     return WaitFor(socket, timeoutMs, true);
 }

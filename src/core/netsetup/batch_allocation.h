@@ -29,6 +29,8 @@ struct BatchRow {
     std::string idpw; // the device's flag ("1": wants credentials), then "user:password" after a sign-in
     // The new address a static command carried and the device did not take; empty otherwise.
     std::string plannedAddress;
+    // The local address of the adapter the device was heard on; its command leaves from there (RouteFor).
+    std::string heardOn;
 };
 
 BatchRow BatchRowFor(const tComUnitInfo& device);

@@ -14,7 +14,7 @@ std::size_t RunBatchSetNetwork(const std::vector<BatchRow>& rows, std::string_vi
         const tComUnitInfo command = BatchRowCommand(row, keyword);
         // Every row waits for replies, whether or not its device wants credentials.
         const SetNetworkOutcome outcome =
-            SendSetNetwork(command, FieldText(row.device.ip), route, true, records);
+            SendSetNetwork(command, FieldText(row.device.ip), RouteFor(route, row.heardOn), true, records);
         onRow(sent++, outcome);
     }
     return sent;

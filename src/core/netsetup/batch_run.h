@@ -16,7 +16,8 @@ namespace zeltra {
 
 using BatchRowDone = std::function<void(std::size_t row, SetNetworkOutcome outcome)>;
 
-// Sends the rows' commands with the keyword ("static" or "dhcp") and hands each row's outcome to onRow as
+// Sends the rows' commands with the keyword ("static" or "dhcp"), each on RouteFor(route, row.heardOn),
+// and hands each row's outcome to onRow as
 // soon as it is known. With stop set, ends before the next row. With records, the device records among
 // the replies are appended there (see SendSetNetwork). Returns the number of rows sent.
 std::size_t RunBatchSetNetwork(const std::vector<BatchRow>& rows, std::string_view keyword,

@@ -10,23 +10,27 @@
 namespace zeltra {
 
 std::optional<MacClaim> SharedMacClaim(const DeviceList& devices, std::string_view mac) {
-    if (mac.empty())
+    std::vector<const tComUnitInfo*> carriers;
+    for (const tComUnitInfo& device : devices)
+        if (EqualsNoCase(FieldText(device.mac), mac))
+            carriers.push_back(&device);
+    return MacClaimAmong(mac, carriers, devices.macDisputed(mac));
+}
+
+std::optional<MacClaim> MacClaimAmong(std::string_view mac, const std::vector<const tComUnitInfo*>& carriers,
+                                      bool disputed) {
+    if (mac.empty() || carriers.empty())
         return std::nullopt;
     MacClaim claim{std::string(mac), {}};
-    const tComUnitInfo* first = nullptr;
     bool differ = false;
-    for (const tComUnitInfo& device : devices) {
-        if (!EqualsNoCase(FieldText(device.mac), mac))
-            continue;
-        if (first == nullptr)
-            first = &device;
-        else if (std::memcmp(first, &device, sizeof device) != 0)
+    for (const tComUnitInfo* device : carriers) {
+        if (std::memcmp(carriers.front(), device, sizeof *device) != 0)
             differ = true;
-        const std::string address(FieldText(device.ip));
+        const std::string address(FieldText(device->ip));
         if (std::find(claim.addresses.begin(), claim.addresses.end(), address) == claim.addresses.end())
             claim.addresses.push_back(address);
     }
-    if (!differ && !(first != nullptr && devices.macDisputed(mac)))
+    if (!differ && !disputed)
         return std::nullopt;
     return claim;
 }

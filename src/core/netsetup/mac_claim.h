@@ -25,6 +25,11 @@ struct MacClaim {
 // only identical copies of it, carry it. An empty MAC is never shared.
 std::optional<MacClaim> SharedMacClaim(const DeviceList& devices, std::string_view mac);
 
+// The same rule over the records that carry mac, in list order, as a caller that has already grouped
+// the list by MAC holds them; disputed: the list noted the MAC as disputed.
+std::optional<MacClaim> MacClaimAmong(std::string_view mac, const std::vector<const tComUnitInfo*>& carriers,
+                                      bool disputed);
+
 // The claims on the MACs, each MAC once, in the order given.
 std::vector<MacClaim> SharedMacClaims(const DeviceList& devices, const std::vector<std::string>& macs);
 

@@ -79,6 +79,13 @@ bool SetNetworkReplies::hear(std::string_view reply) {
     return true;
 }
 
+SetNetworkRoute RouteFor(const SetNetworkRoute& route, std::string_view heardOn) {
+    SetNetworkRoute routed = route;
+    if (route.relayAddress.empty() && !heardOn.empty())
+        routed.localAddress = heardOn;
+    return routed;
+}
+
 SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view originalIp,
                                  const SetNetworkRoute& route, bool collectReplies,
                                  std::vector<std::string>* records) {

@@ -22,9 +22,14 @@ enum class SetNetworkOutcome {
 };
 
 struct SetNetworkRoute {
-    std::string localAddress; // the receiving socket's address (port 6667)
+    std::string localAddress; // the receiving socket's address (port 6667): the broadcast leaves from it
     std::string relayAddress; // empty: broadcast
 };
+
+// The route of a command to a device heard on the adapter with the local address heardOn: a broadcast
+// leaves from that adapter, so that a device found through the second adapter is re-addressed through it.
+// A relay route, or a device heard on no adapter (relay and UPnP rows), keeps the route's own address.
+SetNetworkRoute RouteFor(const SetNetworkRoute& route, std::string_view heardOn);
 
 // Judges one decoded reply. An error reply about this device replaces the outcome: its fields, whole,
 // are a vendor, "ErrorIDPW" or "ErrorCmd", the device's address before the change and its MAC (letters

@@ -28,4 +28,8 @@ std::string OneLine(std::string text);
 // gets an apostrophe in front, which spreadsheets take as "this is text".
 std::string SpreadsheetText(std::string_view text);
 
+// A JSON string literal for 8-bit device text, given exactly in JSON's own escapes: valid UTF-8 passes
+// through, other bytes are read as Latin-1.
+std::string JsonString(std::string_view text);
+
 } // namespace zeltra

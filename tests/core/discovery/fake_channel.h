@@ -24,6 +24,10 @@ public:
         m_events.push_back({delayMs, std::move(payload)});
     }
     void queueQuiet() { m_events.push_back({0, std::nullopt}); }
+    // A datagram that came in on the search's adapter number `source`.
+    void queueDatagramFrom(int source, std::string payload) {
+        m_events.push_back({0, std::move(payload), source});
+    }
 
     int waitReadable(int timeoutMs) override {
         m_waits.push_back(timeoutMs);
@@ -45,11 +49,13 @@ public:
     }
     int receive(std::uint8_t* buffer, std::size_t capacity) override {
         const std::string payload = *m_events.front().payload;
+        m_source = m_events.front().source;
         m_events.pop_front();
         const std::size_t n = std::min(payload.size(), capacity);
         std::memcpy(buffer, payload.data(), n);
         return static_cast<int>(n);
     }
+    int source() const override { return m_source; }
     const std::vector<int>& waits() const { return m_waits; }
     std::size_t pending() const { return m_events.size(); }
 
@@ -62,10 +68,12 @@ private:
     struct Event {
         int delayMs;
         std::optional<std::string> payload; // none: a quiet wait
+        int source = 0;
     };
     std::deque<Event> m_events;
     std::vector<int> m_waits;
     long long m_nowMs = 0;
+    int m_source = 0;
 };
 
 } // namespace zeltra::testing

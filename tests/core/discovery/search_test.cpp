@@ -37,14 +37,15 @@ struct SearchFixture : ::testing::Test {
     FakeChannel channel;
     std::size_t beyondLimit = 0; // devices processed but not listed, the list being full
 
-    SearchOutcome run(const std::string& filter = "ALL", DelayWaits waits = WaitsFor(DelayTime::Middle)) {
+    SearchOutcome run(const std::string& filter = "ALL", DelayWaits waits = WaitsFor(DelayTime::Middle),
+                      const std::vector<std::string>& heardOn = {}) {
         DeviceCollector collector(devices, filter,
                                   [&](const tComUnitInfo& record) { shownIps.emplace_back(record.ip); });
         const RequestSender send = [&](const char* encoded) {
             sent.emplace_back(encoded);
             return 0;
         };
-        const SearchOutcome outcome = RunSearchPasses(channel, send, kFlagSearch, waits, collector);
+        const SearchOutcome outcome = RunSearchPasses(channel, send, kFlagSearch, waits, collector, {}, heardOn);
         beyondLimit = collector.limit().overLimit();
         return outcome;
     }
@@ -114,6 +115,34 @@ TEST_F(SearchFixture, ADecoyCopyingAnAddressAndMacWithOtherFieldsDisputesTheMac)
     EXPECT_FALSE(devices.macDisputed(Mac(2)));
     devices.clear();
     EXPECT_FALSE(devices.macDisputed(Mac(1)));
+}
+
+TEST_F(SearchFixture, SeveralAdaptersListADeviceOnceUnderTheFirstAndEachRecordKnowsItsAdapter) {
+    const std::vector<std::string> adapters = {"10.0.0.5", "192.168.1.10"};
+    // The device on both networks answers the second adapter first.
+    channel.queueDatagramFrom(1, Reply("10.77.1.1", Mac(1)));
+    channel.queueDatagramFrom(1, Reply("192.168.1.50", Mac(2)));
+    channel.queueDatagramFrom(0, Reply("10.77.1.1", Mac(1)));
+    channel.queueDatagramFrom(0, Reply("10.0.0.60", Mac(3)));
+    channel.queueQuiet();
+    channel.queueQuiet();
+    const SearchOutcome outcome = run("ALL", WaitsFor(DelayTime::Short), adapters);
+    EXPECT_EQ(outcome.added, 3);
+    EXPECT_EQ(shownIps, (std::vector<std::string>{"10.77.1.1", "10.0.0.60", "192.168.1.50"}));
+    std::vector<std::string> heardOn;
+    for (const tComUnitInfo& record : devices)
+        heardOn.emplace_back(devices.heardOn(record));
+    EXPECT_EQ(heardOn, (std::vector<std::string>{"10.0.0.5", "10.0.0.5", "192.168.1.10"}));
+    EXPECT_FALSE(devices.macDisputed(Mac(1))); // the same device, heard twice
+}
+
+TEST_F(SearchFixture, EachAdapterOfASearchHasThePassLimitOfOne) {
+    for (int i = 0; i < kDatagramsPerPass + 5; ++i)
+        channel.queueDatagramFrom(i % 2, Reply("10.77.1.1", Mac(1)));
+    channel.queueQuiet();
+    const SearchOutcome outcome = run("ALL", WaitsFor(DelayTime::Short), {"10.0.0.5", "192.168.1.10"});
+    EXPECT_EQ(outcome.firstPassCount, kDatagramsPerPass + 5);
+    EXPECT_FALSE(outcome.storeFull);
 }
 
 TEST_F(SearchFixture, FilteredDevicesStayInTheListAndAreStillDeduplicated) {
@@ -369,6 +398,24 @@ TEST(DeviceList, ReplaceAndEraseKeepTheLookupsTrue) {
     EXPECT_EQ(devices.size(), 2u);
     EXPECT_FALSE(devices.erase("10.0.0.2", "BB"));
     EXPECT_EQ(devices.replace("10.0.0.2", "BB", Record("10.0.0.3", "BB", "none")), nullptr);
+}
+
+TEST(DeviceList, TheAdapterARecordWasHeardOnFollowsItUntilItGoes) {
+    DeviceList devices;
+    devices.append(Record("10.0.0.1", "AA", "wired"), "10.0.0.5");
+    const tComUnitInfo& relayed = devices.append(Record("10.0.0.2", "BB", "relayed"));
+    EXPECT_EQ(devices.heardOn(relayed), "");
+    const tComUnitInfo* moved = devices.replace("10.0.0.1", "AA", Record("10.0.0.9", "AA", "moved"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(devices.heardOn(*moved), "10.0.0.5");
+    DeviceList kept = std::move(devices);
+    EXPECT_EQ(kept.heardOn(*kept.find("10.0.0.9", "AA")), "10.0.0.5");
+    // A record listed later in the freed place inherits nothing.
+    ASSERT_TRUE(kept.erase("10.0.0.9", "AA"));
+    const tComUnitInfo& later = kept.append(Record("10.0.0.3", "CC", "later"));
+    EXPECT_EQ(kept.heardOn(later), "");
+    kept.clear();
+    EXPECT_EQ(kept.heardOn(kept.append(Record("10.0.0.1", "AA", "again"))), "");
 }
 
 } // namespace

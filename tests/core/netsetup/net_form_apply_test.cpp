@@ -163,6 +163,15 @@ TEST(SetNetworkReplies, JunkNeitherDecidesNorEndsTheCollectionBeforeTheRefusal) 
                            "Brevane,01,Cam,P,N,10.0.0.5,80,255.0.0.0,,,00:11:22:33:44:55,,static"});
 }
 
+TEST(RouteFor, ABroadcastLeavesFromTheAdapterTheDeviceWasHeardOn) {
+    const SetNetworkRoute broadcast{"10.0.0.5", ""};
+    const SetNetworkRoute relay{"10.0.0.5", "10.0.0.200"};
+    EXPECT_EQ(RouteFor(broadcast, "192.168.1.10").localAddress, "192.168.1.10");
+    EXPECT_EQ(RouteFor(broadcast, "").localAddress, "10.0.0.5"); // a relay or UPnP row
+    EXPECT_EQ(RouteFor(relay, "192.168.1.10").localAddress, "10.0.0.5");
+    EXPECT_EQ(RouteFor(relay, "192.168.1.10").relayAddress, "10.0.0.200");
+}
+
 TEST(SetNetworkReportText, FourReports) {
     EXPECT_EQ(SetNetworkReportText(SetNetworkOutcome::Sent),
               "Control package sent.\nPlease try to re-search the device after one minute.");

@@ -1,0 +1,86 @@
+#include "discovery/adapter_channel.h"
+
+#include "net/ipv4.h"
+#include "util/debug_log.h"
+
+namespace zeltra {
+
+bool AdapterChannel::open(const std::vector<std::string>& addresses, std::string* failed) {
+    for (const std::string& address : addresses) {
+        if (static_cast<int>(m_adapters.size()) == kMaxSearchAdapters)
+            break;
+        Adapter adapter;
+        const std::optional<std::uint32_t> local = ParseIPv4(address.c_str());
+        const std::optional<LocalInterface> found = local ? FindLocalInterface(*local) : std::nullopt;
+        adapter.mask = found ? found->mask : 0;
+        const bool shared = !m_adapters.empty() && m_adapters.front().chosen.has_value();
+        if (shared) {
+            // The first adapter's socket hears every interface: this one only needs its interface.
+            adapter.chosen = found;
+            if (!adapter.chosen) {
+                DebugLog("No interface holds %s\n", address.c_str());
+                *failed = address;
+                return false;
+            }
+        } else {
+            SocketHandle raw = kInvalidSocket;
+            if (DM_CreateUDPBroadcastSocket(kLocalPort, address.c_str(), &raw, &adapter.chosen) != 0) {
+                *failed = address;
+                return false;
+            }
+            adapter.socket = static_cast<int>(m_sockets.size());
+            m_sockets.emplace_back(raw);
+            m_handles.push_back(raw);
+        }
+        m_adapters.push_back(adapter);
+    }
+    return !m_adapters.empty();
+}
+
+int AdapterChannel::waitReadable(int timeoutMs) {
+    if (m_handles.size() == 1) {
+        m_ready = 0;
+        return WaitReadable(m_handles.front(), timeoutMs);
+    }
+    // Start after the socket read last, so that a busy adapter cannot hold back the others.
+    return WaitAnyReadable(m_handles.data(), static_cast<int>(m_handles.size()),
+                           (m_ready + 1) % static_cast<int>(m_handles.size()), timeoutMs, &m_ready);
+}
+
+int AdapterChannel::receive(std::uint8_t* buffer, std::size_t capacity) {
+    const bool told = m_adapters.front().chosen.has_value();
+    sockaddr_in from{};
+    DatagramArrival arrival;
+    const int n = ReceiveDatagram(m_handles[static_cast<std::size_t>(m_ready)], buffer, capacity, &from,
+                                  told ? &arrival : nullptr);
+    if (n < 0)
+        return n;
+    if (!told) {
+        m_source = m_ready; // a socket of its own for each adapter
+        return n;
+    }
+    for (std::size_t i = 0; i < m_adapters.size(); ++i) {
+        if (KeepDatagram(*m_adapters[i].chosen, arrival)) {
+            m_source = static_cast<int>(i);
+            return n;
+        }
+    }
+    return -1; // for another local address, or a broadcast on an adapter not searched
+}
+
+int AdapterChannel::send(const char* encoded, const char* destination) {
+    int result = 0;
+    for (const Adapter& adapter : m_adapters) {
+        const LocalInterface* via = adapter.chosen ? &*adapter.chosen : nullptr;
+        if (DM_SendUDP(kDevicePort, m_handles[static_cast<std::size_t>(adapter.socket)], encoded, destination,
+                       via) != 0)
+            result = -1;
+    }
+    return result;
+}
+
+std::uint32_t AdapterChannel::mask(int adapter) const {
+    return m_adapters[static_cast<std::size_t>(adapter)].mask;
+}
+
+} // namespace zeltra

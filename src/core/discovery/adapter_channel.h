@@ -1,0 +1,54 @@
+#pragma once
+
+// The discovery side of a search from one or more local addresses at once. Each adapter is bound and
+// filtered as a search from it alone would be (DM_CreateUDPBroadcastSocket, KeepDatagram), and every
+// datagram is told to the adapter that takes it.
+//
+// Where the system tells each datagram's arrival, one socket on 0.0.0.0:6667 serves every adapter: a
+// unicast reply reaches only one of several sockets sharing a port, so a socket per adapter would lose
+// the replies meant for the others. Elsewhere each adapter has a socket bound to its own address, which
+// hears that adapter's broadcasts and the replies sent to it.
+
+#include "discovery/transport.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zeltra {
+
+// A search asks from at most this many adapters at once; the rest are left out (memory and sockets per
+// search stay bounded).
+constexpr int kMaxSearchAdapters = 16;
+
+class AdapterChannel final : public DatagramChannel {
+public:
+    // Opens the sockets for the addresses (port 6667), at most kMaxSearchAdapters of them. Returns false,
+    // with *failed naming the address, when one cannot be opened.
+    bool open(const std::vector<std::string>& addresses, std::string* failed);
+
+    int waitReadable(int timeoutMs) override;
+    int receive(std::uint8_t* buffer, std::size_t capacity) override;
+    int source() const override { return m_source; }
+
+    // Sends the encoded text through every adapter, from its address: a broadcast when destination is
+    // null or empty, else to that address. 0 when every send went out.
+    int send(const char* encoded, const char* destination);
+
+    // The subnet mask of each adapter (host order, in the order opened); 0 when the system tells none.
+    std::uint32_t mask(int adapter) const;
+
+private:
+    struct Adapter {
+        std::optional<LocalInterface> chosen; // none: its socket is bound to its address and takes all
+        int socket = 0;                       // index into m_sockets
+        std::uint32_t mask = 0;
+    };
+    std::vector<ScopedSocket> m_sockets;
+    std::vector<SocketHandle> m_handles; // the same, for the wait
+    std::vector<Adapter> m_adapters;
+    int m_ready = 0;
+    int m_source = 0;
+};
+
+} // namespace zeltra

@@ -1,0 +1,36 @@
+#pragma once
+
+// The device list as a file or a program's output: CSV with a title line, or JSON objects keyed by the
+// record's field names. Both give the grid's columns or the record's fields, then the adapter each row
+// was heard on ("local", empty for relay and UPnP rows) and its warnings. CSV shows device text with its
+// control characters escaped and cells a spreadsheet would run as formulas marked as text; JSON gives
+// it exactly, in JSON's own escapes. zeltra-cli and the window's export write the same columns.
+
+#include "discovery/com_unit_info.h"
+#include "discovery/grid_sort.h"
+#include "listing/device_warnings.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zeltra {
+
+// One row of the list as exported.
+struct ListedRow {
+    GridRow cells;                        // what the grid shows
+    const tComUnitInfo* record = nullptr; // the record behind it, whose fields JSON writes; never null
+    std::string local;                    // the local address of the adapter it was heard on, or empty
+    DeviceWarnings warnings;
+};
+
+// The row of a record shown as cells: its adapter from the list, its warnings from the list's warnings.
+ListedRow ListedRowFor(const GridRow& cells, const tComUnitInfo& record, const DeviceList& devices,
+                       const ListWarnings& warnings);
+
+// The grid's titles, then "local" and "warnings" (the warnings joined with ";"), one line per row.
+void WriteListCsv(std::ostream& out, const std::vector<ListedRow>& rows);
+// An array of objects: the record's thirteen fields, "local", and "warnings" as an array of names.
+void WriteListJson(std::ostream& out, const std::vector<ListedRow>& rows);
+
+} // namespace zeltra

@@ -1,0 +1,63 @@
+// The list as CSV and JSON: the grid's columns or the record's fields, then the adapter and warnings.
+
+#include "listing/list_export.h"
+#include "util/fixed_text.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace zeltra {
+namespace {
+
+struct ListExport : ::testing::Test {
+    DeviceList devices;
+    std::vector<ListedRow> rows;
+
+    void SetUp() override {
+        tComUnitInfo first{};
+        CopyText(first.ip, "192.168.1.21");
+        CopyText(first.mac, "02:aa");
+        CopyText(first.name, "=cmd,\"x\"");
+        tComUnitInfo second = first;
+        CopyText(second.mac, "02:bb");
+        CopyText(second.name, "b\x1b");
+        const tComUnitInfo& a = devices.append(first, "10.0.0.5");
+        const tComUnitInfo& b = devices.append(second);
+        const ListWarnings warnings(devices, {{"10.0.0.5", 0xFFFFFF00u}});
+        rows.push_back(ListedRowFor(GridRowFor(a), a, devices, warnings));
+        rows.push_back(ListedRowFor(GridRowFor(b), b, devices, warnings));
+    }
+};
+
+TEST_F(ListExport, CsvAddsLocalAndWarningsAfterTheGridColumns) {
+    std::ostringstream out;
+    WriteListCsv(out, rows);
+    std::istringstream lines(out.str());
+    std::string title, first, second;
+    std::getline(lines, title);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(title.substr(title.size() - std::string(",local,warnings").size()), ",local,warnings");
+    EXPECT_NE(first.find(",\"'=cmd,\"\"x\"\"\","), std::string::npos) << first;
+    EXPECT_EQ(first.substr(first.find(",10.0.0.5,")), ",10.0.0.5,ip-conflict;other-subnet");
+    EXPECT_NE(second.find("b\\x1b"), std::string::npos) << second;
+    EXPECT_EQ(second.substr(second.size() - 13), ",,ip-conflict");
+}
+
+TEST_F(ListExport, JsonGivesDeviceTextExactlyWithLocalAndWarnings) {
+    std::ostringstream out;
+    WriteListJson(out, rows);
+    const std::string json = out.str();
+    EXPECT_NE(json.find("\"name\": \"=cmd,\\\"x\\\"\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"local\": \"10.0.0.5\", \"warnings\": [\"ip-conflict\", \"other-subnet\"]}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"name\": \"b\\u001b\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"local\": \"\", \"warnings\": [\"ip-conflict\"]}"), std::string::npos) << json;
+    std::ostringstream empty;
+    WriteListJson(empty, {});
+    EXPECT_EQ(empty.str(), "[]\n");
+}
+
+} // namespace
+} // namespace zeltra
