@@ -61,12 +61,8 @@ std::optional<Searched> SearchFirst(const CommandCall& call, int& exitCode) {
         exitCode = 1;
         return std::nullopt;
     }
+    // A relay search binds none; the command's socket needs one (the first adapter's, as chosen above).
     searched.route.localAddress = plan.localAddress;
-    if (searched.route.localAddress.empty()) { // a relay search binds none; the command's socket needs one
-        AdapterAddressTable table;
-        GetAdapterAddresses(table);
-        searched.route.localAddress = DefaultLocalAddress(table).value_or("");
-    }
     if (plan.way != SearchWay::Broadcast)
         searched.route.relayAddress = plan.relayAddress;
     return searched;
@@ -158,7 +154,8 @@ int RunSetNetworkCommand(const CommandCall& call) {
     const bool credentialed = FieldText(device->idpw) == "1";
     const Credentials credentials = credentialed ? ReadCredentials(options) : Credentials{};
     const tComUnitInfo command = NetFormCommand(*device, fields, credentials.user, credentials.password);
-    const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, searched->route, credentialed);
+    const SetNetworkRoute route = RouteFor(searched->route, searched->result.devices.heardOn(*device));
+    const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, route, credentialed);
     call.out << SetNetworkReportText(outcome) << '\n';
     return outcome == SetNetworkOutcome::Sent ? 0 : 1;
 }
@@ -182,6 +179,7 @@ int RunBatchNetworkCommand(const CommandCall& call) {
             return 1;
         }
         rows.push_back(BatchRowFor(*device));
+        rows.back().heardOn = devices.heardOn(*device);
     }
     std::vector<std::string> macs;
     macs.reserve(rows.size());

@@ -10,6 +10,7 @@
 #include "discovery/relay_tcp.h"
 #include "discovery/search_run.h"
 #include "i18n/message_entries.h"
+#include "listing/list_export.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
@@ -61,15 +62,20 @@ const std::set<std::string>& SearchOptionNames() {
 std::string SearchOptionsUsage() {
     const std::string protocols = ChoiceNames(kProtocols, "|");
     const std::string delays = ChoiceNames(kDelays, "|");
-    return "search options: [--local ADDR] [--relay ADDR] [--protocol " + protocols + "]\n" +
+    return "search options: [--local ADDR|all] [--relay ADDR] [--protocol " + protocols + "]\n" +
            "                [--delay " + delays + "] [--filter TEXT]\n";
 }
 
 std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPlan& plan) {
     if (const auto local = options.value("local")) {
-        if (!IsUserHostAddress(*local))
-            return std::string("--local: '" + *local + "' is not an IPv4 address");
-        plan.localAddress = *local;
+        if (*local == "all") {
+            plan.localAddresses = UsableLocalAddresses();
+            plan.localAddress = plan.localAddresses.empty() ? "" : plan.localAddresses.front();
+        } else if (!IsUserHostAddress(*local)) {
+            return std::string("--local: '" + *local + "' is not an IPv4 address, nor all");
+        } else {
+            plan.localAddress = *local;
+        }
     }
     const std::optional<std::string> protocol = options.value("protocol");
     if (const auto relay = options.value("relay")) {
@@ -100,19 +106,27 @@ std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPl
     return std::nullopt;
 }
 
-std::string SearchingAddress(const SearchPlan& plan) {
+void ChooseLocalAddresses(SearchPlan& plan) {
     if (!plan.localAddress.empty())
-        return plan.localAddress;
-    AdapterAddressTable table;
-    GetAdapterAddresses(table);
-    DebugLog("AddrCount(%d)\n", table.count);
-    return DefaultLocalAddress(table).value_or("");
+        return;
+    const std::vector<std::string> usable = UsableLocalAddresses();
+    if (usable.empty())
+        return;
+    plan.localAddress = usable.front();
+    if (usable.size() > 1 && plan.way == SearchWay::Broadcast)
+        plan.localAddresses = usable;
 }
 
 SearchResult RunPlannedSearch(SearchPlan& plan) {
-    if (BindsLocalAddress(plan.way))
-        plan.localAddress = SearchingAddress(plan);
+    ChooseLocalAddresses(plan);
     return RunSearch(plan);
+}
+
+std::vector<std::string> UsableLocalAddresses() {
+    AdapterAddressTable table;
+    GetAdapterAddresses(table);
+    DebugLog("AddrCount(%d)\n", table.count);
+    return SortedAdapterAddresses(table);
 }
 
 namespace {
@@ -145,24 +159,33 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
 }
 
 // The search's rows sorted by model, then the UPnP rows in the order the devices answered.
-void WriteDevices(std::ostream& out, OutputFormat format, const DeviceList& devices,
+void WriteDevices(std::ostream& out, OutputFormat format, const SearchResult& result,
                   std::vector<GridRow> rows, const UpnpListing& upnp) {
     SortGridRows(rows, kColModel, false);
-    const std::size_t searchRows = rows.size();
-    rows.insert(rows.end(), upnp.rows.begin(), upnp.rows.end());
     if (format == OutputFormat::Table) {
+        rows.insert(rows.end(), upnp.rows.begin(), upnp.rows.end());
         WriteTable(out, GridColumnTitles(), rows);
-    } else if (format == OutputFormat::Csv) {
-        WriteCsv(out, GridColumnTitles(), rows);
-    } else {
-        // Rows map back to their records by ip and mac, as every grid command does.
-        std::vector<const tComUnitInfo*> records;
-        for (std::size_t i = 0; i < searchRows; ++i)
-            records.push_back(devices.find(rows[i][kColIp].c_str(), rows[i][kColMac].c_str()));
-        for (const tComUnitInfo& record : upnp.records)
-            records.push_back(&record);
-        WriteRecordsJson(out, records);
+        return;
     }
+    const ListWarnings warnings(result.devices, result.searchedFrom);
+    std::vector<ListedRow> listed;
+    // Rows map back to their records by ip and mac, as every grid command does.
+    for (const GridRow& row : rows)
+        if (const tComUnitInfo* record = result.devices.find(row[kColIp], row[kColMac]))
+            listed.push_back(ListedRowFor(row, *record, result.devices, warnings));
+    for (std::size_t i = 0; i < upnp.rows.size() && i < upnp.records.size(); ++i)
+        listed.push_back(ListedRowFor(upnp.rows[i], upnp.records[i], result.devices, warnings));
+    if (format == OutputFormat::Csv)
+        WriteListCsv(out, listed);
+    else
+        WriteListJson(out, listed);
+}
+
+std::string JoinedAddresses(const std::vector<SearchedAdapter>& adapters) {
+    std::string text;
+    for (const SearchedAdapter& adapter : adapters)
+        text += (text.empty() ? "" : ", ") + adapter.address;
+    return text;
 }
 
 } // namespace
@@ -178,10 +201,9 @@ int RunSearchCommand(const CommandCall& call) {
     const bool upnp = settings->upnp && ProjectFilter(plan.filter).takesUpnpDevices();
     if (settings->upnp && !upnp)
         DebugLog("No UPnP search: the filter %s takes no UPnP devices\n", plan.filter.c_str());
-    const std::string searchingAddress =
-        BindsLocalAddress(plan.way) || upnp ? SearchingAddress(plan) : plan.localAddress;
-    if (BindsLocalAddress(plan.way))
-        plan.localAddress = searchingAddress;
+    if (BindsLocalAddress(plan.way) || upnp)
+        ChooseLocalAddresses(plan);
+    const std::string searchingAddress = plan.localAddress;
     // The UPnP search runs beside the search and is listed after it.
     CPortForwardEngine engine;
     if (upnp)
@@ -204,8 +226,10 @@ int RunSearchCommand(const CommandCall& call) {
         err << "zeltra-cli search: " << kNoAdapterText << '\n';
         return 1;
     }
+    if (!result.searchedFrom.empty())
+        err << "searched from " << JoinedAddresses(result.searchedFrom) << '\n';
     if (result.status == SearchStatus::SocketFailed) {
-        err << "zeltra-cli search: cannot open the discovery socket on " << plan.localAddress << ':'
+        err << "zeltra-cli search: cannot open the discovery socket on " << result.failedAddress << ':'
             << kLocalPort << " (run with --verbose for the reason)\n";
     }
     if (result.status == SearchStatus::RelayUnreachable && plan.way == SearchWay::TcpRelay) {
@@ -238,7 +262,7 @@ int RunSearchCommand(const CommandCall& call) {
             << kMaxListedDevices << " are not listed\n";
 
     const bool none = result.rows.empty() && upnpListing.rows.empty();
-    WriteDevices(out, settings->format, result.devices, result.rows, upnpListing);
+    WriteDevices(out, settings->format, result, result.rows, upnpListing);
     if (none)
         err << Text(ItemStringEntry::NoDeviceFound) << '\n';
     return none ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace zeltra::cli {
 
@@ -23,13 +24,18 @@ std::string SearchOptionsUsage();
 
 class CliOptions;
 
-// Reads the search options into plan; on a bad value returns the message naming it.
+// Reads the search options into plan; on a bad value returns the message naming it. "--local all" asks
+// from every usable adapter at once.
 std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPlan& plan);
 
-// The address the UDP ways and the UPnP search go out from: the plan's, else the default adapter's.
-std::string SearchingAddress(const SearchPlan& plan);
+// The usable adapters' addresses, sorted as the local-address box sorts them.
+std::vector<std::string> UsableLocalAddresses();
 
-// Runs the plan, from the default local address when the way binds one and none was given.
+// Chooses the adapters when --local gave none: a broadcast search asks from every usable adapter when
+// there are several; the relay ways and the UPnP search go out from the first (lowest-sorting) one.
+void ChooseLocalAddresses(SearchPlan& plan);
+
+// Runs the plan, its adapters chosen as above.
 SearchResult RunPlannedSearch(SearchPlan& plan);
 
 } // namespace zeltra::cli

@@ -7,6 +7,7 @@
 #include "i18n/message_entries.h"
 #include "upgrade/upgrade_run.h"
 #include "upgrade/upload_thread_release.h"
+#include "util/display_text.h"
 
 #include <atomic>
 #include <chrono>

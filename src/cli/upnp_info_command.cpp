@@ -6,6 +6,7 @@
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "upnp/upnp_finder.h"
+#include "util/display_text.h"
 
 #include <optional>
 

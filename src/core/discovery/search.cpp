@@ -36,7 +36,8 @@ DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortT
 DeviceCollector::DeviceCollector(DeviceList& devices, std::string filter, RowSink onShownRow)
     : m_devices(devices), m_filter(std::move(filter)), m_onShownRow(std::move(onShownRow)) {}
 
-int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t length, std::string_view heardOn) {
+int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t length,
+                                    std::string_view heardOn) {
     int added = 0;
     std::size_t offset = 0;
     while (offset < length) {
@@ -71,8 +72,9 @@ int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector,
                            const std::vector<std::string>& heardOn) {
     int added = 0;
     for (int adapter = 0; adapter < slots.adapters(); ++adapter) {
-        const std::string_view local =
-            static_cast<std::size_t>(adapter) < heardOn.size() ? heardOn[static_cast<std::size_t>(adapter)] : "";
+        const std::string_view local = static_cast<std::size_t>(adapter) < heardOn.size()
+                                           ? heardOn[static_cast<std::size_t>(adapter)]
+                                           : "";
         for (int i = 0; i < slots.count(); ++i) {
             if (slots.source(i) != adapter)
                 continue;

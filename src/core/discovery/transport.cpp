@@ -160,7 +160,8 @@ PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8
         // A failed read is no datagram: it is not counted, and the deadline bounds a run of them.
         const int length = channel.receive(datagramBuffer, kDatagramBufferSize);
         if (length >= 0) {
-            if (length > 0 && !slots.store(datagramBuffer, static_cast<std::size_t>(length), channel.source())) {
+            if (length > 0 &&
+                !slots.store(datagramBuffer, static_cast<std::size_t>(length), channel.source())) {
                 result.storeFull = true;
                 break;
             }

@@ -45,7 +45,8 @@ struct SearchFixture : ::testing::Test {
             sent.emplace_back(encoded);
             return 0;
         };
-        const SearchOutcome outcome = RunSearchPasses(channel, send, kFlagSearch, waits, collector, {}, heardOn);
+        const SearchOutcome outcome =
+            RunSearchPasses(channel, send, kFlagSearch, waits, collector, {}, heardOn);
         beyondLimit = collector.limit().overLimit();
         return outcome;
     }

@@ -52,7 +52,8 @@ TEST(ListWarnings, EachRuleOnItsOwnAndTogether) {
     const ListWarnings warnings(devices, adapters);
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const DeviceWarnings got = warnings.of(*listed[i]);
-        EXPECT_EQ(WarningNames(got), WarningNames(rows[i].expected)) << listed[i]->ip << " " << listed[i]->mac;
+        EXPECT_EQ(WarningNames(got), WarningNames(rows[i].expected))
+            << listed[i]->ip << " " << listed[i]->mac;
     }
     // A UPnP row beside the list shares the address of a listed device, and has no adapter.
     const tComUnitInfo upnp = Record("10.0.0.30", "NULL");
