@@ -50,8 +50,14 @@ run_round_if_asked() {
 # start_devsim ARG...: zeltra-devsim with ARG... in the device namespace, until this run ends; returns
 # once it is ready (10 s at most), else shows what it said and fails.
 start_devsim() {
-  local log=$bench_work/devsim.${#bench_pids[@]}
-  ip netns exec "$ZELTRA_DEVNS" "$devsim" "$@" >"$log.ready" 2>"$log.err" &
+  start_devsim_in "$ZELTRA_DEVNS" "$@"
+}
+
+# start_devsim_in NAMESPACE ARG...: the same in the device namespace named (another network's).
+start_devsim_in() {
+  local namespace=$1 log=$bench_work/devsim.${#bench_pids[@]}
+  shift
+  ip netns exec "$namespace" "$devsim" "$@" >"$log.ready" 2>"$log.err" &
   bench_pids+=($!)
   (wait_for_devsim "$log.ready") || {
     cat "$log.err" >&2

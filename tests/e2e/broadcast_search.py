@@ -40,7 +40,8 @@ class BroadcastSearch(e2e.E2eTestCase):
         ])
         by_ip = {record["ip"]: record for record in records}
         self.assertEqual(by_ip["10.77.1.7"]["model"], "VS-2000", "the first answer must win")
-        self.assertEqual(by_ip["10.77.1.1"], {key: LOBBY[key] for key in e2e.RECORD_KEYS})
+        self.assertEqual({key: by_ip["10.77.1.1"][key] for key in e2e.RECORD_KEYS},
+                         {key: LOBBY[key] for key in e2e.RECORD_KEYS})
 
     def test_project_filter_hides_but_still_deduplicates(self):
         records = self.assertListed(e2e.search("--filter", "IP-Cam"))
@@ -53,8 +54,9 @@ class BroadcastSearch(e2e.E2eTestCase):
                              "--format", "csv")
         self.assertEqual(result.returncode, 0, result.describe())
         header, *rows = list(csv.reader(io.StringIO(result.stdout)))
-        self.assertEqual(len(header), 8, header)
+        self.assertEqual(header[8:], ["local", "warnings"], header)
         self.assertEqual(len(rows), 7, result.stdout)
+        self.assertEqual({row[8] for row in rows}, {e2e.client_addr()})
         self.assertCountEqual([row[3] for row in rows],
                               ["10.77.1.1", "10.77.1.2", "10.77.1.3", "10.77.1.4", "10.77.1.5",
                                "10.77.1.6", "10.77.1.7"])

@@ -15,6 +15,8 @@ import unittest
 
 RECORD_KEYS = ["model", "proj", "name", "ip", "trigger_port", "netmask", "gateway",
                "dns", "mac", "dev", "note", "idpw", "vendor"]
+# What a search listing adds beside each record: the adapter it was heard on and its warnings.
+LISTED_KEYS = RECORD_KEYS + ["local", "warnings"]
 READY_LINE = "zeltra-devsim ready"
 READY_TIMEOUT_S = 10
 STOP_TIMEOUT_S = 5
@@ -48,13 +50,13 @@ class Background:
     """A program for the length of a with-block, stopped by its own PID; the block
     starts once the program has printed its ready line.
 
-    in_device_ns: run it in the device namespace; otherwise it runs beside the
-    test, in the client namespace.
+    in_device_ns: run it in the device namespace (or the one named by namespace);
+    otherwise it runs beside the test, in the client namespace.
     """
 
-    def __init__(self, command, ready_line, in_device_ns=True):
+    def __init__(self, command, ready_line, in_device_ns=True, namespace=None):
         if in_device_ns:
-            command = ["ip", "netns", "exec", os.environ["ZELTRA_DEVNS"], *command]
+            command = ["ip", "netns", "exec", namespace or os.environ["ZELTRA_DEVNS"], *command]
         self._command = command
         self._ready_line = ready_line
         self._process = None
@@ -102,9 +104,9 @@ class Background:
 class Devsim(Background):
     """zeltra-devsim for the length of a with-block (see Background)."""
 
-    def __init__(self, *args, in_device_ns=True, lifetime_s=120):
+    def __init__(self, *args, in_device_ns=True, namespace=None, lifetime_s=120):
         super().__init__([_programs["devsim"], *args, "--lifetime", str(lifetime_s)], READY_LINE,
-                         in_device_ns=in_device_ns)
+                         in_device_ns=in_device_ns, namespace=namespace)
 
 
 class CliResult:
@@ -140,7 +142,7 @@ class E2eTestCase(unittest.TestCase):
         records = result.json()
         self.assertIsInstance(records, list)
         for record in records:
-            self.assertEqual(list(record), RECORD_KEYS, record)
+            self.assertEqual(list(record), LISTED_KEYS, record)
         models = [record["model"].casefold() for record in records]
         self.assertEqual(models, sorted(models), "rows are not in model order")
         return records

@@ -25,7 +25,8 @@ class RelayPageSearch(e2e.E2eTestCase):
             with self.subTest(extra=extra), self.serve(*extra) as devsim:
                 records = self.assertListed(self.page_search())
                 self.assertCountEqual([record["ip"] for record in records], EXPECTED_IPS)
-                self.assertEqual(len(records[0]), 13)
+                # Heard through the relay, on no adapter of this computer.
+                self.assertEqual({record["local"] for record in records}, {""})
                 self.assertIn("relay page: DeviceType=ALL", devsim.stderr())
 
     def test_a_type_the_relay_does_not_have_lists_nothing(self):

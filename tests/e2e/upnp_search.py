@@ -33,7 +33,7 @@ class UpnpSearch(e2e.E2eTestCase):
         self.assertEqual(result.returncode, 0, result.describe())
         records = result.json()
         for record in records:
-            self.assertEqual(list(record), e2e.RECORD_KEYS, record)
+            self.assertEqual(list(record), e2e.LISTED_KEYS, record)
         return records
 
     def test_upnp_rows_follow_the_broadcast_rows(self):
