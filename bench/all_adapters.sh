@@ -37,11 +37,11 @@ bench_programs "${1:-$ZELTRA_BUILD_DIR}"
 
 devices=${DEVICES:-1000}
 verdict=0
-printf '%-6s %-22s %-22s %s\n' round "one adapter s/listed" "three adapters s/listed" "three: peak RSS MiB"
+printf '%-6s %-22s %-24s %s\n' round "one adapter s/listed" "three adapters s/listed" "peak RSS MiB one/three"
 for ((round = 1; round <= ${ROUNDS:-3}; round++)); do
-  read -r one_s one_listed _ all_s all_listed all_kib < <(in_namespaces "${LANS[@]}" -- "$devices")
-  printf '%-6s %-22s %-22s %.1f\n' "$round" "$one_s / $one_listed" "$all_s / $all_listed" \
-    "$(awk -v k="$all_kib" 'BEGIN { print k / 1024 }')"
+  read -r one_s one_listed one_kib all_s all_listed all_kib < <(in_namespaces "${LANS[@]}" -- "$devices")
+  printf '%-6s %-22s %-24s %s\n' "$round" "$one_s / $one_listed" "$all_s / $all_listed" \
+    "$(awk -v o="$one_kib" -v a="$all_kib" 'BEGIN { printf("%.1f / %.1f", o / 1024, a / 1024) }')"
   if ((all_listed != 3 * devices)) || awk -v a="$all_s" -v o="$one_s" -v d="$ALLOWANCE_S" \
     'BEGIN { exit !(a > o + d) }'; then
     verdict=1

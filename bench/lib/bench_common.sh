@@ -57,6 +57,7 @@ start_devsim() {
 start_devsim_in() {
   local namespace=$1 log=$bench_work/devsim.${#bench_pids[@]}
   shift
+  : >"$log.ready" # there before the wait reads it
   ip netns exec "$namespace" "$devsim" "$@" >"$log.ready" 2>"$log.err" &
   bench_pids+=($!)
   (wait_for_devsim "$log.ready") || {

@@ -2,7 +2,7 @@
 search asks from both networks (never from the unplugged port) and says so, lists a device heard on
 both once, under the first adapter, and warns about two devices on one address, one MAC claimed twice
 and devices outside the subnet of the adapter they were heard on. A command to a device of the second
-network leaves from the second adapter."""
+network leaves from the second adapter, and each row of a batch from its device's adapter."""
 
 import os
 import subprocess
@@ -12,6 +12,7 @@ import e2e_support as e2e
 FIRST, SECOND = "10.77.0.1", "192.168.1.10"  # as the test's netns-run options give them
 UNPLUGGED = "10.0.0.5"
 WAREHOUSE = "02:5A:45:70:00:01"
+OFFICE, FACTORY_DEFAULT = "02:5A:45:60:00:01", "02:5A:45:70:00:05"
 
 
 class TwoLans(e2e.E2eTestCase):
@@ -21,7 +22,7 @@ class TwoLans(e2e.E2eTestCase):
         subprocess.run(["ip", "link", "add", "zu0", "type", "veth", "peer", "name", "zu1"], check=True)
         subprocess.run(["ip", "addr", "add", f"{UNPLUGGED}/24", "dev", "zu0"], check=True)
         subprocess.run(["ip", "link", "set", "zu0", "up"], check=True)
-        cls.lan_one = e2e.Devsim("--bind", "0.0.0.0", "--config", e2e.data_path("lan_one.json"))
+        cls.lan_one = e2e.Devsim("--bind", "0.0.0.0", "--verbose", "--config", e2e.data_path("lan_one.json"))
         cls.lan_two = e2e.Devsim("--bind", "0.0.0.0", "--verbose", "--config", e2e.data_path("lan_two.json"),
                                  namespace=os.environ["ZELTRA_DEVNS2"])
         cls.lan_one.__enter__()
@@ -71,6 +72,13 @@ class TwoLans(e2e.E2eTestCase):
         self.assertIn(f"set-network from {SECOND}:6667", self.lan_two.stderr())
         moved = self.by_name(e2e.run_cli("search", "--delay", "short", "--format", "json"))["Warehouse"]
         self.assertEqual((moved["ip"], moved["local"]), ("192.168.1.31", SECOND))
+
+    def test_a_batch_sends_each_row_from_its_own_adapter(self):
+        result = e2e.run_cli("batch-network", "--delay", "short", "--dhcp", "--mac", OFFICE, "--mac",
+                             FACTORY_DEFAULT)
+        self.assertEqual(result.returncode, 0, result.describe())
+        self.assertIn(f"set-network from {FIRST}:6667", self.lan_one.stderr())
+        self.assertIn(f"set-network from {SECOND}:6667", self.lan_two.stderr())
 
 
 if __name__ == "__main__":
