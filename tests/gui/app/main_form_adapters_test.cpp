@@ -5,6 +5,7 @@
 
 #include "app/list_export.h"
 #include "devsim_process.h"
+#include "dialogs/group_ip_setup_form.h"
 #include "dialogs/info_form.h"
 #include "dialogs/net_form.h"
 #include "dialogs/sign_in_form.h"
@@ -107,6 +108,7 @@ private slots:
     void everyUsableAdapterIsSearchedByDefaultAndNamed();
     void warnedRowsShowAnIconAndSayWhatToDo();
     void networkSetupLeavesFromTheAdapterTheDeviceWasHeardOn();
+    void batchNetworkSetupSendsEachRowFromItsOwnAdapter();
     void exportListWritesTheRowsAsZeltraCliDoes();
 
 private:
@@ -131,7 +133,7 @@ void MainFormAdaptersTest::initTestCase() {
 
 void MainFormAdaptersTest::init() {
     m_firstLan = std::make_unique<DevsimProcess>(
-        QStringList({"--bind", "0.0.0.0", "--config", WriteSiteFile(m_data, kFirstLan)}));
+        QStringList({"--bind", "0.0.0.0", "--verbose", "--config", WriteSiteFile(m_data, kFirstLan)}));
     // One file name per network: the first simulator has read its own already.
     QTemporaryDir second;
     m_secondLan = std::make_unique<DevsimProcess>(
@@ -232,6 +234,32 @@ void MainFormAdaptersTest::networkSetupLeavesFromTheAdapterTheDeviceWasHeardOn()
              m_secondLan->log().constData());
     // The row moved with its device, and keeps its adapter.
     QCOMPARE(grid().cellText(row, zeltra::kColIp), std::string("192.168.1.31"));
+}
+
+void MainFormAdaptersTest::batchNetworkSetupSendsEachRowFromItsOwnAdapter() {
+    searchQuickly();
+    zeltra::test::ClickRow(grid(), RowOf(grid(), "Plain"));
+    QTest::keyPress(&grid(), Qt::Key_Control);
+    zeltra::test::ClickRow(grid(), RowOf(grid(), "Warehouse"), Qt::ControlModifier);
+    QTest::keyRelease(&grid(), Qt::Key_Control);
+    QCOMPARE(grid().selection().selectionList().size(), std::size_t{2});
+    zeltra::test::RightClickRow(grid(), RowOf(grid(), "Warehouse"));
+    child<QMenu>("PopupMenu1").hide();
+
+    ModalAnswer<zeltra::gui::TSignInForm> signIn(
+        [](zeltra::gui::TSignInForm& form) { form.LoginBtnClick(); });
+    ModalAnswer<zeltra::gui::TGroupIpSetupForm> batch([](zeltra::gui::TGroupIpSetupForm& form) {
+        form.findChild<QRadioButton*>(QStringLiteral("DHCPRadio"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.running(), kSearchTimeoutMs);
+        form.close();
+    });
+    child<QAction>("NetworkSetup1").trigger();
+    QVERIFY(batch.seen());
+    QVERIFY(signIn.seen());
+    QVERIFY2(m_firstLan->log().contains("set-network from " + First().toLatin1() + ":6667"),
+             m_firstLan->log().constData());
+    QVERIFY2(m_secondLan->log().contains("set-network from " + Second().toLatin1() + ":6667"),
+             m_secondLan->log().constData());
 }
 
 void MainFormAdaptersTest::exportListWritesTheRowsAsZeltraCliDoes() {
