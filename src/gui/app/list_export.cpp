@@ -35,7 +35,7 @@ QString SaveListFile(const QString& path, std::string_view content) {
         return file.errorString();
     const auto size = static_cast<qint64>(content.size());
     if (file.write(content.data(), size) != size) {
-        const QString reason = file.errorString();
+        QString reason = file.errorString();
         file.cancelWriting();
         return reason;
     }

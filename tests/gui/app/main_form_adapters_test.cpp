@@ -289,7 +289,7 @@ void MainFormAdaptersTest::exportListWritesTheRowsAsZeltraCliDoes() {
     const QJsonArray records = QJsonDocument::fromJson(ReadAll(chosen)).array();
     QCOMPARE(records.size(), 7);
     QMap<QString, QString> locals;
-    for (const QJsonValue& value : records)
+    for (const auto& value : records)
         locals.insert(value[QStringLiteral("name")].toString(), value[QStringLiteral("local")].toString());
     QCOMPARE(locals.value(QStringLiteral("Plain")), First());
     QCOMPARE(locals.value(QStringLiteral("Warehouse")), Second());

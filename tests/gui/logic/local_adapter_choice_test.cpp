@@ -13,16 +13,16 @@ TEST(ChosenLocalAdapterItem, RememberedEntryWhileItIsThereElseAllOnlyWithSeveral
         const char* remembered;
         int item;
     } cases[] = {
-        {&two, "", 0},             // no choice yet: every adapter
-        {&one, "", 1},             // one adapter: that one
-        {&two, "All", 0},          //
+        {&two, "", 0}, // no choice yet: every adapter
+        {&one, "", 1}, // one adapter: that one
+        {&two, "All", 0},
         {&one, "All", 0},          // a remembered "All adapters" stays, even with one adapter left
-        {&two, "192.168.1.10", 2}, //
-        {&two, "10.0.0.5", 1},     //
-        {&two, "10.0.0.50", 0},    // an adapter that is gone: the default
-        {&one, "10.0.0.5", 1},     //
-        {&two, "all", 0},          // not the word: an address no adapter has
-        {&two, "192.168.1.1", 0},  // a whole address, not a prefix
+        {&two, "192.168.1.10", 2}, // a remembered address, while an adapter has it
+        {&two, "10.0.0.5", 1},
+        {&two, "10.0.0.50", 0}, // an adapter that is gone: the default
+        {&one, "10.0.0.5", 1},
+        {&two, "all", 0},         // not the word: an address no adapter has
+        {&two, "192.168.1.1", 0}, // a whole address, not a prefix
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.addresses->size()) + " adapter(s), remembered '" + c.remembered + "'");
