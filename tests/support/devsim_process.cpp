@@ -14,10 +14,9 @@ QString WriteSiteFile(const QTemporaryDir& dir, const QByteArray& siteJson) {
     return path;
 }
 
-DevsimProcess::DevsimProcess(QStringList args, int lifetimeSeconds) {
+DevsimProcess::DevsimProcess(QStringList args, int lifetimeSeconds, const QString& ns) {
     args << QStringLiteral("--lifetime") << QString::number(lifetimeSeconds);
-    m_process.start(QStringLiteral("ip"),
-                    QStringList({"netns", "exec", DeviceNamespace(), ZELTRA_DEVSIM}) + args);
+    m_process.start(QStringLiteral("ip"), QStringList({"netns", "exec", ns, ZELTRA_DEVSIM}) + args);
     QByteArray output;
     while (!output.contains("zeltra-devsim ready")) {
         if (!m_process.waitForReadyRead(10000))

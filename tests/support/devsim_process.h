@@ -17,8 +17,10 @@ QString WriteSiteFile(const QTemporaryDir& dir, const QByteArray& siteJson);
 
 class DevsimProcess final {
 public:
-    // Waits until the simulator says it is ready; ends the test run when it never does.
-    explicit DevsimProcess(QStringList args, int lifetimeSeconds = 120);
+    // Waits until the simulator says it is ready; ends the test run when it never does. It runs in the
+    // namespace named, the device namespace unless another is given.
+    explicit DevsimProcess(QStringList args, int lifetimeSeconds = 120,
+                           const QString& ns = DeviceNamespace());
     ~DevsimProcess();
     DevsimProcess(const DevsimProcess&) = delete;
     DevsimProcess& operator=(const DevsimProcess&) = delete;

@@ -49,6 +49,12 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::MacClaimedBySeveralDevices,
      "Several devices answer with this MAC address: the settings could reach another device than the one "
      "meant."},
+    {MessageEntry::IpAnsweredTwice,
+     "Another device answers on this IP address: give one of them a new address with Network Setup"},
+    {MessageEntry::MacAnsweredTwice,
+     "Another device answers with this MAC address: make sure which device is meant before changing its "
+     "settings"},
+    {MessageEntry::NotReachableFrom, "Not reachable from %s: use Network Setup"},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
@@ -122,6 +128,7 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::NoConnection, "no connection"},
     {ItemStringEntry::ConnectionLost, "connection lost"},
     {ItemStringEntry::NoAnswer, "no answer"},
+    {ItemStringEntry::AllAdapters, "All adapters"},
     {ItemStringEntry::VerifyUpgraded, "upgraded"},
     {ItemStringEntry::VerifyUnchanged, "unchanged"},
     {ItemStringEntry::VerifyNotBack, "not back after %d s"},

@@ -43,6 +43,10 @@ enum class MessageEntry : int {
     ReceiveBufferFull = 39,
     DevicesSkipped = 40,
     MacClaimedBySeveralDevices = 44,
+    // A warned row's tooltip lines.
+    IpAnsweredTwice = 45,
+    MacAnsweredTwice = 46,
+    NotReachableFrom = 47, // "%s": the adapter as "192.168.1.10/24"
     SearchingUpnpWait = 11,
 };
 
@@ -115,6 +119,7 @@ enum class ItemStringEntry : int {
     NoConnection = 65,
     ConnectionLost = 66,
     NoAnswer = 67,
+    AllAdapters = 68, // the local-address box's first entry
     // The version read back after an upgrade, as the window shows it.
     VerifyUpgraded = 69,
     VerifyUnchanged = 70,

@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/list_export.h"
 #include "app/listed_devices.h"
 #include "app/network_setup_command.h"
 #include "common/message_box_service.h"
@@ -15,9 +16,13 @@
 #include "i18n/apply_language.h"
 #include "i18n/language_resources.h"
 #include "i18n/message_entries.h"
+#include "listing/device_warnings.h"
+#include "listing/list_export.h"
 #include "logic/command_menu_rules.h"
 #include "logic/language_switch.h"
+#include "logic/local_adapter_choice.h"
 #include "logic/proj_change.h"
+#include "logic/row_warning_text.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
@@ -38,6 +43,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <utility>
 
 namespace zeltra::gui {
@@ -141,6 +147,7 @@ void TMainForm::connectHandlers() {
     connect(m_ui->StringGrid1, &DeviceGrid::browseRequested, this, &TMainForm::Browser1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
     connect(m_ui->SaveReportBtn, &QPushButton::clicked, this, &TMainForm::SaveReportBtnClick);
+    connect(m_ui->ExportList1, &QPushButton::clicked, this, &TMainForm::ExportList1Click);
     connect(m_ui->RestartDevice1, &QAction::triggered, this, &TMainForm::RestartDevice1Click);
     connect(m_ui->FactoryDefault1, &QAction::triggered, this, &TMainForm::FactoryDefault1Click);
     connect(m_ui->SoftwareUpgrade1, &QAction::triggered, this, &TMainForm::SoftwareUpgrade1Click);
@@ -187,13 +194,27 @@ void TMainForm::listLocalAddresses() {
     AdapterAddressTable table;
     GetAdapterAddresses(table);
     DebugLog("AddrCount(%d)\n", table.count);
+    m_localAddresses = SortedAdapterAddresses(table);
     QComboBox& box = *m_ui->ComboBox3;
     box.clear();
-    for (const std::string& address : SortedAdapterAddresses(table))
+    // The entry stands for every adapter by its data, so a language may call it what it likes.
+    if (!m_localAddresses.empty())
+        box.addItem(Item(ItemStringEntry::AllAdapters), true);
+    for (const std::string& address : m_localAddresses)
         box.addItem(ToQString(address));
-    const std::optional<std::string> preferred = DefaultLocalAddress(table);
-    box.setCurrentIndex(preferred ? box.findText(ToQString(*preferred)) : -1);
+    box.setCurrentIndex(logic::ChosenLocalAdapterItem(m_localAddresses, m_rememberedAdapter));
     box.setVisible(true);
+}
+
+bool TMainForm::allAdaptersChosen() const {
+    return m_ui->ComboBox3->currentData().toBool();
+}
+
+std::string TMainForm::chosenLocalAddress() const {
+    // A way that asks from one adapter only takes the first of them all.
+    if (allAdaptersChosen())
+        return m_localAddresses.front();
+    return ToBytes(m_ui->ComboBox3->currentText());
 }
 
 void TMainForm::InitCfg(const std::string& fileName) {
@@ -238,6 +259,8 @@ void TMainForm::applySettings(const logic::StoredSettings& stored) {
         m_rememberMe = *stored.rememberMe;
     if (stored.verifyUpgrade)
         m_verifyUpgrade = *stored.verifyUpgrade;
+    if (stored.localAdapter)
+        m_rememberedAdapter = *stored.localAdapter;
     if (stored.languageIndex) {
         int item = *stored.languageIndex;
         DebugLog("MultiLan[%d]\n", item);
@@ -251,6 +274,9 @@ void TMainForm::applySettings(const logic::StoredSettings& stored) {
         }
         LanChange(item);
     }
+    // In the language just chosen.
+    if (stored.delay)
+        m_ui->Button3->setText(ToQString(logic::DelayCaption(*stored.delay)));
 }
 
 void TMainForm::SetCfg() {
@@ -268,6 +294,9 @@ void TMainForm::SetCfg() {
     values.rememberedPw = m_rememberedPw;
     values.languageIndex = m_ui->ComboBox4->currentIndex();
     values.verifyUpgrade = m_verifyUpgrade;
+    values.localAdapter =
+        allAdaptersChosen() ? logic::kAllAdaptersSetting : ToBytes(m_ui->ComboBox3->currentText());
+    values.delay = logic::NotedDelaySetting(ToBytes(m_ui->Button3->text()));
     if (m_settings->write(logic::FormatSettings(values)) != logic::SettingsIo::Ok)
         DebugLog("SetCfg: cannot write %s\n", m_settings->path().c_str());
 }
@@ -324,10 +353,12 @@ void TMainForm::LanChange(int item) {
         logic::MainFormTextsAfterSwitch(noted, rows, grid.cellText(rows - 1, kColIp).empty(), kVersion);
     grid.setRow(0, texts.gridTitles);
     m_ui->Proj->setEditText(ToQString(texts.projectFilter));
-    if (m_searching) // the grid of a running search has no count to show yet
+    if (m_searching) { // the grid of a running search has no count to show yet
         m_ui->Label1->clear();
-    else
-        m_ui->Label1->setText(ToQString(texts.deviceCount));
+    } else {
+        showResultLine(texts.deviceCount);
+        markWarnedRows();
+    }
     m_ui->Button3->setText(ToQString(texts.delayCaption));
     setWindowTitle(ToQString(texts.caption));
     if (m_searching)
@@ -344,6 +375,10 @@ void TMainForm::refreshCachedTexts(const QString& previousCustomized) {
     // Renaming the selected item rewrites the edit text too: keep what the user typed.
     relay.setItemText(0, customized);
     relay.setEditText(text == previousCustomized ? customized : text);
+
+    QComboBox& local = *m_ui->ComboBox3;
+    if (local.itemData(logic::kAllAdaptersItem).toBool())
+        local.setItemText(logic::kAllAdaptersItem, Item(ItemStringEntry::AllAdapters));
 }
 
 void TMainForm::Button3Click() {
@@ -375,11 +410,11 @@ void TMainForm::Button1Click() {
     // The UPnP search runs beside this one and its rows come after this one's.
     m_upnpThisSearch = m_ui->CheckBox1->isChecked() && ProjectFilter(plan->filter).takesUpnpDevices();
     if (m_upnpThisSearch)
-        m_upnpEngine.StartSearch([finder = m_upnpFinder, local = ToBytes(m_ui->ComboBox3->currentText())] {
-            return finder(local);
-        });
+        m_upnpEngine.StartSearch(
+            [finder = m_upnpFinder, local = chosenLocalAddress()] { return finder(local); });
 
     m_devices.clear();
+    m_searchedFrom.clear();
     m_ui->StringGrid1->beginSearch();
     // The previous count beside an emptied grid would tell of devices no longer listed.
     m_ui->Label1->clear();
@@ -387,6 +422,7 @@ void TMainForm::Button1Click() {
     m_ui->Button1->setText(Item(ItemStringEntry::Searching));
     m_ui->Button2->setEnabled(false);
     m_ui->Button3->setEnabled(false);
+    m_ui->ExportList1->setEnabled(false);
 
     m_searching = true;
     m_ui->SearchProgress->setValue(0);
@@ -418,7 +454,9 @@ std::optional<SearchPlan> TMainForm::planSearch(const std::string& filter) {
     }
     if (BindsLocalAddress(plan.way)) {
         DebugLog("ComboBox3->ItemIndex(%d)\n", m_ui->ComboBox3->currentIndex());
-        plan.localAddress = ToBytes(m_ui->ComboBox3->currentText()); // empty when no adapter was found
+        plan.localAddress = chosenLocalAddress(); // empty when no adapter was found
+        if (allAdaptersChosen() && plan.way == SearchWay::Broadcast)
+            plan.localAddresses = m_localAddresses;
     }
     return plan;
 }
@@ -431,7 +469,8 @@ void TMainForm::searchFinished(SearchResult& result, const SearchPlan& plan) {
     m_ui->SearchProgress->hide();
     // The run has logged why a way could not ask the devices; the window adds what the log lacks.
     if (result.status == SearchStatus::SocketFailed)
-        DebugLog("The discovery socket cannot be opened on %s:%d\n", plan.localAddress.c_str(), kLocalPort);
+        DebugLog("The discovery socket cannot be opened on %s:%d\n", result.failedAddress.c_str(),
+                 kLocalPort);
     if (result.relayListTruncated)
         DebugLog("Relay list cut at %d bytes; the devices behind that are missing\n",
                  result.relayReceivedBytes);
@@ -440,6 +479,7 @@ void TMainForm::searchFinished(SearchResult& result, const SearchPlan& plan) {
                         Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
     }
     m_devices = std::move(result.devices);
+    m_searchedFrom = std::move(result.searchedFrom);
     for (const GridRow& row : result.rows)
         m_ui->StringGrid1->appendRow(row);
     showSearchResult(plan.filter);
@@ -448,7 +488,8 @@ void TMainForm::searchFinished(SearchResult& result, const SearchPlan& plan) {
 void TMainForm::showSearchResult(const std::string& filter) {
     const int devices = m_ui->StringGrid1->finishSearch();
     m_searchDeviceRows = devices;
-    m_ui->Label1->setText(ToQString(logic::DeviceCountText(m_ui->StringGrid1->gridRowCount(), devices == 0)));
+    markWarnedRows();
+    showResultLine(logic::DeviceCountText(m_ui->StringGrid1->gridRowCount(), devices == 0));
     if (m_upnpThisSearch) {
         // The buttons wait for the UPnP rows.
         m_upnpListRunner.start(
@@ -464,6 +505,7 @@ void TMainForm::showSearchResult(const std::string& filter) {
     m_ui->Button1->setEnabled(true);
     m_ui->Button1->setText(Item(ItemStringEntry::ProgramName));
     m_ui->Button2->setEnabled(devices > 0 || !ProjectFilter(filter).takesUpnpDevices());
+    m_ui->ExportList1->setEnabled(devices > 0);
     m_ui->Button3->setEnabled(true);
 }
 
@@ -487,8 +529,10 @@ void TMainForm::listUpnpDevices(UpnpListing& listing, std::vector<UpnpDeviceDesc
     const bool none = grid.gridRowCount() < 2;
     if (none)
         grid.setGridRowCount(2);
-    m_ui->Label1->setText(ToQString(logic::DeviceCountText(grid.gridRowCount(), none)));
+    markWarnedRows();
+    showResultLine(logic::DeviceCountText(grid.gridRowCount(), none));
     m_ui->Button2->setEnabled(!none);
+    m_ui->ExportList1->setEnabled(!none);
     m_ui->Button1->setEnabled(true);
     m_ui->Button1->setText(Item(ItemStringEntry::ProgramName));
     m_ui->Button3->setEnabled(true);
@@ -547,7 +591,7 @@ void TMainForm::Info1Click() {
     }
     DebugLog("%s\n", grid.cellText(row, kColIp).c_str());
     TFormInfo info(this);
-    info.showRecord(*device);
+    info.showRecord(*device, m_devices.heardOn(*device));
     info.exec();
 }
 
@@ -566,7 +610,7 @@ void TMainForm::Browser1Click() {
 
 SetNetworkRoute TMainForm::networkRoute() const {
     SetNetworkRoute route;
-    route.localAddress = ToBytes(m_ui->ComboBox3->currentText());
+    route.localAddress = chosenLocalAddress();
     if (m_ui->RadioButton2->isChecked())
         route.relayAddress = ToBytes(m_ui->ComboBox1->currentText());
     return route;
@@ -576,13 +620,57 @@ void TMainForm::listReplyRecords(const std::vector<AskedDevice>& asked,
                                  const std::vector<std::string>& records) {
     DeviceGrid& grid = *m_ui->StringGrid1;
     ListReplyRecords(m_devices, grid, asked, records, ToBytes(m_ui->Proj->currentText()));
+    markWarnedRows();
     showDeviceCount();
 }
 
 void TMainForm::showDeviceCount() {
     const DeviceGrid& grid = *m_ui->StringGrid1;
     const int rows = grid.gridRowCount();
-    m_ui->Label1->setText(ToQString(logic::DeviceCountText(rows, grid.cellText(rows - 1, kColIp).empty())));
+    showResultLine(logic::DeviceCountText(rows, grid.cellText(rows - 1, kColIp).empty()));
+}
+
+void TMainForm::showResultLine(const std::string& countText) {
+    m_ui->Label1->setText(ToQString(logic::ResultLineText(countText, m_searchedFrom)));
+}
+
+void TMainForm::markWarnedRows() {
+    DeviceGrid& grid = *m_ui->StringGrid1;
+    const ListWarnings warnings(m_devices, m_searchedFrom);
+    for (int row = 1; row < grid.gridRowCount(); ++row) {
+        const tComUnitInfo* device = grid.deviceForRow(m_devices, row);
+        grid.setRowWarning(row, device != nullptr ? ToQString(logic::RowWarningText(
+                                                        warnings.of(*device), warnings.adapterOf(*device)))
+                                                  : QString());
+    }
+}
+
+void TMainForm::ExportList1Click() {
+    const QString path = ChooseListFile(this);
+    if (path.isEmpty())
+        return;
+    // The rows as the grid shows them, in its order.
+    const DeviceGrid& grid = *m_ui->StringGrid1;
+    const ListWarnings warnings(m_devices, m_searchedFrom);
+    std::vector<ListedRow> rows;
+    for (int row = 1; row < grid.gridRowCount(); ++row) {
+        if (const tComUnitInfo* device = grid.deviceForRow(m_devices, row))
+            rows.push_back(ListedRowFor(grid.row(row), *device, m_devices, warnings));
+    }
+    std::ostringstream out;
+    if (ListFileWantsJson(path))
+        WriteListJson(out, rows);
+    else
+        WriteListCsv(out, rows);
+    if (const QString reason = SaveListFile(path, out.str()); !reason.isEmpty()) {
+        DebugLog("Export list: %s not written: %s\n", ToBytes(path).c_str(), ToBytes(reason).c_str());
+        ShowMessageBox(
+            {this, QStringLiteral("%1\n%2\n%3").arg(ToQString(Text(MessageEntry::FileError)), path, reason),
+             Item(ItemStringEntry::Error), QMessageBox::Critical, QMessageBox::Ok});
+        return;
+    }
+    DebugLog("Export list: %d device(s) written to %s\n", static_cast<int>(rows.size()),
+             ToBytes(path).c_str());
 }
 
 void TMainForm::SoftwareUpgrade1Click() {

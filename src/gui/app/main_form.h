@@ -62,6 +62,11 @@ private:
     void FormCreate();
     void logColumns();
     void listLocalAddresses();
+    // The local-address box shows "All adapters".
+    bool allAdaptersChosen() const;
+    // The address a way that binds one adapter binds: the one chosen, or the first of all; empty when the
+    // box has none.
+    std::string chosenLocalAddress() const;
 
     void InitCfg(const std::string& fileName);
     void applySettings(const logic::StoredSettings& stored);
@@ -90,6 +95,8 @@ private:
     // PopupMenu1 and the commands that need no dialog of their own.
     void PopupMenu1Popup();
     void Info1Click();
+    // Writes the listed rows as zeltra-cli's search does: CSV, or JSON for a ".json" file.
+    void ExportList1Click();
     void Browser1Click();
 
     // The upgrade dialog in its two modes: the devices of SelectionList, or the command row's.
@@ -105,6 +112,10 @@ private:
     // The records devices answered a network setup with join the list; the count line follows.
     void listReplyRecords(const std::vector<AskedDevice>& asked, const std::vector<std::string>& records);
     void showDeviceCount();
+    // The result line: the count, and the addresses the last broadcast search asked from.
+    void showResultLine(const std::string& countText);
+    // Every device row's warning, from the whole list: a change to one device can end another's conflict.
+    void markWarnedRows();
 
     // The device commands: sign-in on the window thread, then a run off it. Each run keeps its own
     // OperationAccount, so overlapping runs never share credentials.
@@ -158,6 +169,11 @@ private:
     QMenu* m_popupMenu = nullptr; // PopupMenu1, owned by the window
     std::optional<logic::SettingsFile> m_settings;
     DeviceList m_devices;
+    // The usable adapters' addresses, sorted as the local-address box lists them.
+    std::vector<std::string> m_localAddresses;
+    std::string m_rememberedAdapter; // the settings file's local-address entry, empty when none
+    // The adapters the last broadcast search asked from, with their masks.
+    std::vector<SearchedAdapter> m_searchedFrom;
     bool m_searching = false;
     // The running search has a UPnP search beside it, listed when it ends.
     bool m_upnpThisSearch = false;

@@ -4,6 +4,7 @@
 #include "discovery/grid_sort.h"
 #include "grid/device_grid.h"
 #include "logic/command_menu_rules.h"
+#include "netsetup/set_network_send.h"
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
 
@@ -20,6 +21,7 @@ void OpenBatchDialog(QWidget* owner, const DeviceGrid& grid, const NetFormOwner&
     for (const logic::tRowSelected& entry : grid.selection().selectionList()) {
         if (const tComUnitInfo* device = grid.deviceForRow(link.devices, entry.row)) {
             rows.push_back(BatchRowFor(*device));
+            rows.back().heardOn = link.devices.heardOn(*device);
             asked.push_back({std::string(FieldText(device->ip)), std::string(FieldText(device->mac))});
         }
     }
@@ -46,6 +48,8 @@ void NetworkSetup1Click(QWidget* owner, const DeviceGrid& grid, NetFormOwner lin
     DebugLog("%s\n", grid.cellText(row, kColIp).c_str());
     const std::vector<AskedDevice> asked = {
         {std::string(FieldText(device->ip)), std::string(FieldText(device->mac))}};
+    // Sent from the adapter the device was heard on: through another it would not reach it.
+    link.route = RouteFor(link.route, link.devices.heardOn(*device));
     TNetForm form(owner, std::move(link));
     form.showDevice(*device);
     form.exec();

@@ -21,7 +21,7 @@ TFormInfo::TFormInfo(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
 
 TFormInfo::~TFormInfo() = default;
 
-void TFormInfo::showRecord(const tComUnitInfo& record) {
+void TFormInfo::showRecord(const tComUnitInfo& record, std::string_view heardOn) {
     m_ui->EditModel->setText(DeviceText(FieldText(record.model)));
     m_ui->EditProj->setText(DeviceText(FieldText(record.proj)));
     m_ui->EditName->setText(DeviceText(FieldText(record.name)));
@@ -33,6 +33,7 @@ void TFormInfo::showRecord(const tComUnitInfo& record) {
     m_ui->EditDNS->setText(DeviceText(FieldText(record.dns)));
     m_ui->EditDev->setText(DeviceText(FieldText(record.dev)));
     m_ui->EditNote->setText(DeviceText(FieldText(record.note)));
+    m_ui->EditLocal->setText(ToQString(heardOn));
 }
 
 } // namespace zeltra::gui

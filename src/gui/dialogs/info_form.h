@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <string_view>
 
 namespace Ui {
 class TFormInfo;
@@ -21,8 +22,9 @@ public:
     explicit TFormInfo(QWidget* owner = nullptr);
     ~TFormInfo() override;
 
-    // Fills the eleven fields from the record, each exactly as stored (empty ones stay empty).
-    void showRecord(const tComUnitInfo& record);
+    // Fills the eleven fields from the record, each exactly as stored (empty ones stay empty), and the
+    // adapter it was heard on: the local address, empty for relay and UPnP rows.
+    void showRecord(const tComUnitInfo& record, std::string_view heardOn = {});
 
 private:
     std::unique_ptr<Ui::TFormInfo> m_ui;

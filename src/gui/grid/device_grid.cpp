@@ -201,6 +201,32 @@ void DeviceGrid::setCell(int row, int col, std::string_view text) {
     noteTextWidth(col, m_cellGauge->cellWidth(shown));
 }
 
+void DeviceGrid::setRowWarning(int row, const QString& warning) {
+    if (row < 1 || row >= gridRowCount()) {
+        DebugLog("StringGrid1: no row %d to warn on in %d rows\n", row, gridRowCount());
+        return;
+    }
+    QTableWidgetItem* first = item(row - 1, 0);
+    if (first == nullptr) {
+        if (warning.isEmpty())
+            return;
+        first = std::make_unique<QTableWidgetItem>().release();
+        setItem(row - 1, 0, first); // the table owns its items
+    }
+    if (first->data(kRowWarningRole).toString() == warning)
+        return;
+    first->setData(kRowWarningRole, warning.isEmpty() ? QVariant() : QVariant(warning));
+    if (!warning.isEmpty())
+        noteTextWidth(0, m_cellGauge->cellWidth(first->text()) + GridWarningIconRoom(rowHeight(row - 1)));
+}
+
+QString DeviceGrid::rowWarning(int row) const {
+    if (row < 1 || row >= gridRowCount())
+        return {};
+    const QTableWidgetItem* first = item(row - 1, 0);
+    return first != nullptr ? first->data(kRowWarningRole).toString() : QString();
+}
+
 std::string DeviceGrid::cellText(int row, int col) const {
     if (row < 0 || row >= gridRowCount() || col < 0 || col >= kGridColumns)
         return {};
@@ -269,14 +295,19 @@ void DeviceGrid::sortBy(int column) {
     m_header->setSortDescending(m_sortDescending);
     if (gridRowCount() >= 3) {
         std::vector<GridRow> rows;
+        std::vector<QString> warnings;
         rows.reserve(static_cast<std::size_t>(dataRowCount()));
-        for (int r = 1; r < gridRowCount(); ++r)
+        warnings.reserve(static_cast<std::size_t>(dataRowCount()));
+        for (int r = 1; r < gridRowCount(); ++r) {
             rows.push_back(row(r));
+            warnings.push_back(rowWarning(r));
+        }
         const std::vector<std::size_t> order = GridRowOrder(rows, column, m_sortDescending);
-        // The selection names devices, not positions: it moves with the rows.
+        // The selection names devices, not positions: it moves with the rows, and so do the warnings.
         std::vector<int> newRowOf(static_cast<std::size_t>(gridRowCount()), 0);
         for (std::size_t to = 0; to < order.size(); ++to) {
             setRow(static_cast<int>(to) + 1, rows[order[to]]);
+            setRowWarning(static_cast<int>(to) + 1, warnings[order[to]]);
             newRowOf[order[to] + 1] = static_cast<int>(to) + 1;
         }
         m_selection.rowsMoved(newRowOf);

@@ -49,6 +49,9 @@ public:
     GridRow row(int row) const;
     void setCell(int row, int col, std::string_view text);
     std::string cellText(int row, int col) const;
+    // A device row's warning (see kRowWarningRole); empty clears it. Sorting carries it with its row.
+    void setRowWarning(int row, const QString& warning);
+    QString rowWarning(int row) const;
 
     // The device rows whose IP and MAC cells hold these texts (byte for byte), top to bottom.
     std::vector<int> rowsShowing(std::string_view ip, std::string_view mac) const;

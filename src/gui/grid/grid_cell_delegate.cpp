@@ -3,11 +3,23 @@
 #include "grid/grid_text_layout.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QPainter>
+#include <QStyle>
 #include <QToolTip>
 
 namespace zeltra::gui {
+
+namespace {
+
+QIcon WarningIcon(const QWidget* widget) {
+    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    return style->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, widget);
+}
+
+} // namespace
 
 GridCellDelegate::GridCellDelegate(PaintRule paintRule, QObject* parent)
     : QStyledItemDelegate(parent), m_paintRule(std::move(paintRule)) {}
@@ -33,8 +45,14 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setFont(option.font);
     painter->setPen(textColor);
     const QString text = index.data(Qt::DisplayRole).toString();
-    painter->drawText(GridTextRect(option.rect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      GridShownText(text, option.fontMetrics, option.rect.width()));
+    QRect textCell = option.rect;
+    if (index.column() == 0 && !index.data(kRowWarningRole).toString().isEmpty()) {
+        const QRect iconRect = GridWarningIconRect(option.rect);
+        WarningIcon(option.widget).paint(painter, iconRect);
+        textCell.setLeft(iconRect.right() + 1);
+    }
+    painter->drawText(GridTextRect(textCell), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      GridShownText(text, option.fontMetrics, textCell.width()));
 
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     if (view != nullptr && view->currentIndex().row() == index.row()) {
@@ -54,10 +72,20 @@ bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event->type() != QEvent::ToolTip || view == nullptr)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    // A cell that cuts its text shows the whole of it as a tooltip; a whole text needs none.
+    // A cell that cuts its text shows the whole of it as a tooltip, and a warned row's cells its warning.
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (GridShownText(text, option.fontMetrics, option.rect.width()) != text)
-        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    const QString warning = index.siblingAtColumn(0).data(kRowWarningRole).toString();
+    QRect textCell = option.rect;
+    if (index.column() == 0 && !warning.isEmpty())
+        textCell.setLeft(GridWarningIconRect(option.rect).right() + 1);
+    QStringList tip;
+    if (GridShownText(text, option.fontMetrics, textCell.width()) != text)
+        tip << text;
+    if (!warning.isEmpty())
+        tip << warning;
+    if (!tip.isEmpty())
+        QToolTip::showText(event->globalPos(), tip.join(QStringLiteral("\n\n")), view->viewport(),
+                           option.rect);
     else
         QToolTip::hideText();
     return true;

@@ -7,6 +7,10 @@
 
 namespace zeltra::gui {
 
+// A device row's warning: what is wrong with it and what to do, held by its first cell. The cell shows a
+// warning icon before its text, and every cell of the row shows the warning as its tooltip.
+inline constexpr int kRowWarningRole = Qt::UserRole + 2;
+
 // Paints the device cells: highlighted rows per the grid's own selection model, the row a Ctrl-click
 // released in plain button face, everything else in the grid's button-face colour. The grid control's
 // built-in current row is outlined, not highlighted: what looks selected is what the commands act on.

@@ -1,9 +1,29 @@
 #include "grid/grid_text_layout.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 namespace zeltra::gui {
+
+namespace {
+
+constexpr int kWarningIconSize = 16;
+
+int WarningIconSide(int rowHeight) {
+    return std::max(0, std::min(kWarningIconSize, rowHeight - 4));
+}
+
+} // namespace
+
+QRect GridWarningIconRect(const QRect& cell) {
+    const int side = WarningIconSide(cell.height());
+    return {cell.left() + kGridTextMargin, cell.top() + (cell.height() - side) / 2, side, side};
+}
+
+int GridWarningIconRoom(int rowHeight) {
+    return kGridTextMargin + WarningIconSide(rowHeight);
+}
 
 QRect GridTextRect(const QRect& cell) {
     return cell.adjusted(kGridTextMargin, 0, -kGridTextMargin, 0);

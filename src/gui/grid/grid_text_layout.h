@@ -17,6 +17,11 @@ inline constexpr int kGridTextMargin = 4;
 inline constexpr int kSortArrowWidth = 7;
 inline constexpr int kSortArrowRoom = kSortArrowWidth + kGridTextMargin;
 
+// The warning icon of a warned row's first cell: a square at the cell's left, its text after it.
+QRect GridWarningIconRect(const QRect& cell);
+// What the icon adds to the width the first column needs.
+int GridWarningIconRoom(int rowHeight);
+
 // The part of a cell its text is drawn in.
 QRect GridTextRect(const QRect& cell);
 // The text as a cell of that width shows it: whole, or cut with "…" at the end.

@@ -11,10 +11,12 @@
 
 #include "discovery/grid_sort.h"
 #include "discovery/search.h"
+#include "discovery/search_run.h"
 #include "i18n/localisation.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeltra::gui::logic {
 
@@ -30,6 +32,10 @@ LanguageChoice SwitchLanguage(int languageBoxItem);
 // The result line: "0 device(s) found!" when the grid has no device row (fewer than two rows, or an
 // empty IP cell in the last row), otherwise the number of data rows and "device(s) found!".
 std::string DeviceCountText(int gridRowCount, bool lastRowIpEmpty);
+
+// The result line after a search: the count text, then the addresses a broadcast search asked from, as in
+// "12 device(s) found! (10.0.0.5, 192.168.1.10)"; the count alone when it asked from none.
+std::string ResultLineText(const std::string& countText, const std::vector<SearchedAdapter>& searchedFrom);
 
 // Button3's caption for a delay setting, in the current language.
 std::string DelayCaption(DelayTime delay);

@@ -19,6 +19,28 @@ namespace {
 
 constexpr const char* kSortWords[] = {"MODEL", "PROJ", "NAME", "IP", "PORT", "NETMASK", "MAC", "FIRMWARE"};
 
+// The delay in words of its own: the button's caption changes with the language.
+constexpr struct {
+    DelayTime delay;
+    const char* word;
+} kDelayWords[] = {{DelayTime::Short, "Short"}, {DelayTime::Middle, "Middle"}, {DelayTime::Long, "Long"}};
+
+const char* DelayWord(DelayTime delay) {
+    for (const auto& entry : kDelayWords) {
+        if (entry.delay == delay)
+            return entry.word;
+    }
+    return "Middle";
+}
+
+std::optional<DelayTime> DelayFromWord(std::string_view word) {
+    for (const auto& entry : kDelayWords) {
+        if (word == entry.word)
+            return entry.delay;
+    }
+    return std::nullopt;
+}
+
 struct KeyValue {
     std::string_view key;
     std::string_view value;
@@ -70,7 +92,9 @@ std::string FormatSettings(const SettingsValues& v) {
         << "PW " << (keep ? EncodeBase64(v.rememberedPw) : "NULL") << '\n'
         << "RememberMe " << (keep ? "Available" : "Disable") << '\n'
         << "MultiLan " << v.languageIndex << '\n'
-        << "VerifyUpgrade " << (v.verifyUpgrade ? "Available" : "Disable") << '\n';
+        << "VerifyUpgrade " << (v.verifyUpgrade ? "Available" : "Disable") << '\n'
+        << "LocalAdapter " << v.localAdapter << '\n'
+        << "DelayTime " << DelayWord(v.delay) << '\n';
     return out.str();
 }
 
@@ -94,6 +118,13 @@ StoredSettings ParseSettings(std::string_view content) {
             s.languageIndex = index < 0 ? 0 : index;
         } else if (key == "VerifyUpgrade") {
             s.verifyUpgrade = value != "Disable";
+        } else if (key == "LocalAdapter") {
+            if (!value.empty())
+                s.localAdapter = value;
+        } else if (key == "DelayTime") {
+            // A word this version does not know leaves the default.
+            if (const std::optional<DelayTime> delay = DelayFromWord(value))
+                s.delay = delay;
         }
         // Protocol, ProjectType, UPnPSearch and CustomSort are written for reference only; other keys
         // are skipped.

@@ -3,6 +3,8 @@
 // The per-user settings file "setting.xml": plain text despite its name, one "key value" line per
 // setting. It can hold a password, so it is created readable by the user only and replaced atomically.
 
+#include "discovery/search.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,7 +26,13 @@ struct SettingsValues {
     std::string rememberedPw;
     int languageIndex = 0;
     bool verifyUpgrade = true; // read the firmware version back after an upgrade
+    // The local-address box's entry: kAllAdaptersSetting or an address; empty when the box has none.
+    std::string localAdapter;
+    DelayTime delay = DelayTime::Middle;
 };
+
+// The word the file keeps for the "All adapters" entry, whatever the language calls it.
+constexpr const char* kAllAdaptersSetting = "All";
 
 // What a file sets when read; a setting the file does not carry stays empty.
 struct StoredSettings {
@@ -33,12 +41,15 @@ struct StoredSettings {
     std::optional<std::string> rememberedId;
     std::optional<std::string> rememberedPw;
     std::optional<bool> rememberMe;
-    std::optional<int> languageIndex; // never negative
+    std::optional<int> languageIndex;        // never negative
+    std::optional<std::string> localAdapter; // never empty
+    std::optional<DelayTime> delay;
     // Files written before the key existed carry none: the check stays on.
     std::optional<bool> verifyUpgrade;
 };
 
-// The twelve lines of the file, in their fixed order; the last came later, and older readers skip it.
+// The lines of the file, in their fixed order: the eleven every Zeltra writes, then the version check,
+// the local adapter and the delay, which a Zeltra that does not know them skips.
 std::string FormatSettings(const SettingsValues& values);
 
 // Reads the file line by line: a known key, then the rest of its line as the value (empty when the line

@@ -682,7 +682,8 @@ void MainFormCommandsTest::theVersionReadBackAfterTheUpgradeShowsInTheDevicesRow
 void MainFormCommandsTest::networkSetupMovesTheDevicesRowInsteadOfAddingOne() {
     search();
     const auto restoreDevices = qScopeGuard([this] { startDevsim(); });
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("4 device(s) found!"));
+    QCOMPARE(child<QLabel>("Label1").text(),
+             MainFormFixture::fromClient(QStringLiteral("4 device(s) found!")));
     ClickRow(grid(), rowOf(kServer));
     openMenuOn(rowOf(kServer));
     closeMenu();
@@ -707,7 +708,8 @@ void MainFormCommandsTest::networkSetupMovesTheDevicesRowInsteadOfAddingOne() {
              (std::vector<std::string>{kLobby, kGuarded, kRecorder, "10.77.3.60"}));
     QCOMPARE(ColumnTexts(grid(), zeltra::kColName),
              (std::vector<std::string>{"Lobby", "Guarded", "Recorder", "Server"}));
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("4 device(s) found!"));
+    QCOMPARE(child<QLabel>("Label1").text(),
+             MainFormFixture::fromClient(QStringLiteral("4 device(s) found!")));
 }
 
 QTEST_MAIN(MainFormCommandsTest)

@@ -38,11 +38,19 @@ void MainFormFixture::closeAndDestroy() {
 bool MainFormFixture::searchFromNamespaceClientQuickly() {
     QComboBox& local = child<QComboBox>("ComboBox3");
     local.setCurrentIndex(local.findText(qEnvironmentVariable("ZELTRA_CLIENT_ADDR")));
-    // Middle, Long, Short.
+    return local.currentIndex() >= 0 && chooseShortDelay();
+}
+
+bool MainFormFixture::chooseShortDelay() {
+    // Middle, Long, Short, from whichever the settings file brought back.
     QPushButton& delay = child<QPushButton>("Button3");
-    QTest::mouseClick(&delay, Qt::LeftButton);
-    QTest::mouseClick(&delay, Qt::LeftButton);
-    return local.currentIndex() >= 0 && delay.text() == QStringLiteral("Short");
+    for (int click = 0; click < 3 && delay.text() != QLatin1String("Short"); ++click)
+        QTest::mouseClick(&delay, Qt::LeftButton);
+    return delay.text() == QLatin1String("Short");
+}
+
+QString MainFormFixture::fromClient(const QString& countText) {
+    return QStringLiteral("%1 (%2)").arg(countText, qEnvironmentVariable("ZELTRA_CLIENT_ADDR"));
 }
 
 QString MainFormFixture::settingsFolder() const {

@@ -36,6 +36,11 @@ public:
     // Searches from the client side of the namespace pair (scripts/netns-run) with the Short waits, so
     // that every search lasts about two seconds. False when that address is not in the local-address box.
     bool searchFromNamespaceClientQuickly();
+    // Sets the Short waits with Button3, as a user would; false when its caption never reads "Short".
+    bool chooseShortDelay();
+
+    // The result line of a broadcast search from the client side: the count, then where it looked.
+    static QString fromClient(const QString& countText);
 
     QString settingsFolder() const;
     QString settingsPath() const;

@@ -126,7 +126,8 @@ void MainFormSearchTest::searchListsTheAnsweringDevicesOnceAndSelectsRowOne() {
     QCOMPARE(grid.selection().selectionList().front().row, 1);
     QCOMPARE(grid.selection().commandRow(), 1);
     QCOMPARE(grid.currentRow(), 0); // the table's own selection is on grid row 1 too
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("7 device(s) found!"));
+    QCOMPARE(child<QLabel>("Label1").text(),
+             MainFormFixture::fromClient(QStringLiteral("7 device(s) found!")));
     QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
     QVERIFY(child<QPushButton>("Button2").isEnabled());
     QVERIFY(child<QPushButton>("Button3").isEnabled());
@@ -163,7 +164,8 @@ void MainFormSearchTest::searchWithoutAnswerKeepsTheWindowLiveAndShowsOneEmptyRo
     const DeviceGrid& grid = child<DeviceGrid>("StringGrid1");
     QCOMPARE(grid.gridRowCount(), 2);
     QCOMPARE(grid.row(1), zeltra::GridRow{});
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("0 device(s) found!"));
+    QCOMPARE(child<QLabel>("Label1").text(),
+             MainFormFixture::fromClient(QStringLiteral("0 device(s) found!")));
     QVERIFY(!child<QPushButton>("Button2").isEnabled());
     QVERIFY(child<QPushButton>("Button3").isEnabled());
     QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
@@ -222,7 +224,8 @@ void MainFormSearchTest::fullStoreIsReportedAndItsDevicesListed() {
     const int listed = grid.dataRowCount();
     QVERIFY2(listed >= kStorePerPass && listed <= kDevices, qPrintable(QString::number(listed)));
     QCOMPARE(Endpoints(grid).size(), static_cast<std::size_t>(listed));
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("%1 device(s) found!").arg(listed));
+    QCOMPARE(child<QLabel>("Label1").text(),
+             MainFormFixture::fromClient(QStringLiteral("%1 device(s) found!").arg(listed)));
 }
 
 void MainFormSearchTest::relayAddressThatIsNoAddressIsRefusedBeforeSending() {
@@ -257,10 +260,12 @@ void MainFormSearchTest::closingDuringASearchDropsItsResult() {
 }
 
 void MainFormSearchTest::localAddressBoxHoldsNoLoopbackAddress() {
-    // Nothing is found through loopback; the client side's one adapter is all there is.
+    // Nothing is found through loopback; the client side's one adapter is all there is, after the entry
+    // for every adapter.
     const QComboBox& local = child<QComboBox>("ComboBox3");
-    QCOMPARE(local.count(), 1);
-    QCOMPARE(local.itemText(0), qEnvironmentVariable("ZELTRA_CLIENT_ADDR"));
+    QCOMPARE(local.count(), 2);
+    QCOMPARE(local.itemText(0), QStringLiteral("All adapters"));
+    QCOMPARE(local.itemText(1), qEnvironmentVariable("ZELTRA_CLIENT_ADDR"));
 }
 
 void MainFormSearchTest::tcpRelayOutOfReachEndsWithTheResultLine() {
@@ -333,7 +338,8 @@ void MainFormSearchTest::newSearchDropsThePreviousCount() {
         DevsimProcess devsim({"--bind", "0.0.0.0", "--config", ZELTRA_E2E_DATA "/site.json"});
         pressSearch();
         waitForSearchEnd();
-        QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("7 device(s) found!"));
+        QCOMPARE(child<QLabel>("Label1").text(),
+                 MainFormFixture::fromClient(QStringLiteral("7 device(s) found!")));
     }
     pressSearch();
     QVERIFY(!child<QPushButton>("Button1").isEnabled());
@@ -343,7 +349,8 @@ void MainFormSearchTest::newSearchDropsThePreviousCount() {
     child<QComboBox>("ComboBox4").setCurrentIndex(1);
     QCOMPARE(child<QLabel>("Label1").text(), QString());
     waitForSearchEnd();
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("0 appareil trouvé\u00A0!"));
+    QCOMPARE(child<QLabel>("Label1").text(),
+             MainFormFixture::fromClient(QStringLiteral("0 appareil trouvé\u00A0!")));
 }
 
 void MainFormSearchTest::rightClickOpensTheMenuForTheRowUnderThePointer() {

@@ -44,6 +44,22 @@ QStringList Lines(const QByteArray& content) {
     return QString::fromUtf8(content).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// This machine's usable adapters, as the local-address box lists them after "All adapters".
+QStringList AdapterAddresses() {
+    zeltra::AdapterAddressTable table;
+    zeltra::GetAdapterAddresses(table);
+    QStringList addresses;
+    for (const std::string& address : zeltra::SortedAdapterAddresses(table))
+        addresses << QString::fromStdString(address);
+    return addresses;
+}
+
+// The local-address entry a start without a remembered one chooses, as the settings file names it.
+QString DefaultAdapterSetting() {
+    const QStringList addresses = AdapterAddresses();
+    return addresses.size() > 1 ? QStringLiteral("All") : addresses.value(0);
+}
+
 } // namespace
 
 class MainFormTest final : public QObject {
@@ -62,6 +78,7 @@ private slots:
     void qtButtonsFollowTheLanguage();
     void leavingTheRelayBoxListsATypedAddressOnce();
     void protocolBoxOffersEveryWayAndTheSettingsKeepTheChoice();
+    void theAdapterEntryAndTheDelayAreRemembered();
 
 private:
     template <class T> T& child(const char* name) const { return m_fixture->child<T>(name); }
@@ -103,23 +120,21 @@ void MainFormTest::firstStartCreatesTheSettingsAndComesUpInEnglish() {
     QVERIFY(child<QComboBox>("ComboBox3").isEnabled());
     QVERIFY(!child<QComboBox>("ComboBox1").isEnabled());
 
-    zeltra::AdapterAddressTable table;
-    zeltra::GetAdapterAddresses(table);
-    QStringList addresses;
-    for (const std::string& address : zeltra::SortedAdapterAddresses(table))
-        addresses << QString::fromStdString(address);
+    // "All adapters" first, chosen when more than one adapter can search; with one, that one.
+    const QStringList addresses = AdapterAddresses();
     const QComboBox& local = child<QComboBox>("ComboBox3");
     QStringList listed;
     for (int i = 0; i < local.count(); ++i)
         listed << local.itemText(i);
-    QCOMPARE(listed, addresses);
-    QCOMPARE(local.currentIndex(), addresses.isEmpty() ? -1 : 0);
+    QCOMPARE(listed, addresses.isEmpty() ? QStringList() : QStringList({"All adapters"}) + addresses);
+    QCOMPARE(local.currentIndex(), addresses.isEmpty() ? -1 : addresses.size() > 1 ? 0 : 1);
 
-    QCOMPARE(
-        Lines(m_fixture->readSettings()),
-        QStringList({"SearchMethod Broadcast", "IpRelay 192.168.0.0", "IpRelay 192.168.0.0", "Protocol TCP",
-                     "ProjectType ALL", "UPnPSearch Disable", "CustomSort MODEL", "ID NULL", "PW NULL",
-                     "RememberMe Disable", "MultiLan 0", "VerifyUpgrade Available"}));
+    // Written before the adapters are listed: no entry chosen yet.
+    QCOMPARE(Lines(m_fixture->readSettings()),
+             QStringList({"SearchMethod Broadcast", "IpRelay 192.168.0.0", "IpRelay 192.168.0.0",
+                          "Protocol TCP", "ProjectType ALL", "UPnPSearch Disable", "CustomSort MODEL",
+                          "ID NULL", "PW NULL", "RememberMe Disable", "MultiLan 0", "VerifyUpgrade Available",
+                          "LocalAdapter ", "DelayTime Middle"}));
 
     // Start-up in its order: language, grid columns, settings, system, adapters.
     const QString log = m_fixture->log();
@@ -164,7 +179,8 @@ void MainFormTest::startsInFrenchWithTheSettingsOfTheFile() {
     QCOMPARE(Lines(m_fixture->readSettings()),
              QStringList({"SearchMethod IpRelay", "IpRelay 10.1.2.3", "IpRelay 10.1.2.3", "Protocol TCP",
                           "ProjectType ALL", "UPnPSearch Disable", "CustomSort MODEL", "ID installer",
-                          "PW cGFzcw==", "RememberMe Available", "MultiLan 1", "VerifyUpgrade Disable"}));
+                          "PW cGFzcw==", "RememberMe Available", "MultiLan 1", "VerifyUpgrade Disable",
+                          "LocalAdapter " + DefaultAdapterSetting(), "DelayTime Middle"}));
 }
 
 void MainFormTest::everyCloseWritesTheSettings() {
@@ -179,7 +195,7 @@ void MainFormTest::everyCloseWritesTheSettings() {
 
     m_fixture->form().close();
     const QStringList lines = Lines(m_fixture->readSettings());
-    QCOMPARE(lines.size(), 12);
+    QCOMPARE(lines.size(), 14);
     QCOMPARE(lines[0], QStringLiteral("SearchMethod IpRelay"));
     QCOMPARE(lines[1], QStringLiteral("IpRelay 10.9.8.7"));
     QCOMPARE(lines[2], QStringLiteral("IpRelay 10.9.8.7"));
@@ -363,6 +379,35 @@ void MainFormTest::protocolBoxOffersEveryWayAndTheSettingsKeepTheChoice() {
     QCOMPARE(child<QComboBox>("ComboBox1").currentText(), QStringLiteral("10.9.8.7"));
     QCOMPARE(child<QComboBox>("ComboBox2").currentText(), QStringLiteral("TCP"));
     QCOMPARE(child<QComboBox>("ComboBox2").count(), 3);
+}
+
+void MainFormTest::theAdapterEntryAndTheDelayAreRemembered() {
+    const QStringList addresses = AdapterAddresses();
+    if (addresses.isEmpty())
+        QSKIP("this machine has no adapter to search from");
+    // Written by an earlier run: "All adapters", the Short delay, French.
+    m_fixture->writeSettings("SearchMethod Broadcast\nMultiLan 1\nLocalAdapter All\nDelayTime Short\n");
+    m_fixture->open();
+    QComboBox& local = child<QComboBox>("ComboBox3");
+    QCOMPARE(local.currentIndex(), 0);
+    QCOMPARE(local.currentText(), QStringLiteral("Toutes les cartes réseau"));
+    QCOMPARE(child<QPushButton>("Button3").text(), QStringLiteral("Court"));
+    // The entry keeps its meaning across a language switch, and so does the file's word for it.
+    switchLanguage(0);
+    QCOMPARE(local.currentText(), QStringLiteral("All adapters"));
+    QCOMPARE(child<QPushButton>("Button3").text(), QStringLiteral("Short"));
+
+    // One address, the Long delay: both come back at the next start.
+    local.setCurrentIndex(static_cast<int>(addresses.size()));
+    QTest::mouseClick(&child<QPushButton>("Button3"), Qt::LeftButton);
+    QTest::mouseClick(&child<QPushButton>("Button3"), Qt::LeftButton);
+    QCOMPARE(child<QPushButton>("Button3").text(), QStringLiteral("Long"));
+    m_fixture->closeAndDestroy();
+    const QStringList lines = Lines(m_fixture->readSettings());
+    QCOMPARE(lines.mid(11), QStringList({"LocalAdapter " + addresses.back(), "DelayTime Long"}));
+    m_fixture->open();
+    QCOMPARE(child<QComboBox>("ComboBox3").currentText(), addresses.back());
+    QCOMPARE(child<QPushButton>("Button3").text(), QStringLiteral("Long"));
 }
 
 QTEST_MAIN(MainFormTest)

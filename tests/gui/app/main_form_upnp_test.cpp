@@ -113,7 +113,8 @@ void MainFormUpnpTest::upnpRowsFollowTheSearchRowsAndTheButtonsWaitForThem() {
         QCOMPARE(grid().cellText(row, zeltra::kColMac), std::string("NULL"));
         QCOMPARE(grid().cellText(row, zeltra::kColNetmask), std::string("NULL"));
     }
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("4 device(s) found!"));
+    QCOMPARE(child<QLabel>("Label1").text(),
+             MainFormFixture::fromClient(QStringLiteral("4 device(s) found!")));
     QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
     QVERIFY(child<QPushButton>("Button2").isEnabled());
     QVERIFY(child<QPushButton>("Button3").isEnabled());
@@ -142,7 +143,8 @@ void MainFormUpnpTest::closingIsRefusedUntilTheUpnpRowsAreListed() {
     // No search device: the UPnP row takes the place of the empty row.
     QCOMPARE(grid().gridRowCount(), 2);
     QCOMPARE(grid().cellText(1, zeltra::kColIp), std::string("10.78.1.1"));
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("1 device(s) found!"));
+    QCOMPARE(child<QLabel>("Label1").text(),
+             MainFormFixture::fromClient(QStringLiteral("1 device(s) found!")));
     QVERIFY(m_fixture->form().close());
     QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
 }
@@ -157,7 +159,8 @@ void MainFormUpnpTest::detailOfAUpnpRowShowsItsDescription() {
     waitForListing();
     // The device that two descriptions name is one row; the count says two devices.
     QCOMPARE(ColumnTexts(grid(), zeltra::kColIp), (std::vector<std::string>{"10.78.2.1", "10.78.2.2"}));
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("2 device(s) found!"));
+    QCOMPARE(child<QLabel>("Label1").text(),
+             MainFormFixture::fromClient(QStringLiteral("2 device(s) found!")));
     // The command row is the one the menu opened on.
     zeltra::test::RightClickRow(grid(), 1);
     QTRY_VERIFY(child<QMenu>("PopupMenu1").isVisible());

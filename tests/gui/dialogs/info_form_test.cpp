@@ -47,8 +47,8 @@ void InfoFormTest::showsEveryFieldAsStoredIncludingEmptyOnes() {
         char* field = ComUnitField(previous, i, &capacity);
         std::snprintf(field, static_cast<std::size_t>(capacity), "old%d", i);
     }
-    form.showRecord(previous);
-    form.showRecord(record);
+    form.showRecord(previous, "10.0.0.5");
+    form.showRecord(record, "192.168.1.10");
 
     const auto edit = [&form](const char* name) {
         const auto* box = form.findChild<QLineEdit*>(QString::fromLatin1(name));
@@ -65,6 +65,7 @@ void InfoFormTest::showsEveryFieldAsStoredIncludingEmptyOnes() {
     QCOMPARE(edit("EditDNS"), QString());
     QCOMPARE(edit("EditDev").toLatin1(), QByteArray("\xA4\xA4\xA4\xE5"));
     QCOMPARE(edit("EditNote"), QString());
+    QCOMPARE(edit("EditLocal"), QStringLiteral("192.168.1.10")); // the adapter it was heard on
     for (QLineEdit* box : form.findChildren<QLineEdit*>())
         QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
 }

@@ -39,7 +39,47 @@ TEST(SettingsFormat, DefaultsOfAFirstRun) {
                                       "PW NULL\n"
                                       "RememberMe Disable\n"
                                       "MultiLan 0\n"
-                                      "VerifyUpgrade Available\n");
+                                      "VerifyUpgrade Available\n"
+                                      "LocalAdapter \n"
+                                      "DelayTime Middle\n");
+}
+
+TEST(SettingsFormat, AdapterAndDelayRoundTripInWordsOfTheirOwn) {
+    const struct {
+        std::string adapter;
+        DelayTime delay;
+        const char* lines;
+    } cases[] = {
+        {kAllAdaptersSetting, DelayTime::Long, "LocalAdapter All\nDelayTime Long\n"},
+        {"192.168.1.10", DelayTime::Short, "LocalAdapter 192.168.1.10\nDelayTime Short\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        SettingsValues values;
+        values.localAdapter = c.adapter;
+        values.delay = c.delay;
+        const std::string text = FormatSettings(values);
+        EXPECT_TRUE(text.ends_with(c.lines)) << text;
+        const StoredSettings read = ParseSettings(text);
+        EXPECT_EQ(read.localAdapter, c.adapter);
+        EXPECT_EQ(read.delay, c.delay);
+    }
+}
+
+TEST(SettingsParse, OlderAndNewerFilesReadAsFarAsTheyGo) {
+    // A file written before the adapter and delay lines existed: both stay at their defaults.
+    const StoredSettings older = ParseSettings("SearchMethod Broadcast\nRememberMe Available\nMultiLan 1\n");
+    EXPECT_FALSE(older.localAdapter.has_value());
+    EXPECT_FALSE(older.delay.has_value());
+    EXPECT_EQ(older.languageIndex, 1);
+    // A file from a later Zeltra: keys and values this one does not know are passed over, the rest read.
+    const StoredSettings newer = ParseSettings("SearchMethod IpRelay\nLocalAdapter 10.0.0.5\n"
+                                               "AdapterColumns 3 4\nDelayTime VeryLong\nMultiLan 1\n"
+                                               "LocalAdapter\n");
+    EXPECT_EQ(newer.localBroadcast, false);
+    EXPECT_EQ(newer.localAdapter, "10.0.0.5"); // an empty line names no adapter
+    EXPECT_FALSE(newer.delay.has_value());
+    EXPECT_EQ(newer.languageIndex, 1);
 }
 
 TEST(SettingsFormat, RememberedCredentialsRoundTrip) {
