@@ -82,7 +82,8 @@ TEST(VersionWatch, EachDeviceGetsTheVerdictItsAnswersGive) {
 }
 
 // Gives the polls in turn, the last one for ever, each at once.
-std::function<VersionPoll(const DeviceLogin&, const ExchangeOptions&)> Polls(std::vector<VersionPoll> polls) {
+std::function<VersionPoll(const DeviceLogin&, const ExchangeOptions&)>
+Polls(const std::vector<VersionPoll>& polls) {
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
     return [polls, next](const DeviceLogin&, const ExchangeOptions&) {
         return polls[std::min(next->fetch_add(1), polls.size() - 1)];

@@ -404,7 +404,7 @@ void MainFormTest::theAdapterEntryAndTheDelayAreRemembered() {
     QCOMPARE(child<QPushButton>("Button3").text(), QStringLiteral("Long"));
     m_fixture->closeAndDestroy();
     const QStringList lines = Lines(m_fixture->readSettings());
-    QCOMPARE(lines.mid(11), QStringList({"LocalAdapter " + addresses.back(), "DelayTime Long"}));
+    QCOMPARE(lines.mid(12), QStringList({"LocalAdapter " + addresses.back(), "DelayTime Long"}));
     m_fixture->open();
     QCOMPARE(child<QComboBox>("ComboBox3").currentText(), addresses.back());
     QCOMPARE(child<QPushButton>("Button3").text(), QStringLiteral("Long"));

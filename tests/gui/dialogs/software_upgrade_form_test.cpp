@@ -236,7 +236,7 @@ void SoftwareUpgradeFormTest::eachDeviceSaysWhatItCameBackWithAndTheReportHasIt(
     QCOMPARE(m_versionsRead[1],
              std::make_tuple(std::string("127.0.0.1"), Mac(1).toStdString(), std::string("V1")));
 
-    const QString report = m_files.filePath(QStringLiteral("upgrade.json"));
+    QString report = m_files.filePath(QStringLiteral("upgrade.json"));
     gui::SetReportFileChooser([&report](QWidget*, const QString&) { return report; });
     QPushButton& save = *form->findChild<QPushButton*>(QStringLiteral("SaveReportBtn"));
     QVERIFY(save.isEnabled());
@@ -265,7 +265,7 @@ void SoftwareUpgradeFormTest::eachDeviceSaysWhatItCameBackWithAndTheReportHasIt(
     }
 
     // A file that cannot be written is said so, and nothing is left half written.
-    const QString nowhere = m_files.filePath(QStringLiteral("no-such-folder/upgrade.csv"));
+    QString nowhere = m_files.filePath(QStringLiteral("no-such-folder/upgrade.csv"));
     gui::SetReportFileChooser([&nowhere](QWidget*, const QString&) { return nowhere; });
     m_boxes.clear();
     QTest::mouseClick(&save, Qt::LeftButton);
