@@ -4,6 +4,7 @@
 
 readonly ZELTRA_WINDOWS_DIR=${ZELTRA_WINDOWS_DIR:-$ZELTRA_BUILD_DIR-windows}
 readonly ZELTRA_WINE64=/usr/lib/wine/wine64
+readonly ZELTRA_WINESERVER=/usr/lib/wine/wineserver64
 
 # make_deb BUILD_DIR: packs what BUILD_DIR installs into a .deb under BUILD_DIR/packages and prints its path.
 make_deb() {
@@ -103,6 +104,8 @@ with_wine() {
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
     say "Making the wine prefix $WINEPREFIX"
     timeout 300 "$ZELTRA_WINE64" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
+    # The registry files are written as the server ends; a prefix without them is not made yet.
+    "$ZELTRA_WINESERVER" -w
   fi
   "$@"
 }

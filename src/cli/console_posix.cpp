@@ -8,4 +8,6 @@ bool StderrIsTerminal() {
     return isatty(STDERR_FILENO) != 0;
 }
 
+void ShowUtf8OnConsole() {}
+
 } // namespace zeltra::cli

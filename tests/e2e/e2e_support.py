@@ -2,7 +2,8 @@
 
 Every test script runs inside scripts/netns-run, so the simulator and the
 searches live in throw-away network namespaces. Scripts take the paths of the
-built programs as their first two arguments: CLI DEVSIM.
+built programs as their first two arguments: CLI DEVSIM. A CLI ending in .exe
+is the Windows build, started with the wine of scripts/wine-session.
 """
 
 import json
@@ -26,14 +27,25 @@ def main():
     """unittest.main() after taking the program paths off the command line."""
     if len(sys.argv) < 3:
         sys.exit(f"usage: {sys.argv[0]} ZELTRA_CLI ZELTRA_DEVSIM [unittest args]")
-    _programs["cli"], _programs["devsim"] = sys.argv[1], sys.argv[2]
+    _programs["cli"], _programs["devsim"] = [sys.argv[1]], sys.argv[2]
     if "ZELTRA_DEVNS" not in os.environ:
         sys.exit(f"{sys.argv[0]}: run me through scripts/netns-run")
+    if sys.argv[1].endswith(".exe"):
+        if "ZELTRA_WINE" not in os.environ:
+            sys.exit(f"{sys.argv[0]}: run a Windows program through scripts/wine-session")
+        _programs["cli"].insert(0, os.environ["ZELTRA_WINE"])
     unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
 
 
-def cli_path():
-    return _programs["cli"]
+def cli_command():
+    """The command that starts zeltra-cli (a list: the program, or wine and the program)."""
+    return list(_programs["cli"])
+
+
+def on_windows():
+    """Whether the CLI under test is the Windows build; known from the command line, so that decorators
+    may ask before main() runs."""
+    return len(sys.argv) > 1 and sys.argv[1].endswith(".exe")
 
 
 def client_addr():
@@ -123,7 +135,7 @@ class CliResult:
 
 def run_cli(*args, timeout_s=60):
     start = time.monotonic()
-    completed = subprocess.run([_programs["cli"], *args], capture_output=True, text=True,
+    completed = subprocess.run([*_programs["cli"], *args], capture_output=True, text=True,
                                timeout=timeout_s, stdin=subprocess.DEVNULL)
     return CliResult(completed, time.monotonic() - start)
 
