@@ -69,6 +69,12 @@ class BroadcastSearch(e2e.E2eTestCase):
         for row in rows:
             self.assertEqual(row.index("10.77.1."), header.index("IP"), result.stdout)
 
+    def test_terminal_shows_accented_names(self):
+        shown = e2e.run_cli_on_terminal("search", "--local", e2e.client_addr(), "--delay", "short")
+        # A console may draw spaces as cursor moves: the two words are looked for one by one.
+        for word in ("Caf\u00e9", "\u0141\u00f3d\u017a"):
+            self.assertIn(word, shown)
+
 
 if __name__ == "__main__":
     e2e.main()

@@ -8,6 +8,8 @@ is the Windows build, started with the wine of scripts/wine-session.
 
 import json
 import os
+import pty
+import re
 import subprocess
 import sys
 import tempfile
@@ -138,6 +140,38 @@ def run_cli(*args, timeout_s=60):
     completed = subprocess.run([*_programs["cli"], *args], capture_output=True, text=True,
                                timeout=timeout_s, stdin=subprocess.DEVNULL)
     return CliResult(completed, time.monotonic() - start)
+
+
+def run_cli_on_terminal(*args, timeout_s=60):
+    """zeltra-cli with a terminal for its output; returns the text shown, cursor sequences left out.
+
+    On Windows the terminal is a console set to code page 850, as on a Western European system: a
+    program that wrote its UTF-8 bytes there as they are would show each accented letter as two others.
+    """
+    command = [*_programs["cli"], *args]
+    if on_windows():
+        wine, program = command[0], command[1:]
+        command = [wine, "cmd", "/c", "chcp 850 >nul & Z:" + subprocess.list2cmdline(program)]
+    controller, terminal = pty.openpty()
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=terminal, stderr=terminal)
+    os.close(terminal)
+    shown = b""
+    deadline = time.monotonic() + timeout_s
+    try:
+        while time.monotonic() < deadline:
+            try:
+                chunk = os.read(controller, 4096)
+            except OSError:  # the terminal's last writer is gone
+                break
+            if not chunk:
+                break
+            shown += chunk
+    finally:
+        os.close(controller)
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+    return re.sub(rb"\x1b\[[?0-9;]*[A-Za-z]", b"", shown).decode("utf-8", "replace")
 
 
 def search(*args):
