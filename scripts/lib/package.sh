@@ -58,21 +58,20 @@ check_deb() {
   echo "$(basename "$deb"): contents, dependencies and programs ok"
 }
 
-# fetch_debian_source PACKAGE VERSION DIR: unpacks into DIR Debian's source package PACKAGE at VERSION
-# (that of an installed package, whose binary packages hold the host's build only). apt reads a deb-src
-# list of our own beside DIR, naming the system's own mirror, so the system's apt sources and lists stay
-# as they are.
-fetch_debian_source() {
-  local package=$1 version=$2 dir=$3
-  local work release uri
-  work=$(realpath -m "$dir.download")
+# download_debian_source PACKAGE VERSION WORK: downloads into WORK the files of Debian's source package
+# PACKAGE at VERSION (that of an installed package, whose binary packages hold the host's build only). apt
+# reads a deb-src list of our own in WORK, naming the system's own mirror, so the system's apt sources and
+# lists stay as they are. apt checks every file against the archive's signed index.
+download_debian_source() {
+  local package=$1 version=$2 work=$3
+  local release uri
   release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
   # shellcheck disable=SC2016 # apt's own placeholder
   uri=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' "Release: $release" 'Component: main' |
     head -n 1)
   [[ -n $uri ]] || fail "no apt source for $release main to fetch the $package sources from"
   say "Fetching the $package $version sources"
-  rm -rf "$work" "$dir"
+  rm -rf "$work"
   mkdir -p "$work/sources.list.d" "$work/lists/partial"
   echo "deb-src $uri $release main" >"$work/sources.list"
   local apt=(apt-get -q -o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts="$work/sources.list.d"
@@ -80,7 +79,15 @@ fetch_debian_source() {
   "${apt[@]}" update >/dev/null || fail "apt-get could not read the $package source list"
   (cd "$work" && "${apt[@]}" source --download-only "$package=$version" >/dev/null) ||
     fail "apt-get could not fetch the $package $version sources"
-  # apt has checked every file against the archive's signed index; the uploader's key is not here.
+}
+
+# fetch_debian_source PACKAGE VERSION DIR: unpacks into DIR Debian's source package PACKAGE at VERSION.
+fetch_debian_source() {
+  local package=$1 version=$2 dir=$3 work
+  work=$(realpath -m "$dir.download")
+  download_debian_source "$package" "$version" "$work"
+  rm -rf "$dir"
+  # The uploader's key is not here; apt has checked the files already.
   dpkg-source --no-check --no-copy -x "$work/${package}_${version#*:}.dsc" "$dir" >/dev/null ||
     fail "dpkg-source could not unpack the $package sources"
   rm -rf "$work"

@@ -92,7 +92,9 @@ same Qt version.
 Their source is Debian's source package qt6-base, version $version, as published at
 https://deb.debian.org/debian/pool/main/q/qt6-base/ (also available with "apt-get source
 qt6-base=$version" on Debian 12). It was built unchanged, with mingw-w64, by Zeltra's
-scripts/lib/windows_qt.sh, which names every build option.
+scripts/lib/windows_qt.sh, which names every build option. Debian's package leaves out the tablet
+(WinTab) declarations the Windows plugin includes; wine's wintab.h and pktdef.h (LGPL 2.1 or later,
+from Debian's source package wine, version $(dpkg-query -W -f='${Version}' wine64)) stood in for them.
 
 The third-party-*.txt files are the licences of code Qt carries inside these DLLs (PCRE2, HarfBuzz,
 zlib, libpng, double-conversion, MD4C, TinyCBOR, the SHA and BLAKE2 hashes, the easing curves).

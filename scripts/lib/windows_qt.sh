@@ -27,6 +27,27 @@ windows_qt_prefix() {
   echo "$ZELTRA_QT_CACHE/qt-$(qt_upstream_version)-win64"
 }
 
+# fetch_wintab_headers DIR: the tablet declarations Qt's Windows plugin includes, which Debian's Qt source
+# leaves out (their licence forbids changes): wine's own (LGPL 2.1 or later), from the source package of
+# the installed wine, under the small wintab.h of scripts/lib/qt-wintab.h, in the folder the plugin
+# searches. Kept between runs.
+fetch_wintab_headers() {
+  local dir=$1 work version tarball
+  [[ -f $dir/wine_wintab.h ]] && return 0
+  version=$(dpkg-query -W -f='${Version}' wine64) || fail "wine64 is not installed"
+  work=$(realpath -m "$dir.download")
+  download_debian_source wine "$version" "$work"
+  tarball=$(find "$work" -maxdepth 1 -name 'wine_*.orig.tar.*' -print -quit)
+  [[ -n $tarball ]] || fail "the wine $version sources hold no upstream tarball"
+  tar -xf "$tarball" -C "$work" --wildcards '*/include/wintab.h' '*/include/pktdef.h' ||
+    fail "the wine $version sources hold no wintab.h and pktdef.h"
+  mkdir -p "$dir"
+  cp "$(find "$work" -path '*/include/pktdef.h' -print -quit)" "$dir/pktdef.h"
+  cp "$(find "$work" -path '*/include/wintab.h' -print -quit)" "$dir/wine_wintab.h"
+  cp "$ZELTRA_ROOT/scripts/lib/qt-wintab.h" "$dir/wintab.h"
+  rm -rf "$work"
+}
+
 # build_windows_qt: builds and installs the Windows Qt unless the cache holds it already. Only Core, Gui,
 # Widgets and the plugins the window needs on Windows: everything else is switched off. The host's own
 # Qt tools (moc, uic, rcc) do the code generation.
@@ -39,6 +60,7 @@ build_windows_qt() {
   local log=$ZELTRA_QT_CACHE/qt-$version-build.log
   mkdir -p "$ZELTRA_QT_CACHE"
   [[ -f $source/CMakeLists.txt ]] || fetch_debian_source qt6-base "$(qt_debian_version)" "$source"
+  fetch_wintab_headers "$source/src/3rdparty/wintab"
   say "Cross-building Qt $version for Windows into $prefix (long; log in $log)"
   local launcher=() start=$SECONDS
   if command -v ccache >/dev/null; then
