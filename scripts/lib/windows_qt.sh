@@ -49,8 +49,9 @@ fetch_wintab_headers() {
 }
 
 # build_windows_qt: builds and installs the Windows Qt unless the cache holds it already. Only Core, Gui,
-# Widgets and the plugins the window needs on Windows: everything else is switched off. The host's own
-# Qt tools (moc, uic, rcc) do the code generation.
+# Widgets and the plugins the window needs on Windows: everything else is switched off (OpenGL through
+# INPUT_opengl=no, as FEATURE_opengl alone leaves the dynamic OpenGL loader on, which the Windows plugin
+# then fails to compile). The host's own Qt tools (moc, uic, rcc) do the code generation.
 build_windows_qt() {
   local prefix version
   prefix=$(windows_qt_prefix)
@@ -72,7 +73,8 @@ build_windows_qt() {
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -dumpmachine)/cmake" \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
       -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF \
-      -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
+      -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
+      -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
       -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=OFF \
       -DFEATURE_zstd=OFF -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_direct2d=OFF \
       -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
