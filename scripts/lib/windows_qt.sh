@@ -51,7 +51,8 @@ fetch_wintab_headers() {
 # build_windows_qt: builds and installs the Windows Qt unless the cache holds it already. Only Core, Gui,
 # Widgets and the plugins the window needs on Windows: everything else is switched off (OpenGL through
 # INPUT_opengl=no, as FEATURE_opengl alone leaves the dynamic OpenGL loader on, which the Windows plugin
-# then fails to compile). The host's own Qt tools (moc, uic, rcc) do the code generation.
+# then fails to compile; Direct2D stays on, as the DirectWrite font database the plugin links is built
+# only with it). The host's own Qt tools (moc, uic, rcc) do the code generation.
 build_windows_qt() {
   local prefix version
   prefix=$(windows_qt_prefix)
@@ -76,7 +77,7 @@ build_windows_qt() {
       -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
       -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
       -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=OFF \
-      -DFEATURE_zstd=OFF -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_direct2d=OFF \
+      -DFEATURE_zstd=OFF -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF \
       -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
       -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF &&
       CCACHE_BASEDIR=$ZELTRA_QT_CACHE CCACHE_NOHASHDIR=true nice -n 19 cmake --build "$build" -j "$ZELTRA_JOBS" &&
