@@ -132,11 +132,11 @@ check_windows_zip() {
   root=$(mktemp -d)
   unzip -q "$zip" -d "$root"
   with_wine "$ZELTRA_WINESERVER" -k || true # the template prefix is made, its own server gone
-  local session=(env ZELTRA_WINE_TEMPLATE="$WINEPREFIX" "$ZELTRA_ROOT/scripts/netns-run" -- "$ZELTRA_ROOT/scripts/wine-session")
+  local namespace=(env ZELTRA_WINE_TEMPLATE="$WINEPREFIX" "$ZELTRA_ROOT/scripts/netns-run" --)
   # shellcheck disable=SC2016 # expanded by the inner shell, inside the session
-  "${session[@]}" sh -c '"$ZELTRA_WINE" "$0/zeltra-cli.exe" --version' "$root/$name" | grep -qx "zeltra-cli [0-9.]*" ||
+  "${namespace[@]}" "$ZELTRA_ROOT/scripts/wine-session" sh -c '"$ZELTRA_WINE" "$0/zeltra-cli.exe" --version' "$root/$name" | tr -d '\r' | grep -qx "zeltra-cli [0-9.]*" ||
     problems+=("zeltra-cli.exe --version did not print its version")
-  "${session[@]}" "$ZELTRA_ROOT/scripts/lib/window-start-check" "$root/$name" "$screenshot" ||
+  "${namespace[@]}" "$ZELTRA_ROOT/scripts/lib/window-start-check" "$root/$name" "$screenshot" ||
     problems+=("zeltra.exe did not open its window")
   rm -rf "$root"
   if ((${#problems[@]})); then
