@@ -6,7 +6,7 @@
 #               from the sources in qt-VERSION-src, log in qt-VERSION-build.log
 #   rebuild:    delete qt-VERSION-win64 (and qt-VERSION-build to start from nothing); the next
 #               scripts/package --windows builds it again
-#   cost:       long (see the README); it runs under nice -n 19 so that it takes what others leave
+#   cost:       long (figures in the README); it runs under nice -n 19, taking what others leave
 # shellcheck shell=bash
 
 ZELTRA_QT_CACHE=${ZELTRA_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zeltra}
