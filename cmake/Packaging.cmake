@@ -9,7 +9,8 @@ foreach(program zeltra zeltra-devsim)
   endif()
 endforeach()
 install(TARGETS ${ZELTRA_SHIPPED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# On Windows zeltra-cli.exe is the whole delivery (scripts/package --windows); the rest is for Linux.
+# On Windows scripts/package --windows lays out the zip itself (scripts/lib/windows_package.sh); the rest is
+# for Linux.
 if(WIN32)
   return()
 endif()

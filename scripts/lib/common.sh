@@ -22,9 +22,13 @@ readonly ZELTRA_PACKAGES=(
 readonly ZELTRA_DEB_PACKAGES=(dpkg-dev librsvg2-bin desktop-file-utils)
 # The Windows build of the core and zeltra-cli: the mingw-w64 cross compiler with POSIX threads (for
 # std::thread). GoogleTest is built from the sources libgtest-dev ships; pugixml from its Debian source
-# package, which dpkg-source (dpkg-dev) unpacks.
+# package, which dpkg-source (dpkg-dev) unpacks. The programs' icon is rendered with rsvg-convert (librsvg2-bin).
 # shellcheck disable=SC2034
-readonly ZELTRA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev)
+readonly ZELTRA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev librsvg2-bin)
+# The Windows zip: zip packs it, unzip unpacks it for its check, which watches for the window with
+# xwininfo (x11-utils) on Xvfb.
+# shellcheck disable=SC2034
+readonly ZELTRA_WINDOWS_ZIP_PACKAGES=(zip unzip x11-utils)
 # Running the Windows test programs here.
 # shellcheck disable=SC2034
 readonly ZELTRA_WINE_PACKAGES=(wine64)

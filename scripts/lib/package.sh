@@ -4,6 +4,7 @@
 
 readonly ZELTRA_WINDOWS_DIR=${ZELTRA_WINDOWS_DIR:-$ZELTRA_BUILD_DIR-windows}
 readonly ZELTRA_WINE64=/usr/lib/wine/wine64
+readonly ZELTRA_WINESERVER=/usr/lib/wine/wineserver64
 
 # make_deb BUILD_DIR: packs what BUILD_DIR installs into a .deb under BUILD_DIR/packages and prints its path.
 make_deb() {
@@ -57,34 +58,49 @@ check_deb() {
   echo "$(basename "$deb"): contents, dependencies and programs ok"
 }
 
-# fetch_pugixml_source DIR: unpacks into DIR Debian's source package of pugixml, the version of the
-# installed libpugixml-dev, for the cross build to compile (that package holds the host's library only).
-# apt reads a deb-src list of our own beside DIR, naming the system's own mirror, so the
-# system's apt sources and lists stay as they are. Kept between runs.
-fetch_pugixml_source() {
-  local dir=$1
-  [[ -f $dir/src/pugixml.cpp ]] && return 0
-  local work release uri version
-  work=$(realpath -m "$dir.download")
+# download_debian_source PACKAGE VERSION WORK: downloads into WORK the files of Debian's source package
+# PACKAGE at VERSION (that of an installed package, whose binary packages hold the host's build only). apt
+# reads a deb-src list of our own in WORK, naming the system's own mirror, so the system's apt sources and
+# lists stay as they are. apt checks every file against the archive's signed index.
+download_debian_source() {
+  local package=$1 version=$2 work=$3
+  local release uri
   release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
   # shellcheck disable=SC2016 # apt's own placeholder
   uri=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' "Release: $release" 'Component: main' |
     head -n 1)
-  [[ -n $uri ]] || fail "no apt source for $release main to fetch the pugixml sources from"
-  version=$(dpkg-query -W -f='${Version}' libpugixml-dev) || fail "libpugixml-dev is not installed"
-  say "Fetching the pugixml $version sources"
-  rm -rf "$work" "$dir"
+  [[ -n $uri ]] || fail "no apt source for $release main to fetch the $package sources from"
+  say "Fetching the $package $version sources"
+  rm -rf "$work"
   mkdir -p "$work/sources.list.d" "$work/lists/partial"
   echo "deb-src $uri $release main" >"$work/sources.list"
   local apt=(apt-get -q -o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts="$work/sources.list.d"
     -o Dir::State::Lists="$work/lists" -o APT::Sandbox::User=root)
-  "${apt[@]}" update >/dev/null || fail "apt-get could not read the pugixml source list"
-  (cd "$work" && "${apt[@]}" source --download-only "pugixml=$version" >/dev/null) ||
-    fail "apt-get could not fetch the pugixml $version sources"
-  # apt has checked every file against the archive's signed index; the uploader's key is not here.
-  dpkg-source --no-check --no-copy -x "$work/pugixml_${version#*:}.dsc" "$dir" >/dev/null ||
-    fail "dpkg-source could not unpack the pugixml sources"
+  "${apt[@]}" update >/dev/null || fail "apt-get could not read the $package source list"
+  (cd "$work" && "${apt[@]}" source --download-only "$package=$version" >/dev/null) ||
+    fail "apt-get could not fetch the $package $version sources"
+}
+
+# fetch_debian_source PACKAGE VERSION DIR: unpacks into DIR Debian's source package PACKAGE at VERSION.
+fetch_debian_source() {
+  local package=$1 version=$2 dir=$3 work
+  work=$(realpath -m "$dir.download")
+  download_debian_source "$package" "$version" "$work"
+  rm -rf "$dir"
+  # The uploader's key is not here; apt has checked the files already.
+  dpkg-source --no-check --no-copy -x "$work/${package}_${version#*:}.dsc" "$dir" >/dev/null ||
+    fail "dpkg-source could not unpack the $package sources"
   rm -rf "$work"
+}
+
+# fetch_pugixml_source DIR: pugixml's sources at the version of the installed libpugixml-dev, for the
+# cross build to compile. Kept between runs.
+fetch_pugixml_source() {
+  local dir=$1
+  [[ -f $dir/src/pugixml.cpp ]] && return 0
+  local version
+  version=$(dpkg-query -W -f='${Version}' libpugixml-dev) || fail "libpugixml-dev is not installed"
+  fetch_debian_source pugixml "$version" "$dir"
 }
 
 # configure_windows_build [CMAKE ARGS...]: the cross build of the core, zeltra-cli and the core tests.
@@ -103,6 +119,8 @@ with_wine() {
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
     say "Making the wine prefix $WINEPREFIX"
     timeout 300 "$ZELTRA_WINE64" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
+    # The registry files are written as the server ends; a prefix without them is not made yet.
+    "$ZELTRA_WINESERVER" -w
   fi
   "$@"
 }

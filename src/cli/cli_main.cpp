@@ -9,6 +9,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    zeltra::cli::ShowUtf8OnConsole();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         (args.empty() ? std::cerr : std::cout) << zeltra::cli::ProgramUsage();

@@ -13,4 +13,9 @@ bool StderrIsTerminal();
 void CatchInterrupt();
 bool InterruptRequested();
 
+// The program writes UTF-8. A Windows console shows bytes in its own code page (850 and the like), so
+// where stdout or stderr is a console, the text goes to it as UTF-16 instead; files and pipes get the
+// UTF-8 bytes as they are. Nothing to do where terminals take UTF-8.
+void ShowUtf8OnConsole();
+
 } // namespace zeltra::cli

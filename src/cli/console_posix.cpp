@@ -31,4 +31,6 @@ bool InterruptRequested() {
     return g_interrupted != 0;
 }
 
+void ShowUtf8OnConsole() {}
+
 } // namespace zeltra::cli

@@ -61,6 +61,22 @@ class BroadcastSearch(e2e.E2eTestCase):
                               ["10.77.1.1", "10.77.1.2", "10.77.1.3", "10.77.1.4", "10.77.1.5",
                                "10.77.1.6", "10.77.1.7"])
 
+    def test_table_shows_accented_names_and_keeps_columns_in_line(self):
+        result = e2e.run_cli("search", "--local", e2e.client_addr(), "--delay", "short")
+        self.assertEqual(result.returncode, 0, result.describe())
+        header, *rows = result.stdout.splitlines()
+        self.assertEqual(len(rows), 7, result.stdout)
+        self.assertIn("Caf\u00e9 \u0141\u00f3d\u017a", result.stdout)
+        # Columns are counted in characters: every address starts under the IP title.
+        for row in rows:
+            self.assertEqual(row.index("10.77.1."), header.index("IP"), result.stdout)
+
+    def test_terminal_shows_accented_names(self):
+        shown = e2e.run_cli_on_terminal("search", "--local", e2e.client_addr(), "--delay", "short")
+        # A console may draw spaces as cursor moves: the two words are looked for one by one.
+        for word in ("Caf\u00e9", "\u0141\u00f3d\u017a"):
+            self.assertIn(word, shown)
+
 
 if __name__ == "__main__":
     e2e.main()

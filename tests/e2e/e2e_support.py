@@ -2,11 +2,14 @@
 
 Every test script runs inside scripts/netns-run, so the simulator and the
 searches live in throw-away network namespaces. Scripts take the paths of the
-built programs as their first two arguments: CLI DEVSIM.
+built programs as their first two arguments: CLI DEVSIM. A CLI ending in .exe
+is the Windows build, started with the wine of scripts/wine-session.
 """
 
 import json
 import os
+import pty
+import re
 import subprocess
 import sys
 import tempfile
@@ -28,14 +31,25 @@ def main():
     """unittest.main() after taking the program paths off the command line."""
     if len(sys.argv) < 3:
         sys.exit(f"usage: {sys.argv[0]} ZELTRA_CLI ZELTRA_DEVSIM [unittest args]")
-    _programs["cli"], _programs["devsim"] = sys.argv[1], sys.argv[2]
+    _programs["cli"], _programs["devsim"] = [sys.argv[1]], sys.argv[2]
     if "ZELTRA_DEVNS" not in os.environ:
         sys.exit(f"{sys.argv[0]}: run me through scripts/netns-run")
+    if sys.argv[1].endswith(".exe"):
+        if "ZELTRA_WINE" not in os.environ:
+            sys.exit(f"{sys.argv[0]}: run a Windows program through scripts/wine-session")
+        _programs["cli"].insert(0, os.environ["ZELTRA_WINE"])
     unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
 
 
-def cli_path():
-    return _programs["cli"]
+def cli_command():
+    """The command that starts zeltra-cli (a list: the program, or wine and the program)."""
+    return list(_programs["cli"])
+
+
+def on_windows():
+    """Whether the CLI under test is the Windows build; known from the command line, so that decorators
+    may ask before main() runs."""
+    return len(sys.argv) > 1 and sys.argv[1].endswith(".exe")
 
 
 def client_addr():
@@ -125,9 +139,41 @@ class CliResult:
 
 def run_cli(*args, timeout_s=60):
     start = time.monotonic()
-    completed = subprocess.run([_programs["cli"], *args], capture_output=True, text=True,
+    completed = subprocess.run([*_programs["cli"], *args], capture_output=True, text=True,
                                timeout=timeout_s, stdin=subprocess.DEVNULL)
     return CliResult(completed, time.monotonic() - start)
+
+
+def run_cli_on_terminal(*args, timeout_s=60):
+    """zeltra-cli with a terminal for its output; returns the text shown, cursor sequences left out.
+
+    On Windows the terminal is a console set to code page 850, as on a Western European system: a
+    program that wrote its UTF-8 bytes there as they are would show each accented letter as two others.
+    """
+    command = [*_programs["cli"], *args]
+    if on_windows():
+        wine, program = command[0], command[1:]
+        command = [wine, "cmd", "/c", "chcp 850 >nul & Z:" + subprocess.list2cmdline(program)]
+    controller, terminal = pty.openpty()
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=terminal, stderr=terminal)
+    os.close(terminal)
+    shown = b""
+    deadline = time.monotonic() + timeout_s
+    try:
+        while time.monotonic() < deadline:
+            try:
+                chunk = os.read(controller, 4096)
+            except OSError:  # the terminal's last writer is gone
+                break
+            if not chunk:
+                break
+            shown += chunk
+    finally:
+        os.close(controller)
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+    return re.sub(rb"\x1b\[[?0-9;]*[A-Za-z]", b"", shown).decode("utf-8", "replace")
 
 
 def search(*args):

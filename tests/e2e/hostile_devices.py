@@ -154,7 +154,7 @@ class HostileDevices(e2e.E2eTestCase):
             try:
                 with e2e.Devsim("--bind", "0.0.0.0", "--http", "--config", config), \
                         hostile("platform-trickler", "--bind", hostile_ip):
-                    cli = subprocess.Popen([e2e.cli_path(), "upgrade", "--file", image.name, hostile_ip, honest_ip],
+                    cli = subprocess.Popen([*e2e.cli_command(), "upgrade", "--file", image.name, hostile_ip, honest_ip],
                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                            stderr=subprocess.PIPE, text=True)
                     readable, _, _ = select.select([cli.stdout], [], [], HONEST_LINE_S)

@@ -4,6 +4,7 @@ beside an adapter that is down with an address sorting before it. Also devices
 that answer by broadcast, and a computer with no adapter to search from."""
 
 import subprocess
+import unittest
 
 import e2e_support as e2e
 
@@ -33,11 +34,12 @@ class LocalAdapter(e2e.E2eTestCase):
         # The request still left from the chosen address and the discovery port.
         self.assertIn(f"search 00 from {e2e.client_addr()}:6667 (pass 1): 3 replies by broadcast", log)
 
+    @unittest.skipIf(e2e.on_windows(), "wine's adapters are its server's, which stays in the test's namespace")
     def test_no_adapter_is_said_plainly(self):
         # A namespace of its own holding loopback alone.
         completed = subprocess.run(
-            ["unshare", "-n", "sh", "-c", 'ip link set lo up && exec "$0" search --delay short',
-             e2e.cli_path()],
+            ["unshare", "-n", "sh", "-c", 'ip link set lo up && exec "$@" search --delay short', "sh",
+             *e2e.cli_command()],
             capture_output=True, text=True, timeout=30, stdin=subprocess.DEVNULL)
         self.assertEqual(completed.returncode, 1, completed.stderr)
         self.assertEqual(completed.stdout, "")

@@ -52,7 +52,7 @@ class OpenFileLimit(e2e.E2eTestCase):
 
     def test_cli_search(self):
         # A search where nothing answers lasts its two short waits: time enough to look.
-        self.assertStartsWithTheHardLimit([e2e.cli_path(), "search", "--local", e2e.client_addr(),
+        self.assertStartsWithTheHardLimit([*e2e.cli_command(), "search", "--local", e2e.client_addr(),
                                            "--delay", "short"])
 
     @unittest.skipUnless(os.environ.get("ZELTRA_GUI"), "built without the window")

@@ -9,6 +9,11 @@ LOCAL = "127.0.0.1"
 DEVICES = 5
 EXPECTED_IPS = [f"10.77.1.{n}" for n in range(1, DEVICES + 1)]
 
+# The reason in the system's own words (a pattern): Linux's, or Windows' text for WSAENETUNREACH (wine has
+# none and gives its number).
+UNREACHABLE_NETWORK = ("(A socket operation was attempted to an unreachable network\\.|Winsock error 10051)"
+                       if e2e.on_windows() else "Network is unreachable")
+
 
 class RelaySearch(e2e.E2eTestCase):
     @classmethod
@@ -41,8 +46,8 @@ class RelaySearch(e2e.E2eTestCase):
             with self.subTest(args=args):
                 result = self.relay_search(*args, relay="192.168.0.0")
                 self.assertEqual(self.assertListed(result, expected_exit=1), [])
-                self.assertIn("zeltra-cli search: cannot connect to the relay device 192.168.0.0:6666: "
-                              "Network is unreachable\n", result.stderr)
+                self.assertRegex(result.stderr, "(?m)^zeltra-cli search: cannot connect to the relay device "
+                                 rf"192\.168\.0\.0:6666: {UNREACHABLE_NETWORK}$")
 
     def test_unreachable_relays_list_nothing(self):
         for protocol in ("udp", "tcp"):

@@ -61,6 +61,15 @@ class Upgrade(e2e.E2eTestCase):
             self.assertGreater(max(in_flight), 1, "the uploads never overlapped")
         self.assertNotIn("devices done", result.stderr, "a progress line on a stderr that is no terminal")
 
+    def test_a_file_named_beyond_the_ansi_code_page_is_read(self):
+        image = b"firmware of a site in Poland"
+        path = self.write("\u0141\u00f3d\u017a-fw.bin", image)
+        with self.devsim() as devsim:
+            result = e2e.run_cli("upgrade", "--file", path, DEVICES[0])
+            self.assertEqual(result.returncode, 0, result.describe())
+            _, size, digest = self.received(devsim)[DEVICES[0]]
+            self.assertEqual((size, digest), (len(image), hashlib.md5(image).hexdigest()))
+
     def test_configuration_upload_goes_to_restore_and_json_names_each_device(self):
         content = b"[network]\r\nip=10.77.6.1\r\n\0"
         path = self.write("config_file_site", content)

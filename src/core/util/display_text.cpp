@@ -68,6 +68,13 @@ std::string DisplayText(std::string_view text) {
     return out;
 }
 
+std::size_t ShownCharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count)
+        i += std::max<std::size_t>(Utf8SequenceLength(text, i), 1);
+    return count;
+}
+
 std::string OneLine(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();

@@ -24,6 +24,11 @@ std::string DisplayText(std::string_view text);
 // (any other control stays, for DisplayText to show).
 std::string OneLine(std::string text);
 
+// How many characters a terminal shows for the text: one per valid UTF-8 sequence and one per other byte
+// (DisplayText lets a Latin-1 byte through, and a terminal shows it as one character). Table columns are
+// measured with it, so an accented name does not shift the rest of its row.
+std::size_t ShownCharacterCount(std::string_view text);
+
 // DisplayText, and a text that a spreadsheet would run as a formula (beginning with "=", "+", "-" or "@")
 // gets an apostrophe in front, which spreadsheets take as "this is text".
 std::string SpreadsheetText(std::string_view text);

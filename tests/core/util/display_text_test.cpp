@@ -52,6 +52,27 @@ TEST(DisplayText, EscapesEveryControlCharacterAndNothingElse) {
         EXPECT_EQ(DisplayText(sent), shown) << sent;
 }
 
+TEST(ShownCharacterCount, CountsCharactersNotBytes) {
+    const struct {
+        std::string text;
+        std::size_t characters;
+    } cases[] = {
+        {"", 0},
+        {"Cam-7", 5},
+        {"Cam\xc3\xa9ra", 6}, // e acute: two bytes, one character
+        {"\xc5\x81\xc3\xb3"
+         "d\xc5\xba",
+         4},                             // Lodz with its Polish letters
+        {"\xe5\x89\x8d\xe9\x97\xa8", 2}, // two CJK characters, three bytes each
+        {"\xf0\x9f\x93\xb7", 1},         // U+1F4F7, four bytes
+        {"Caf\xe9 \xa0\xff", 7},         // Latin-1 bytes, one character each
+        {"\xe2\x80", 2},                 // a broken sequence: each byte stands alone
+        {"\\x1b[2J", 7},                 // an escape as DisplayText writes it
+    };
+    for (const auto& [text, characters] : cases)
+        EXPECT_EQ(ShownCharacterCount(text), characters) << text;
+}
+
 TEST(SpreadsheetText, FormulasBecomeTextAndControlsAreEscaped) {
     const struct {
         std::string sent;
