@@ -91,7 +91,7 @@ class UpgradeVerify(e2e.E2eTestCase):
             image = os.path.join(self.dir.name, "large.bin")
             with open(image, "wb") as out:
                 out.write(os.urandom(16 << 20))
-            cli = subprocess.Popen([e2e.cli_path(), "upgrade", "--file", image, SLOW_LINK],
+            cli = subprocess.Popen([*e2e.cli_command(), "upgrade", "--file", image, SLOW_LINK],
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=terminal)
             os.close(terminal)
             shown = b""
@@ -113,9 +113,9 @@ class UpgradeVerify(e2e.E2eTestCase):
     def test_ctrl_c_ends_the_wait_with_what_is_known(self):
         report = os.path.join(self.dir.name, "cancelled.json")
         with self.devsim():
-            cli = subprocess.Popen([e2e.cli_path(), "upgrade", "--file", self.image, "--verify", "--report", report,
-                                    UPGRADED, NEVER_BACK], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, text=True)
+            cli = subprocess.Popen([*e2e.cli_command(), "upgrade", "--file", self.image, "--verify", "--report",
+                                    report, UPGRADED, NEVER_BACK], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             first = cli.stdout.readline()  # the device back from its reboot
             cli.send_signal(signal.SIGINT)
             out, err = cli.communicate(timeout=20)
