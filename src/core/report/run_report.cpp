@@ -34,13 +34,19 @@ std::vector<std::pair<const char*, std::string>> Fields(const ReportRecord& reco
 std::string CsvText(const std::vector<ReportRecord>& records, bool withVerify) {
     std::string text;
     const auto header = Fields({}, withVerify);
-    for (std::size_t i = 0; i < header.size(); ++i)
-        text += (i ? "," : "") + std::string(header[i].first);
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (i)
+            text += ',';
+        text += header[i].first;
+    }
     text += '\n';
     for (const ReportRecord& record : records) {
         const auto fields = Fields(record, withVerify);
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            text += (i ? "," : "") + CsvCell(fields[i].second);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i)
+                text += ',';
+            text += CsvCell(fields[i].second);
+        }
         text += '\n';
     }
     return text;
@@ -91,7 +97,7 @@ std::string ReportText(const std::vector<ReportRecord>& records, ReportFormat fo
 }
 
 bool WriteReport(const std::string& path, const std::vector<ReportRecord>& records, std::string& error) {
-    return ReplaceFile(path, ReportText(records, ReportFormatFor(path)), error);
+    return ReplaceFileContent(path, ReportText(records, ReportFormatFor(path)), error);
 }
 
 } // namespace zeltra

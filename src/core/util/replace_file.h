@@ -10,10 +10,10 @@
 namespace zeltra {
 
 // Creates or replaces the file at path with content. False, with the reason in error and the old file
-// (if any) as it was, on any failure.
-bool ReplaceFile(const std::string& path, std::string_view content, std::string& error);
+// (if any) as it was, on any failure. (Not "ReplaceFile": windows.h makes that name a macro.)
+bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error);
 
-// Whether ReplaceFile could put a file at path: not a folder, and its folder takes a new file (one is
+// Whether ReplaceFileContent could put a file at path: not a folder, and its folder takes a new file (one is
 // made and removed again). False with the reason in error.
 bool CanReplaceFile(const std::string& path, std::string& error);
 

@@ -44,7 +44,7 @@ bool IsFolder(const std::string& path) {
 
 } // namespace
 
-bool ReplaceFile(const std::string& path, std::string_view content, std::string& error) {
+bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error) {
     if (IsFolder(path)) {
         error = path + " is a folder";
         return false;

@@ -36,7 +36,7 @@ bool MakeTemporary(const std::string& path, std::string& temporary, std::string&
 
 } // namespace
 
-bool ReplaceFile(const std::string& path, std::string_view content, std::string& error) {
+bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error) {
     if (IsFolder(path)) {
         error = path + " is a folder";
         return false;
