@@ -42,8 +42,13 @@ class TwoLans(e2e.E2eTestCase):
     def test_the_default_search_asks_from_every_usable_adapter_and_warns(self):
         result = e2e.run_cli("search", "--delay", "short", "--format", "json")
         listed = self.by_name(result)
-        self.assertIn(f"searched from {FIRST}, {SECOND}\n", result.stderr)
-        self.assertNotIn(UNPLUGGED, result.stderr)
+        if e2e.on_windows():
+            # Wine tells every adapter that is up as operational, carrier or not: the unplugged port is
+            # searched too there (a real Windows reports it down; see docs/windows-checklist.md).
+            self.assertIn(f"searched from {UNPLUGGED}, {FIRST}, {SECOND}\n", result.stderr)
+        else:
+            self.assertIn(f"searched from {FIRST}, {SECOND}\n", result.stderr)
+            self.assertNotIn(UNPLUGGED, result.stderr)
         expected = {  # name: (adapter, warnings)
             "Office": (FIRST, []),
             "On both networks": (FIRST, []),

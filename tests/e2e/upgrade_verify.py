@@ -3,12 +3,15 @@ the new version, back with the old one, never back, and one whose upload fails; 
 JSON records, the report and the exit status."""
 
 import csv
+import fcntl
 import os
 import pty
 import re
 import signal
+import struct
 import subprocess
 import tempfile
+import termios
 
 import e2e_support as e2e
 
@@ -85,6 +88,8 @@ class UpgradeVerify(e2e.E2eTestCase):
 
     def test_a_terminal_sees_each_device_state_as_it_changes(self):
         controller, terminal = pty.openpty()
+        # Wide enough for the whole progress line: wine's console breaks a line at the terminal's width.
+        fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 200, 0, 0))
         with self.devsim():
             # Checks answered slowly, then about four seconds of upload over the slow link, of which the
             # socket buffers on both sides take in a few MiB at once.
@@ -105,7 +110,8 @@ class UpgradeVerify(e2e.E2eTestCase):
                 shown += chunk
             out, _ = cli.communicate(timeout=60)
         os.close(controller)
-        self.assertEqual((cli.returncode, out), (0, f"{SLOW_LINK}\tUpload finished!\n".encode()))
+        self.assertEqual((cli.returncode, out.replace(b"\r\n", b"\n")),
+                         (0, f"{SLOW_LINK}\tUpload finished!\n".encode()))
         self.assertIn(f"{SLOW_LINK} Verifying...".encode(), shown)
         percents = {int(p) for p in re.findall(rb"Uploading\.\.\. (\d+) %", shown)}
         self.assertGreaterEqual(len(percents - {0, 100}), 3, shown)
