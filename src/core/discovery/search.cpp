@@ -72,9 +72,10 @@ int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector,
                            const std::vector<std::string>& heardOn) {
     int added = 0;
     for (int adapter = 0; adapter < slots.adapters(); ++adapter) {
+        // Both branches views: a string and "" would make the choice a temporary string, gone at the ";".
         const std::string_view local = static_cast<std::size_t>(adapter) < heardOn.size()
-                                           ? heardOn[static_cast<std::size_t>(adapter)]
-                                           : "";
+                                           ? std::string_view(heardOn[static_cast<std::size_t>(adapter)])
+                                           : std::string_view();
         for (int i = 0; i < slots.count(); ++i) {
             if (slots.source(i) != adapter)
                 continue;
