@@ -1,5 +1,6 @@
 #include "discovery/device_list.h"
 
+#include "util/ascii_key.h"
 #include "util/fixed_text.h"
 
 #include <iterator>
@@ -72,22 +73,12 @@ bool DeviceList::erase(std::string_view ip, std::string_view mac) {
     return true;
 }
 
-namespace {
-std::string UpperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-} // namespace
-
 void DeviceList::noteDisputedMac(std::string_view mac) {
-    m_disputedMacs.insert(UpperCase(mac));
+    m_disputedMacs.insert(AsciiLowerText(mac));
 }
 
 bool DeviceList::macDisputed(std::string_view mac) const {
-    return !m_disputedMacs.empty() && m_disputedMacs.contains(UpperCase(mac));
+    return !m_disputedMacs.empty() && m_disputedMacs.contains(AsciiLowerText(mac));
 }
 
 void DeviceList::reindex(const std::string& k) {

@@ -2,22 +2,13 @@
 
 #include "net/ipv4.h"
 #include "netsetup/mac_claim.h"
+#include "util/ascii_key.h"
 #include "util/fixed_text.h"
 
 #include <bit>
 #include <optional>
 
 namespace zeltra {
-
-namespace {
-std::string UpperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-} // namespace
 
 std::vector<std::string> WarningNames(const DeviceWarnings& warnings) {
     std::vector<std::string> names;
@@ -41,7 +32,7 @@ ListWarnings::ListWarnings(const DeviceList& devices, std::vector<SearchedAdapte
     std::unordered_map<std::string, std::vector<const tComUnitInfo*>> carriersByMac;
     for (const tComUnitInfo& record : devices) {
         ++m_recordsByIp[std::string(FieldText(record.ip))];
-        carriersByMac[UpperCase(FieldText(record.mac))].push_back(&record);
+        carriersByMac[AsciiLowerText(FieldText(record.mac))].push_back(&record);
     }
     for (const auto& [mac, carriers] : carriersByMac) {
         // One record alone claims nothing unless the search dropped a differing copy of it.
@@ -58,7 +49,7 @@ DeviceWarnings ListWarnings::of(const tComUnitInfo& record) const {
     const auto sameIp = m_recordsByIp.find(ip);
     const bool listed = m_devices.find(ip, FieldText(record.mac)) == &record;
     warnings.ipConflict = sameIp != m_recordsByIp.end() && sameIp->second > (listed ? 1 : 0);
-    warnings.macConflict = listed && m_claimedMacs.contains(UpperCase(FieldText(record.mac)));
+    warnings.macConflict = listed && m_claimedMacs.contains(AsciiLowerText(FieldText(record.mac)));
     if (const SearchedAdapter* adapter = adapterOf(record); adapter != nullptr && adapter->mask != 0) {
         const std::optional<std::uint32_t> device = ParseIPv4(ip.c_str());
         const std::optional<std::uint32_t> local = ParseIPv4(adapter->address.c_str());
