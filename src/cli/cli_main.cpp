@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     zeltra::cli::ShowUtf8OnConsole();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = zeltra::cli::ProgramArguments(argc, argv);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         (args.empty() ? std::cerr : std::cout) << zeltra::cli::ProgramUsage();
         return args.empty() ? 2 : 0;

@@ -12,7 +12,9 @@
 #include "util/debug_log.h"
 #include "util/replace_file.h"
 
+#include <algorithm>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 
 namespace zeltra::cli {
@@ -46,8 +48,16 @@ const char* const kUpgradeUsage =
 
 const char* const kReportUsage =
     "  --report FILE writes one record per device when the run ends, also when it fails (time, operation,\n"
-    "  ip, mac, status): JSON when FILE ends in .json, else CSV. A FILE that cannot be written is refused\n"
-    "  before anything is sent.\n";
+    "  ip, mac, status): JSON when FILE ends in .json, else CSV; '-' writes CSV to stdout. A FILE that\n"
+    "  cannot be written, is not a regular file, or has no room in its folder is refused before anything\n"
+    "  is sent.\n";
+
+// The room a report takes per device, held from the start of the run: a record's fixed fields, and
+// device text escaped for CSV, with room to spare.
+constexpr std::size_t kReportBytesPerDevice = 4096;
+
+// --report's value that means stdout.
+constexpr std::string_view kReportToStdout = "-";
 
 const std::set<std::string> kDeviceOptions = {"user", "password", "format", "project"};
 const std::set<std::string> kUpgradeOptions = {"file", "user", "password", "format"};
@@ -105,13 +115,23 @@ bool TakesReport(const CliCommand& command) {
     return command.valued.contains("report");
 }
 
-// Writes the run's report when --report was given; false (and why, on err) when it could not be written.
-bool WriteRunReport(const CommandCall& call, const RunRecords& records) {
+// The devices a run may report on, as its command line names them: addresses and MACs.
+std::size_t NamedDevices(const CliOptions& options) {
+    return std::max<std::size_t>(1, options.positional().size() + options.values("mac").size());
+}
+
+// Writes the run's report into its reservation, or to out for "-"; false (and why, on err) when it could
+// not be written.
+bool WriteRunReport(const CommandCall& call, const RunRecords& records, FileReservation* reservation) {
     const std::optional<std::string> path = call.options.value("report");
     if (!path)
         return true;
+    if (*path == kReportToStdout) {
+        call.out << ReportText(records.records(), ReportFormat::Csv) << std::flush;
+        return true;
+    }
     std::string error;
-    if (WriteReport(*path, records.records(), error))
+    if (reservation->commit(ReportText(records.records(), ReportFormatFor(*path)), error))
         return true;
     call.err << "zeltra-cli " << call.command.name << ": the report was not written: " << error << '\n';
     return false;
@@ -188,10 +208,13 @@ int RunCommand(const CliCommand& command, const std::vector<std::string>& args, 
         out << command.usage;
         return 0;
     }
-    if (const auto report = options.value("report"); report && TakesReport(command)) {
-        // Known before anything is sent: a report that could not be written at the end would lose the run.
+    std::unique_ptr<FileReservation> reservation;
+    if (const auto report = options.value("report");
+        report && *report != kReportToStdout && TakesReport(command)) {
+        // Taken before anything is sent: a report that could not be written at the end would lose the run.
         std::string error;
-        if (!CanReplaceFile(*report, error))
+        reservation = FileReservation::Make(*report, NamedDevices(options) * kReportBytesPerDevice, error);
+        if (!reservation)
             return UsageError(call, "--report " + *report + ": " + error + "; nothing sent");
     }
     if (options.flag("verbose"))
@@ -199,7 +222,7 @@ int RunCommand(const CliCommand& command, const std::vector<std::string>& args, 
     int exitCode = command.run(call);
     SetDebugLogSink(nullptr);
     // A run refused at its command line sent nothing and has nothing to report.
-    if (exitCode != kUsageExit && !WriteRunReport(call, records) && exitCode == 0)
+    if (exitCode != kUsageExit && !WriteRunReport(call, records, reservation.get()) && exitCode == 0)
         exitCode = 1;
     return exitCode;
 }

@@ -3,7 +3,15 @@
 // What zeltra-cli asks of the system it runs on. console_posix.cpp and console_win32.cpp each implement
 // it; the build takes the one for its platform.
 
+#include <string>
+#include <vector>
+
 namespace zeltra::cli {
+
+// The program's arguments after its name, in UTF-8 as the rest of the program reads text (paths among
+// them). Windows hands main() the ANSI code page's bytes, which lose every character outside it, so
+// there they are read again from the wide command line.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // Whether stderr is a terminal, where a progress line may redraw itself.
 bool StderrIsTerminal();

@@ -15,6 +15,10 @@ extern "C" void NoteInterrupt(int) {
 
 } // namespace
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return {argv + 1, argv + argc};
+}
+
 bool StderrIsTerminal() {
     return isatty(STDERR_FILENO) != 0;
 }

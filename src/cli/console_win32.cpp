@@ -1,12 +1,16 @@
 #include "console.h"
+#include "util/utf8_path.h"
 
 #include <atomic>
 #include <cstdio>
 #include <io.h>
 #include <iostream>
+#include <mutex>
 #include <streambuf>
 #include <string>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace zeltra::cli {
 
@@ -35,7 +39,8 @@ std::size_t UnfinishedSequenceLength(const std::string& text) {
 }
 
 // A stream buffer writing to a console handle: UTF-8 in, UTF-16 out through WriteConsoleW, whatever
-// code page the console is set to. Invalid bytes show as U+FFFD.
+// code page the console is set to. Invalid bytes show as U+FFFD. Threads write at once (a device's
+// worker logs under --verbose while the run prints its lines), so every call takes the buffer's lock.
 class ConsoleBuffer : public std::streambuf {
 public:
     explicit ConsoleBuffer(HANDLE console) : m_console(console) {}
@@ -45,6 +50,7 @@ protected:
         if (traits_type::eq_int_type(c, traits_type::eof()))
             return traits_type::not_eof(c);
         const char character = traits_type::to_char_type(c);
+        const std::lock_guard lock(m_mutex);
         m_pending += character;
         if (character == '\n' || m_pending.size() >= kFlushSize)
             flushComplete();
@@ -52,17 +58,22 @@ protected:
     }
 
     std::streamsize xsputn(const char* text, std::streamsize count) override {
+        const std::lock_guard lock(m_mutex);
         m_pending.append(text, static_cast<std::size_t>(count));
         if (m_pending.size() >= kFlushSize || m_pending.find('\n') != std::string::npos)
             flushComplete();
         return count;
     }
 
-    int sync() override { return flushComplete() ? 0 : -1; }
+    int sync() override {
+        const std::lock_guard lock(m_mutex);
+        return flushComplete() ? 0 : -1;
+    }
 
 private:
     static constexpr std::size_t kFlushSize = 4096;
 
+    // With m_mutex held.
     bool flushComplete() {
         const std::size_t complete = m_pending.size() - UnfinishedSequenceLength(m_pending);
         if (complete == 0)
@@ -83,6 +94,7 @@ private:
     }
 
     HANDLE m_console;
+    std::mutex m_mutex;
     std::string m_pending;
 };
 
@@ -95,6 +107,18 @@ HANDLE ConsoleOf(DWORD standardHandle) {
 }
 
 } // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return {argv + 1, argv + argc}; // out of memory: the code page's bytes are all there is
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(Utf8String(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
 
 bool StderrIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;

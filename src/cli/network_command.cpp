@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <optional>
 
 namespace zeltra::cli {
@@ -111,6 +112,18 @@ std::optional<std::string> CheckTypedFields(const CliOptions& options, const Net
     return std::nullopt;
 }
 
+// The report record of a device that a command went to at oldIp, with where it left the device.
+ReportRecord NetworkRecord(std::string_view oldIp, std::string_view mac, std::string status,
+                           std::string newIp) {
+    return {ReportTime(std::chrono::system_clock::now()),
+            {},
+            std::string(oldIp),
+            std::string(mac),
+            std::move(status),
+            std::nullopt,
+            std::move(newIp)};
+}
+
 } // namespace
 
 int RunSetNetworkCommand(const CommandCall& call) {
@@ -157,9 +170,11 @@ int RunSetNetworkCommand(const CommandCall& call) {
     const tComUnitInfo command = NetFormCommand(*device, fields, credentials.user, credentials.password);
     const SetNetworkRoute route = RouteFor(searched->route, searched->result.devices.heardOn(*device));
     const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, route, credentialed);
-    call.out << SetNetworkReportText(outcome) << '\n';
-    call.records.add(std::string(originalIp), std::string(FieldText(device->mac)),
-                     SetNetworkReportText(outcome));
+    const std::string newIp =
+        AddressAfterSetNetwork(originalIp, fields.ip, *mode == AddressMode::Dhcp, outcome);
+    call.out << DisplayText(originalIp) << " -> " << DisplayText(newIp) << '\n'
+             << SetNetworkReportText(outcome) << '\n';
+    call.records.add(NetworkRecord(originalIp, FieldText(device->mac), SetNetworkReportText(outcome), newIp));
     return outcome == SetNetworkOutcome::Sent ? 0 : 1;
 }
 
@@ -231,14 +246,17 @@ int RunBatchNetworkCommand(const CommandCall& call) {
         SetRowCredentials(rows, credentials.user, credentials.password);
     }
     bool allSucceeded = true;
-    RunBatchSetNetwork(
-        rows, dhcp ? "dhcp" : "static", searched->route, [&](std::size_t row, SetNetworkOutcome outcome) {
-            allSucceeded = allSucceeded && outcome == SetNetworkOutcome::Sent;
-            call.out << DisplayText(FieldText(rows[row].device.ip)) << '\t' << BatchRowStatus(outcome) << '\n'
-                     << std::flush;
-            call.records.add(std::string(FieldText(rows[row].device.ip)),
-                             std::string(FieldText(rows[row].device.mac)), BatchRowStatus(outcome));
-        });
+    const char* keyword = dhcp ? "dhcp" : "static";
+    RunBatchSetNetwork(rows, keyword, searched->route, [&](std::size_t row, SetNetworkOutcome outcome) {
+        allSucceeded = allSucceeded && outcome == SetNetworkOutcome::Sent;
+        const std::string_view oldIp = FieldText(rows[row].device.ip);
+        const std::string newIp = AddressAfter(rows[row], keyword, outcome);
+        call.out << DisplayText(oldIp) << '\t' << BatchRowStatus(outcome) << '\t' << DisplayText(newIp)
+                 << '\n'
+                 << std::flush;
+        call.records.add(
+            NetworkRecord(oldIp, FieldText(rows[row].device.mac), BatchRowStatus(outcome), newIp));
+    });
     return allSucceeded ? 0 : 1;
 }
 

@@ -1,10 +1,13 @@
 """zeltra-cli set-network and batch-network against simulated devices: static and DHCP with and
 without credentials, a wrong password, a device that refuses the command, a MAC two devices claim, DHCP
 for a device on its subnet's edge address, the checks that refuse before anything is sent, a range that
-skips taken addresses and a netmask widened with a gateway only the new netmask admits; every changed
-device is then found at its new address. Then devices that answer the command with lies: a refusal
-about an address that merely begins with the device's, and a flood of junk before the real refusal."""
+skips taken addresses and a netmask widened with a gateway only the new netmask admits; each device's
+old and new address in the output and the report, and every changed device then found at its new
+address. Then devices that answer the command with lies: a refusal about an address that merely begins
+with the device's, a flood of junk before the real refusal, and a refusal with its fields in another
+order."""
 
+import csv
 import os
 import sys
 import tempfile
@@ -17,6 +20,11 @@ DHCP_ROWS = ["02:5A:45:50:00:01", "02:5A:45:50:00:02"]
 NARROW_ROWS = ["02:5A:45:70:00:01", "02:5A:45:70:00:02"]
 SENT = "Control package sent.\nPlease try to re-search the device after one minute.\n"
 REFUSED = "Username or password Error.\nPlease check username & password.\n"
+
+
+def moved(old, new, report):
+    """set-network's output: where the device was and where it is now, then the report."""
+    return f"{old} -> {new}\n{report}"
 LIAR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "set_network_liar.py")
 LIAR_MAC = "02:5A:45:60:00:05"
 
@@ -51,9 +59,15 @@ class NetworkSetup(e2e.E2eTestCase):
         return {record["mac"]: record for record in records}
 
     def test_static_without_credentials_then_found_at_the_new_address(self):
-        result = run("set-network", "--mac", PLAIN.lower(), "--mode", "static", "--ip", "10.77.3.101",
-                     "--gateway", "10.77.0.1", "--dns", "10.77.0.2")
-        self.assertEqual((result.returncode, result.stdout), (0, SENT), result.describe())
+        with tempfile.TemporaryDirectory() as folder:
+            report = os.path.join(folder, "moved.csv")
+            result = run("set-network", "--mac", PLAIN.lower(), "--mode", "static", "--ip", "10.77.3.101",
+                         "--gateway", "10.77.0.1", "--dns", "10.77.0.2", "--report", report)
+            with open(report, newline="") as file:
+                records = list(csv.DictReader(file))
+        self.assertEqual((result.returncode, result.stdout), (0, moved("10.77.3.1", "10.77.3.101", SENT)),
+                         result.describe())
+        self.assertEqual([(r["ip"], r["new_ip"], r["mac"]) for r in records], [("10.77.3.1", "10.77.3.101", PLAIN)])
         device = self.records_by_mac()[PLAIN]
         self.assertEqual((device["ip"], device["gateway"], device["dns"], device["netmask"], device["note"]),
                          ("10.77.3.101", "10.77.0.1", "10.77.0.2", "255.255.0.0", "static"))
@@ -62,24 +76,25 @@ class NetworkSetup(e2e.E2eTestCase):
         wrong = run("set-network", "--mac", LOCKED, "--mode", "static", "--ip", "10.77.3.102",
                     "--password", "wrong")
         self.assertEqual(wrong.returncode, 1, wrong.describe())
-        self.assertEqual(wrong.stdout, "Username or password Error.\nPlease check username & password.\n")
+        self.assertEqual(wrong.stdout, moved("10.77.3.2", "10.77.3.2", REFUSED))
         self.assertEqual(self.records_by_mac()[LOCKED]["ip"], "10.77.3.2")
 
         right = run("set-network", "--mac", LOCKED, "--mode", "static", "--ip", "10.77.3.102",
                     env_password="8642")
-        self.assertEqual((right.returncode, right.stdout), (0, SENT), right.describe())
+        self.assertEqual((right.returncode, right.stdout), (0, moved("10.77.3.2", "10.77.3.102", SENT)),
+                         right.describe())
         self.assertEqual(self.records_by_mac()[LOCKED]["ip"], "10.77.3.102")
 
     def test_dhcp_with_credentials(self):
         result = run("set-network", "--mac", LOCKED_DHCP, "--mode", "dhcp", "--user", "Admin", "--password", "8642")
-        self.assertEqual((result.returncode, result.stdout), (0, SENT), result.describe())
+        self.assertEqual((result.returncode, result.stdout), (0, moved("10.77.3.6", "dhcp", SENT)), result.describe())
         device = self.records_by_mac()[LOCKED_DHCP]
         self.assertEqual((device["ip"], device["note"]), ("10.77.3.6", "dhcp"))
 
     def test_error_cmd_is_reported(self):
         result = run("set-network", "--mac", REFUSES, "--mode", "static", "--ip", "10.77.3.103")
         self.assertEqual(result.returncode, 1, result.describe())
-        self.assertEqual(result.stdout, "Control package Error.\nPlease check setting.\n")
+        self.assertEqual(result.stdout, moved("10.77.3.3", "10.77.3.3", "Control package Error.\nPlease check setting.\n"))
 
     def test_a_mac_two_devices_claim_is_refused(self):
         # Both twins would take the command, the one the filter hides too.
@@ -99,7 +114,7 @@ class NetworkSetup(e2e.E2eTestCase):
 
     def test_dhcp_for_a_device_on_its_subnets_edge_address(self):
         result = run("set-network", "--mac", EDGE, "--mode", "dhcp")
-        self.assertEqual((result.returncode, result.stdout), (0, SENT), result.describe())
+        self.assertEqual((result.returncode, result.stdout), (0, moved("10.77.9.255", "dhcp", SENT)), result.describe())
         self.assertEqual(self.records_by_mac()[EDGE]["note"], "dhcp")
 
     def test_checks_refuse_before_sending(self):
@@ -130,7 +145,8 @@ class NetworkSetup(e2e.E2eTestCase):
             args += ["--mac", mac]
         result = run(*args)
         self.assertEqual(result.returncode, 0, result.describe())
-        self.assertEqual(result.stdout.splitlines(), [f"10.77.4.{i}\tSuccessfully allocated." for i in (1, 2, 3)])
+        self.assertEqual(result.stdout.splitlines(), [f"10.77.4.{old}\tSuccessfully allocated.\t10.77.4.{new}"
+                                                      for old, new in ((1, 10), (2, 12), (3, 13))])
         found = self.records_by_mac()
         self.assertEqual([found[mac]["ip"] for mac in ROWS], ["10.77.4.10", "10.77.4.12", "10.77.4.13"])
         self.assertEqual({found[mac]["gateway"] for mac in ROWS}, {"10.77.0.1"})
@@ -140,7 +156,7 @@ class NetworkSetup(e2e.E2eTestCase):
                      "255.255.0.0", "--mac", NARROW_ROWS[0], "--mac", NARROW_ROWS[1])
         self.assertEqual(result.returncode, 0, result.describe())
         self.assertEqual(result.stdout.splitlines(),
-                         [f"10.77.8.{i}\tSuccessfully allocated." for i in (1, 2)])
+                         [f"10.77.8.{old}\tSuccessfully allocated.\t10.77.8.{new}" for old, new in ((1, 10), (2, 11))])
         found = self.records_by_mac()
         self.assertEqual([(found[mac]["ip"], found[mac]["netmask"], found[mac]["gateway"]) for mac in NARROW_ROWS],
                          [("10.77.8.10", "255.255.0.0", "10.77.0.254"), ("10.77.8.11", "255.255.0.0", "10.77.0.254")])
@@ -153,10 +169,10 @@ class NetworkSetup(e2e.E2eTestCase):
                 records = e2e.json.load(file)
         self.assertEqual(result.returncode, 1, result.describe())
         self.assertEqual(result.stdout.splitlines(),
-                         ["10.77.5.1\tSuccessfully allocated.", "10.77.5.2\tUsername or password Error."])
-        self.assertEqual([(r["operation"], r["ip"], r["mac"], r["status"]) for r in records],
-                         [("batch-network", "10.77.5.1", DHCP_ROWS[0], "Successfully allocated."),
-                          ("batch-network", "10.77.5.2", DHCP_ROWS[1], "Username or password Error.")])
+                         ["10.77.5.1\tSuccessfully allocated.\tdhcp", "10.77.5.2\tUsername or password Error.\t10.77.5.2"])
+        self.assertEqual([(r["operation"], r["ip"], r["new_ip"], r["mac"], r["status"]) for r in records],
+                         [("batch-network", "10.77.5.1", "dhcp", DHCP_ROWS[0], "Successfully allocated."),
+                          ("batch-network", "10.77.5.2", "10.77.5.2", DHCP_ROWS[1], "Username or password Error.")])
         found = self.records_by_mac()
         self.assertEqual([found[mac]["note"] for mac in DHCP_ROWS][0], "dhcp")
 
@@ -177,11 +193,13 @@ class NetworkSetup(e2e.E2eTestCase):
 
 
 class LyingReplies(e2e.E2eTestCase):
-    """Only a reply whose fields name the device's own address and MAC counts, and junk does not end the
-    wait for it."""
+    """Only a reply whose fields name the device's own address and MAC counts, in whatever order, and junk
+    does not end the wait for it."""
 
     def test_the_reply_about_the_device_decides(self):
-        cases = [("prefix-twin", 0, SENT), ("junk-first", 1, REFUSED)]
+        cases = [("prefix-twin", 0, moved("10.77.3.5", "10.77.3.105", SENT)),
+                 ("junk-first", 1, moved("10.77.3.5", "10.77.3.5", REFUSED)),
+                 ("mac-first", 1, moved("10.77.3.5", "10.77.3.5", REFUSED))]
         for scenario, code, report in cases:
             with self.subTest(scenario=scenario):
                 with e2e.Background([sys.executable, LIAR, scenario], "hostile device ready"):

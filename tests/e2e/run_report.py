@@ -1,10 +1,14 @@
 """--report FILE of zeltra-cli's device commands against simulated devices: JSON and CSV over a run where
-some devices fail and one where all fail, device text that a spreadsheet would run kept inert, and a FILE
-that cannot be written refused before anything is sent."""
+some devices fail and one where all fail, device text that a spreadsheet would run kept inert, a FILE
+that cannot be written, is not a regular file or has no room refused before anything is sent, and "-"
+for stdout."""
 
 import csv
 import os
+import stat
+import subprocess
 import tempfile
+import unittest
 
 import e2e_support as e2e
 
@@ -81,6 +85,47 @@ class RunReport(e2e.E2eTestCase):
             self.assertIn("--report", result.stderr)
             self.assertIn("nothing sent", result.stderr)
             self.assertEqual(result.stdout, "")
+        self.assertEqual(self.devsim.stderr(), before, "a request reached a device")
+
+    def test_what_is_not_a_regular_file_is_refused_and_left_as_it_was(self):
+        before = self.devsim.stderr()
+        if e2e.on_windows():
+            nodes = [(self.path("NUL"), None)]  # the null device, in every folder
+        else:
+            fifo, device = self.path("fifo.csv"), self.path("null.csv")
+            os.mkfifo(fifo)
+            os.mknod(device, 0o600 | stat.S_IFCHR, os.makedev(1, 3))  # a null device node of our own
+            nodes = [(fifo, stat.S_ISFIFO), (device, stat.S_ISCHR)]
+        for node, kind in nodes:
+            with self.subTest(node=node):
+                result = e2e.run_cli("restart", "--report", node, GOOD)
+                self.assertEqual((result.returncode, result.stdout), (2, ""), result.describe())
+                self.assertIn("not a regular file; nothing sent", result.stderr)
+                if kind:
+                    self.assertTrue(kind(os.stat(node).st_mode))
+                    os.remove(node)
+        self.assertEqual(self.devsim.stderr(), before, "a request reached a device")
+
+    def test_a_dash_writes_the_report_to_stdout(self):
+        result = e2e.run_cli("fw-version", "--report", "-", GOOD)
+        self.assertEqual(result.returncode, 0, result.describe())
+        lines = result.stdout.splitlines()
+        header = lines.index("time,operation,ip,mac,status")  # after the device's own line
+        self.assertEqual([line.split(",")[1:] for line in lines[header + 1:]], [["fw-version", GOOD, "", "V2.4.1"]])
+        self.assertFalse(os.path.exists("-"))
+
+    @unittest.skipIf(e2e.on_windows(), "the full folder is a mount of the test's own")
+    def test_a_report_whose_folder_is_full_is_refused_with_nothing_sent(self):
+        full = self.path("full")
+        os.mkdir(full)
+        before = self.devsim.stderr()
+        # A small file system of its own, in a mount namespace of its own, filled to the last block.
+        fill_then_run = 'mount -t tmpfs -o size=64k zeltra-full "$0" && { head -c 1048576 /dev/zero > "$0/filler"; exec "$@"; }'
+        completed = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", fill_then_run, full,
+                                    *e2e.cli_command(), "restart", "--report", os.path.join(full, "run.csv"), GOOD],
+                                   capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+        self.assertEqual((completed.returncode, completed.stdout), (2, ""), completed.stderr)
+        self.assertIn("nothing sent", completed.stderr)
         self.assertEqual(self.devsim.stderr(), before, "a request reached a device")
 
 

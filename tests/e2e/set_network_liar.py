@@ -6,6 +6,7 @@ line once its socket is open. Run in the device namespace:
 
   set_network_liar.py prefix-twin   a refusal about the address with one more digit (10.77.3.55)
   set_network_liar.py junk-first    6,000 datagrams that are no reply about it, then its refusal
+  set_network_liar.py mac-first     its refusal with the MAC before the address and one field more
 """
 
 import argparse
@@ -34,13 +35,15 @@ def plain(datagram):
 def replies(scenario):
     if scenario == "prefix-twin":
         return [f"Brevane,ErrorIDPW,{IP}5,{MAC}".encode()]
+    if scenario == "mac-first":
+        return [f"Brevane,ErrorIDPW,{MAC},{IP},HX-1".encode()]
     junk = [f"Brevane,ErrorIDPW,junk {i}".encode() for i in range(JUNK_DATAGRAMS)]
     return junk + [f"Brevane,ErrorIDPW,{IP},{MAC}".encode()]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("scenario", choices=["prefix-twin", "junk-first"])
+    parser.add_argument("scenario", choices=["prefix-twin", "junk-first", "mac-first"])
     parser.add_argument("--lifetime", type=float, default=60)
     args = parser.parse_args()
     deadline = time.monotonic() + args.lifetime

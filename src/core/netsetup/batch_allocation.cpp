@@ -295,6 +295,10 @@ void RecordRowOutcome(BatchRow& row, std::string_view keyword, SetNetworkOutcome
         row.plannedAddress = sent;
 }
 
+std::string AddressAfter(const BatchRow& row, std::string_view keyword, SetNetworkOutcome outcome) {
+    return AddressAfterSetNetwork(CurrentIp(row), SentAddress(row), keyword != "static", outcome);
+}
+
 std::string ApiRowStatus(std::string_view result, std::string_view number) {
     std::string status(result);
     if (!number.empty())

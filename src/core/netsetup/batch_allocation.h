@@ -99,6 +99,9 @@ std::string BatchRowStatus(SetNetworkOutcome outcome);
 // and keeps the carried one as plannedAddress, so that the user still sees which device was to get it.
 void RecordRowOutcome(BatchRow& row, std::string_view keyword, SetNetworkOutcome outcome);
 
+// Where a row's device is after its command (AddressAfterSetNetwork); asked before RecordRowOutcome.
+std::string AddressAfter(const BatchRow& row, std::string_view keyword, SetNetworkOutcome outcome);
+
 // The status of an API command's device: the result text, and the number its command carried
 // (" - [<number>]") when the command had one.
 std::string ApiRowStatus(std::string_view result, std::string_view number);

@@ -9,10 +9,11 @@
 #include "util/fixed_text.h"
 #include "util/header_text.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zeltra {
 
@@ -26,28 +27,41 @@ std::string_view TrimmedField(std::string_view field) {
     return field.substr(first, field.find_last_not_of(kBlanks) - first + 1);
 }
 
-// The first four comma-separated fields of a reply, without the blanks around them.
-std::array<std::string_view, 4> LeadingFields(std::string_view reply) {
-    std::array<std::string_view, 4> fields{};
-    for (std::string_view& field : fields) {
+// The comma-separated fields of a reply, without the blanks around them.
+std::vector<std::string_view> ReplyFields(std::string_view reply) {
+    std::vector<std::string_view> fields;
+    for (;;) {
         const std::size_t comma = reply.find(',');
-        field = TrimmedField(reply.substr(0, comma));
+        fields.push_back(TrimmedField(reply.substr(0, comma)));
         if (comma == std::string_view::npos)
-            break;
+            return fields;
         reply.remove_prefix(comma + 1);
     }
-    return fields;
 }
 
-// The outcome an error reply about this device gives, or none.
+// A protocol packet (a record, a search, another program's command) carries its flag as its second
+// field; its names may be any words, so it is never an error reply.
+bool IsProtocolPacket(const std::vector<std::string_view>& fields) {
+    return fields.size() > 1 &&
+           (fields[1] == "00" || fields[1] == "01" || fields[1] == "02" || fields[1] == "03");
+}
+
+// The outcome an error reply about this device gives, or none. Devices order the fields as they like
+// and may add some: the error word, the address before the change and the MAC count as whole fields
+// wherever they stand.
 std::optional<SetNetworkOutcome> RefusalAbout(std::string_view reply, std::string_view originalIp,
                                               std::string_view mac) {
-    const std::array<std::string_view, 4> fields = LeadingFields(reply);
-    if (originalIp.empty() || mac.empty() || fields[2] != originalIp || !EqualsNoCase(fields[3], mac))
+    const std::vector<std::string_view> fields = ReplyFields(reply);
+    const auto has = [&fields](auto&& matches) { return std::any_of(fields.begin(), fields.end(), matches); };
+    const auto is = [](std::string_view word) {
+        return [word](std::string_view field) { return field == word; };
+    };
+    if (originalIp.empty() || mac.empty() || IsProtocolPacket(fields) || !has(is(originalIp)) ||
+        !has([mac](std::string_view field) { return EqualsNoCase(field, mac); }))
         return std::nullopt;
-    if (fields[1] == "ErrorIDPW")
+    if (has(is("ErrorIDPW")))
         return SetNetworkOutcome::CredentialsRefused;
-    if (fields[1] == "ErrorCmd")
+    if (has(is("ErrorCmd")))
         return SetNetworkOutcome::CommandRefused;
     return std::nullopt;
 }
@@ -117,6 +131,13 @@ SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view o
     });
     DebugLog("set-network replies about the device: %d", count);
     return replies.outcome();
+}
+
+std::string AddressAfterSetNetwork(std::string_view current, std::string_view carried, bool dhcp,
+                                   SetNetworkOutcome outcome) {
+    if (outcome != SetNetworkOutcome::Sent)
+        return std::string(current);
+    return dhcp ? "dhcp" : std::string(carried);
 }
 
 std::string SetNetworkReportText(SetNetworkOutcome outcome) {

@@ -31,9 +31,10 @@ struct SetNetworkRoute {
 // A relay route, or a device heard on no adapter (relay and UPnP rows), keeps the route's own address.
 SetNetworkRoute RouteFor(const SetNetworkRoute& route, std::string_view heardOn);
 
-// Judges one decoded reply. An error reply about this device replaces the outcome: its fields, whole,
-// are a vendor, "ErrorIDPW" or "ErrorCmd", the device's address before the change and its MAC (letters
-// of any case), as in Brevane,ErrorIDPW,10.0.0.5,00:11:22:33:44:55. Anything else leaves it as it is.
+// Judges one decoded reply. An error reply about this device replaces the outcome: among its fields,
+// whole and in any order, are "ErrorIDPW" or "ErrorCmd", the device's address before the change and its
+// MAC (letters of any case), as in Brevane,ErrorIDPW,10.0.0.5,00:11:22:33:44:55; a protocol packet (a
+// flag as its second field) is none. Anything else leaves the outcome as it is.
 SetNetworkOutcome JudgeSetNetworkReply(std::string_view reply, std::string_view originalIp,
                                        std::string_view mac, SetNetworkOutcome current);
 
@@ -68,6 +69,12 @@ private:
 SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view originalIp,
                                  const SetNetworkRoute& route, bool collectReplies,
                                  std::vector<std::string>* records = nullptr);
+
+// Where a device is after a command that went to it at current and carried the address carried: there
+// when the device took a static command, "dhcp" when it took a switch to DHCP (the server chooses), and
+// still at current when the command failed or was refused.
+std::string AddressAfterSetNetwork(std::string_view current, std::string_view carried, bool dhcp,
+                                   SetNetworkOutcome outcome);
 
 // The two report lines of an outcome, joined by a line feed, in the language shown now.
 std::string SetNetworkReportText(SetNetworkOutcome outcome);

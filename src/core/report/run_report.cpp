@@ -11,19 +11,29 @@ namespace zeltra {
 
 namespace {
 
-bool AnyVerify(const std::vector<ReportRecord>& records) {
-    return std::any_of(records.begin(), records.end(),
-                       [](const ReportRecord& record) { return record.verify.has_value(); });
+// The optional columns a report has: those that any of its records fills.
+struct Columns {
+    bool newIp = false;
+    bool verify = false;
+};
+
+Columns ColumnsOf(const std::vector<ReportRecord>& records) {
+    Columns columns;
+    for (const ReportRecord& record : records) {
+        columns.newIp = columns.newIp || record.newIp.has_value();
+        columns.verify = columns.verify || record.verify.has_value();
+    }
+    return columns;
 }
 
-// The fields of a record in column order; the verify columns empty when the record has none.
-std::vector<std::pair<const char*, std::string>> Fields(const ReportRecord& record, bool withVerify) {
-    std::vector<std::pair<const char*, std::string>> fields = {{"time", record.time},
-                                                               {"operation", record.operation},
-                                                               {"ip", record.ip},
-                                                               {"mac", record.mac},
-                                                               {"status", record.status}};
-    if (withVerify) {
+// The fields of a record in column order; an optional column empty when the record has none.
+std::vector<std::pair<const char*, std::string>> Fields(const ReportRecord& record, Columns columns) {
+    std::vector<std::pair<const char*, std::string>> fields = {
+        {"time", record.time}, {"operation", record.operation}, {"ip", record.ip}};
+    if (columns.newIp)
+        fields.emplace_back("new_ip", record.newIp.value_or(""));
+    fields.insert(fields.end(), {{"mac", record.mac}, {"status", record.status}});
+    if (columns.verify) {
         const ReportVerify verify = record.verify.value_or(ReportVerify{});
         fields.insert(fields.end(),
                       {{"before", verify.before}, {"after", verify.after}, {"verified", verify.verified}});
@@ -31,9 +41,9 @@ std::vector<std::pair<const char*, std::string>> Fields(const ReportRecord& reco
     return fields;
 }
 
-std::string CsvText(const std::vector<ReportRecord>& records, bool withVerify) {
+std::string CsvText(const std::vector<ReportRecord>& records, Columns columns) {
     std::string text;
-    const auto header = Fields({}, withVerify);
+    const auto header = Fields({}, columns);
     for (std::size_t i = 0; i < header.size(); ++i) {
         if (i)
             text += ',';
@@ -41,7 +51,7 @@ std::string CsvText(const std::vector<ReportRecord>& records, bool withVerify) {
     }
     text += '\n';
     for (const ReportRecord& record : records) {
-        const auto fields = Fields(record, withVerify);
+        const auto fields = Fields(record, columns);
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i)
                 text += ',';
@@ -52,11 +62,11 @@ std::string CsvText(const std::vector<ReportRecord>& records, bool withVerify) {
     return text;
 }
 
-std::string JsonText(const std::vector<ReportRecord>& records, bool withVerify) {
+std::string JsonText(const std::vector<ReportRecord>& records, Columns columns) {
     std::string text = "[";
     for (std::size_t r = 0; r < records.size(); ++r) {
         text += r ? ",\n {" : "\n {";
-        const auto fields = Fields(records[r], withVerify);
+        const auto fields = Fields(records[r], columns);
         for (std::size_t i = 0; i < fields.size(); ++i)
             text += (i ? ", " : "") + JsonString(fields[i].first) + ": " + JsonString(fields[i].second);
         text += '}';
@@ -92,8 +102,8 @@ std::string ReportTime(std::chrono::system_clock::time_point moment) {
 }
 
 std::string ReportText(const std::vector<ReportRecord>& records, ReportFormat format) {
-    const bool withVerify = AnyVerify(records);
-    return format == ReportFormat::Json ? JsonText(records, withVerify) : CsvText(records, withVerify);
+    const Columns columns = ColumnsOf(records);
+    return format == ReportFormat::Json ? JsonText(records, columns) : CsvText(records, columns);
 }
 
 bool WriteReport(const std::string& path, const std::vector<ReportRecord>& records, std::string& error) {

@@ -24,7 +24,8 @@ struct ReportRecord {
     std::string ip;
     std::string mac; // empty when unknown
     std::string status;
-    std::optional<ReportVerify> verify; // only in a run that read the version back
+    std::optional<ReportVerify> verify;    // only in a run that read the version back
+    std::optional<std::string> newIp = {}; // where a network command left the device
 };
 
 enum class ReportFormat { Csv, Json };
@@ -35,7 +36,8 @@ ReportFormat ReportFormatFor(const std::string& path);
 // "2026-12-13T14:05:09Z".
 std::string ReportTime(std::chrono::system_clock::time_point moment);
 
-// The report's text. The columns "before", "after", "verified" are there when any record has them.
+// The report's text. The column "new_ip" (after "ip"), and the columns "before", "after", "verified",
+// are there when any record has them.
 std::string ReportText(const std::vector<ReportRecord>& records, ReportFormat format);
 
 // Writes the report to path in the format its name asks for, whole or not at all. False with the reason.

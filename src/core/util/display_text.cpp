@@ -82,10 +82,40 @@ std::string OneLine(std::string text) {
 }
 
 std::string SpreadsheetText(std::string_view text) {
-    std::string shown = DisplayText(text);
-    if (!shown.empty() && (shown[0] == '=' || shown[0] == '+' || shown[0] == '-' || shown[0] == '@'))
-        shown.insert(0, 1, '\'');
-    return shown;
+    const std::string shown = DisplayText(text);
+    const auto startsFormula = [&shown](std::size_t cellStart) {
+        const std::size_t first = shown.find_first_not_of("\" ", cellStart);
+        return first != std::string::npos &&
+               std::string_view("=+-@").find(shown[first]) != std::string_view::npos;
+    };
+    std::string safe;
+    safe.reserve(shown.size() + 1);
+    for (std::size_t cellStart = 0;;) {
+        if (startsFormula(cellStart))
+            safe += '\'';
+        const std::size_t separator = shown.find(';', cellStart);
+        safe.append(shown, cellStart,
+                    separator == std::string::npos ? std::string::npos : separator + 1 - cellStart);
+        if (separator == std::string::npos)
+            return safe;
+        cellStart = separator + 1;
+    }
+}
+
+std::string Utf8OrLatin1(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t length = Utf8SequenceLength(text, i)) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(text[i++]);
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
 }
 
 } // namespace zeltra

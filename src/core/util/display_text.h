@@ -29,8 +29,14 @@ std::string OneLine(std::string text);
 // measured with it, so an accented name does not shift the rest of its row.
 std::size_t ShownCharacterCount(std::string_view text);
 
-// DisplayText, and a text that a spreadsheet would run as a formula (beginning with "=", "+", "-" or "@")
-// gets an apostrophe in front, which spreadsheets take as "this is text".
+// DisplayText, and wherever a spreadsheet may start a cell that it would run as a formula, an apostrophe,
+// which spreadsheets take as "this is text". A cell starts at the text's start and, for a spreadsheet that
+// splits on ";" (the French and German default), after every ";"; it is a formula when its first
+// character past quotes and spaces is "=", "+", "-" or "@" (a tab or CR is escaped already).
 std::string SpreadsheetText(std::string_view text);
+
+// The text as valid UTF-8: valid sequences pass, and every other byte becomes the Latin-1 character of
+// its value, as DisplayText and ShownCharacterCount read it. CSV and JSON output write device text so.
+std::string Utf8OrLatin1(std::string_view text);
 
 } // namespace zeltra

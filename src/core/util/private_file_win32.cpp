@@ -1,17 +1,18 @@
 // The user's application-data folder is private to the user already: the file takes its permissions.
 
 #include "util/private_file.h"
+#include "util/utf8_path.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 #include <windows.h>
 
 namespace zeltra {
 
 bool WritePrivateFile(const std::string& path, std::string_view content) {
+    const std::wstring wide = Utf8Path(path).wstring();
     const HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     std::size_t written = 0;
@@ -25,13 +26,14 @@ bool WritePrivateFile(const std::string& path, std::string_view content) {
     ok = ok && FlushFileBuffers(file) != 0;
     CloseHandle(file);
     if (!ok)
-        std::remove(path.c_str());
+        DeleteFileW(wide.c_str());
     return ok;
 }
 
 FileRead ReadRegularFile(const std::string& path, std::size_t maxSize, std::string& content) {
     // A folder, a device or a pipe is no settings file: refused before and after the open, never read.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring wide = Utf8Path(path).wstring();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Missing
@@ -39,7 +41,7 @@ FileRead ReadRegularFile(const std::string& path, std::size_t maxSize, std::stri
     }
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
         return FileRead::NotRegular;
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return FileRead::Failed;

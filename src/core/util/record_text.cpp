@@ -7,7 +7,7 @@
 namespace zeltra {
 
 std::string CsvCell(std::string_view cell) {
-    std::string text = SpreadsheetText(cell);
+    std::string text = Utf8OrLatin1(SpreadsheetText(cell));
     if (text.find_first_of(",\"") == std::string::npos)
         return text;
     std::string quoted = "\"";
@@ -21,24 +21,16 @@ std::string CsvCell(std::string_view cell) {
 
 std::string JsonString(std::string_view text) {
     std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    for (const char c : Utf8OrLatin1(text)) {
         if (c == '"' || c == '\\') {
             out += '\\';
-            out += static_cast<char>(c);
-            ++i;
-        } else if (c < 0x20) {
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
             out += escaped;
-            ++i;
-        } else if (const std::size_t length = Utf8SequenceLength(text, i)) {
-            out.append(text, i, length);
-            i += length;
         } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-            ++i;
+            out += c;
         }
     }
     return out + '"';

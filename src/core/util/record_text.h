@@ -2,17 +2,17 @@
 
 // Device text as a cell of CSV output or a JSON string. CSV shows it as DisplayText does, and a cell a
 // spreadsheet would run as a formula is marked as text (SpreadsheetText); JSON gives it exactly, in
-// JSON's own escapes.
+// JSON's own escapes. Bytes that are not UTF-8 are written by one rule in both (Utf8OrLatin1).
 
 #include <string>
 #include <string_view>
 
 namespace zeltra {
 
-// One CSV cell: SpreadsheetText, quoted when it holds a comma or a quote.
+// One CSV cell: SpreadsheetText in UTF-8, quoted when it holds a comma or a quote.
 std::string CsvCell(std::string_view cell);
 
-// A JSON string literal for 8-bit device text: valid UTF-8 passes through, other bytes are read as Latin-1.
+// A JSON string literal for 8-bit device text, in UTF-8.
 std::string JsonString(std::string_view text);
 
 } // namespace zeltra

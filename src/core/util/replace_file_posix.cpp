@@ -10,6 +10,17 @@
 
 namespace zeltra {
 
+struct FileReservation::Temporary {
+    int fd = -1;
+    std::string path;
+
+    ~Temporary() {
+        ::close(fd);
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+};
+
 namespace {
 
 std::string FolderOf(const std::string& path) {
@@ -19,79 +30,90 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string SystemError(const std::string& what) {
-    return what + ": " + std::strerror(errno);
+std::string SystemError(const std::string& what, int code = errno) {
+    return what + ": " + std::strerror(code);
 }
 
-// A new file next to path, open for writing: its descriptor, or -1 with the reason in error.
-int MakeTemporary(const std::string& path, std::string& temporary, std::string& error) {
-    std::string name = FolderOf(path) + "/.zeltra-XXXXXX";
-    std::vector<char> pattern(name.begin(), name.end());
-    pattern.push_back('\0');
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        error = SystemError("cannot create a file in " + FolderOf(path));
-        return -1;
-    }
-    temporary = pattern.data();
-    return fd;
-}
-
-bool IsFolder(const std::string& path) {
+// Whether something other than a regular file is at path (a folder, a device, a FIFO, a socket): it is
+// never replaced. The reason in error.
+bool HoldsOtherThanAFile(const std::string& path, std::string& error) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return false;
+    error = path + (S_ISDIR(status.st_mode) ? " is a folder" : " is not a regular file");
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view content) {
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 } // namespace
 
-bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error) {
-    if (IsFolder(path)) {
-        error = path + " is a folder";
-        return false;
+FileReservation::FileReservation(std::string path, std::unique_ptr<Temporary> temporary)
+    : m_path(std::move(path)), m_temporary(std::move(temporary)) {}
+
+FileReservation::~FileReservation() = default;
+
+std::unique_ptr<FileReservation> FileReservation::Make(const std::string& path, std::size_t bytes,
+                                                       std::string& error) {
+    if (HoldsOtherThanAFile(path, error))
+        return nullptr;
+    const std::string name = FolderOf(path) + "/.zeltra-XXXXXX";
+    std::vector<char> pattern(name.begin(), name.end());
+    pattern.push_back('\0');
+    auto temporary = std::make_unique<Temporary>();
+    temporary->fd = ::mkstemp(pattern.data());
+    if (temporary->fd < 0) {
+        error = SystemError("cannot create a file in " + FolderOf(path));
+        return nullptr;
     }
-    std::string temporary;
-    const int fd = MakeTemporary(path, temporary, error);
-    if (fd < 0)
-        return false;
-    ::fchmod(fd, 0644); // a report is for others to read; mkstemp made it private
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += static_cast<std::size_t>(n);
+    temporary->path = pattern.data();
+    ::fchmod(temporary->fd, 0644); // a report is for others to read; mkstemp made it private
+    if (bytes > 0) {
+        if (const int code = ::posix_fallocate(temporary->fd, 0, static_cast<off_t>(bytes)); code != 0) {
+            error = SystemError("no room for " + std::to_string(bytes) + " bytes in " + FolderOf(path), code);
+            return nullptr;
+        }
     }
-    if (!ok)
-        error = SystemError("cannot write " + temporary);
-    if (ok && ::fsync(fd) != 0) {
-        error = SystemError("cannot write " + temporary);
-        ok = false;
-    }
-    ::close(fd);
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = SystemError("cannot replace " + path);
-        ok = false;
-    }
-    if (!ok)
-        std::remove(temporary.c_str());
-    return ok;
+    return std::unique_ptr<FileReservation>(new FileReservation(path, std::move(temporary)));
 }
 
-bool CanReplaceFile(const std::string& path, std::string& error) {
-    if (IsFolder(path)) {
-        error = path + " is a folder";
+bool FileReservation::commit(std::string_view content, std::string& error) {
+    if (!m_temporary) {
+        error = "the file was written already";
         return false;
     }
-    std::string temporary;
-    const int fd = MakeTemporary(path, temporary, error);
-    if (fd < 0)
+    const std::unique_ptr<Temporary> temporary = std::move(m_temporary);
+    if (HoldsOtherThanAFile(m_path, error))
+        return false; // swapped in during the run
+    const bool written = ::lseek(temporary->fd, 0, SEEK_SET) == 0 && WriteAll(temporary->fd, content) &&
+                         ::ftruncate(temporary->fd, static_cast<off_t>(content.size())) == 0 &&
+                         ::fsync(temporary->fd) == 0;
+    if (!written) {
+        error = SystemError("cannot write " + temporary->path);
         return false;
-    ::close(fd);
-    std::remove(temporary.c_str());
+    }
+    if (std::rename(temporary->path.c_str(), m_path.c_str()) != 0) {
+        error = SystemError("cannot replace " + m_path);
+        return false;
+    }
+    temporary->path.clear(); // it is the file now: nothing to remove
     return true;
+}
+
+bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error) {
+    const std::unique_ptr<FileReservation> reservation = FileReservation::Make(path, content.size(), error);
+    return reservation && reservation->commit(content, error);
 }
 
 } // namespace zeltra

@@ -40,10 +40,17 @@ QString Item(ItemStringEntry entry) {
     return ToQString(Text(entry));
 }
 
-// The report's record of a row as its status now reads; ip is the address the command went to.
-ReportRecord RowRecord(const char* operation, const std::string& ip, const BatchRow& row) {
-    return {ReportTime(std::chrono::system_clock::now()), operation,      ip,
-            std::string(FieldText(row.device.mac)),       row.allocation, std::nullopt};
+// The report's record of a row as its status now reads; ip is the address the command went to, newIp
+// where a network command left the device.
+ReportRecord RowRecord(const char* operation, const std::string& ip, const BatchRow& row,
+                       std::optional<std::string> newIp = std::nullopt) {
+    return {ReportTime(std::chrono::system_clock::now()),
+            operation,
+            ip,
+            std::string(FieldText(row.device.mac)),
+            row.allocation,
+            std::nullopt,
+            std::move(newIp)};
 }
 
 } // namespace
@@ -304,8 +311,9 @@ void TGroupIpSetupForm::startRun(const char* keyword) {
                 [this, keyword](std::size_t row, SetNetworkOutcome outcome) {
                     m_dispatcher.post([this, row, keyword, outcome] {
                         const std::string ip(FieldText(m_rows[row].device.ip));
+                        std::string newIp = AddressAfter(m_rows[row], keyword, outcome);
                         RecordRowOutcome(m_rows[row], keyword, outcome);
-                        m_report.push_back(RowRecord("batch-network", ip, m_rows[row]));
+                        m_report.push_back(RowRecord("batch-network", ip, m_rows[row], std::move(newIp)));
                         showRow(row);
                     });
                 },

@@ -1,8 +1,10 @@
 #include "logic/settings_file.h"
 
+#include "i18n/message_entries.h"
 #include "util/base64.h"
 #include "util/debug_log.h"
 #include "util/private_file.h"
+#include "util/utf8_path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -105,7 +107,8 @@ StoredSettings ParseSettings(std::string_view content) {
         if (key == "SearchMethod") {
             s.localBroadcast = value == "Broadcast";
         } else if (key == "IpRelay") {
-            s.relayText = value;
+            // An empty value stands for the box's own first entry, as the relay box shows it.
+            s.relayText = value.empty() ? Text(ItemStringEntry::Customized) : value;
         } else if (key == "ID") {
             s.rememberedId = value == "NULL" ? std::string() : value;
         } else if (key == "PW") {
@@ -146,17 +149,17 @@ SettingsFile::SettingsFile(std::string folder, std::string fileName)
     : m_folder(std::move(folder)), m_fileName(std::move(fileName)) {}
 
 std::string SettingsFile::path() const {
-    return (std::filesystem::path(m_folder) / m_fileName).string();
+    return Utf8String(Utf8Path(m_folder) / Utf8Path(m_fileName));
 }
 
 bool SettingsFile::folderExists() const {
     std::error_code error;
-    return std::filesystem::is_directory(m_folder, error);
+    return std::filesystem::is_directory(Utf8Path(m_folder), error);
 }
 
 bool SettingsFile::createFolder() const {
     std::error_code error;
-    std::filesystem::create_directories(m_folder, error);
+    std::filesystem::create_directories(Utf8Path(m_folder), error);
     return !error;
 }
 
@@ -185,9 +188,9 @@ SettingsIo SettingsFile::write(std::string_view content) const {
     if (!WritePrivateFile(temporary, content))
         return SettingsIo::Failed;
     std::error_code error;
-    std::filesystem::rename(temporary, target, error);
+    std::filesystem::rename(Utf8Path(temporary), Utf8Path(target), error);
     if (error) {
-        std::remove(temporary.c_str());
+        std::filesystem::remove(Utf8Path(temporary), error);
         return SettingsIo::Failed;
     }
     return SettingsIo::Ok;

@@ -124,7 +124,12 @@ TEST(JudgeSetNetworkReply, OnlyErrorsAboutTheDevice) {
         // anywhere else in a reply forged by another host.
         {"Brevane,ErrorIDPW,10.0.0.55,00:11", kSent, kSent},
         {"Brevane,ErrorIDPW,10.0.0.5,00:11:22", kSent, kSent},
-        {"Brevane,ErrorIDPW,10.0.0.9,00:99,10.0.0.5,00:11", kSent, kSent},
+        // Devices that order the fields otherwise, or add some.
+        {"Brevane,ErrorIDPW,00:11,10.0.0.5", kSent, SetNetworkOutcome::CredentialsRefused},
+        {"ErrorCmd,00:11,10.0.0.5,Brevane", kSent, SetNetworkOutcome::CommandRefused},
+        {"Brevane,10.0.0.5,ErrorCmd,00:11,10.0.0.77,255.255.255.0", kSent, SetNetworkOutcome::CommandRefused},
+        {"Brevane,ErrorIDPW,10.0.0.9,00:99,10.0.0.5,00:11", kSent, SetNetworkOutcome::CredentialsRefused},
+        {"Brevane,ErrorIDPW,00:11,10.0.0.55", kSent, kSent},
         {"Brevane,NoErrorIDPW,10.0.0.5,00:11", kSent, kSent},
         {"Brevane,01,ErrorIDPW,P,10.0.0.5,80,255.0.0.0,,,00:11,,static", kSent, kSent},
         {"Brevane,01,Cam,P,N,10.0.0.9,80,255.0.0.0,,,00:11,,static,0", SetNetworkOutcome::CommandRefused,

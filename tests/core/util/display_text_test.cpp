@@ -86,6 +86,14 @@ TEST(SpreadsheetText, FormulasBecomeTextAndControlsAreEscaped) {
         {"\t=1", "\\x09=1"}, // the escape already keeps the cell from starting with the formula
         {"'quoted", "'quoted"},
         {"", ""},
+        // A spreadsheet splitting on ";" starts a cell after each one; quotes and spaces before the
+        // formula do not make it text.
+        {"x;=1+2", "x;'=1+2"},
+        {"1;-2;@3;+4", "1;'-2;'@3;'+4"},
+        {"x; \"=1", "x;' \"=1"},
+        {" =1", "' =1"},
+        {"a;b;", "a;b;"},
+        {"x;\r=1", "x;\\x0d=1"},
     };
     for (const auto& [sent, shown] : cases)
         EXPECT_EQ(SpreadsheetText(sent), shown) << sent;

@@ -306,14 +306,15 @@ void GroupIpSetupFormTest::staticRunFillsEveryStatusWhileTheWindowRuns() {
     QTRY_VERIFY_WITH_TIMEOUT(!form.running(), kRunTimeoutMs);
     QCOMPARE(column(kBatchAllocation), (QStringList{"Successfully allocated.", "Successfully allocated.",
                                                     "Username or password Error."}));
-    // The report names each device by the address it was sent to.
+    // The report names each device by the address it was sent to, and the one it has now.
     QStringList report = zeltra::test::SavedReportLines(child<QPushButton>("SaveReportBtn"),
                                                         m_data.filePath(QStringLiteral("static.csv")));
     report.sort();
-    QCOMPARE(report, (QStringList{"batch-network,10.77.3.5,02:5A:45:30:00:05,Successfully allocated.",
-                                  "batch-network,10.77.3.7,02:5A:45:30:00:07,Username or password Error.",
-                                  "batch-network,10.77.3.8,02:5A:45:30:00:08,Successfully allocated.",
-                                  "time,operation,ip,mac,status"}));
+    QCOMPARE(report,
+             (QStringList{"batch-network,10.77.3.5,10.78.0.10,02:5A:45:30:00:05,Successfully allocated.",
+                          "batch-network,10.77.3.7,10.77.3.7,02:5A:45:30:00:07,Username or password Error.",
+                          "batch-network,10.77.3.8,10.78.0.11,02:5A:45:30:00:08,Successfully allocated.",
+                          "time,operation,ip,new_ip,mac,status"}));
     // Which device has which address now: the moved ones their new one, the other its old one and, on its
     // status, the one it did not take.
     QCOMPARE(column(kBatchIp), (QStringList{"10.78.0.10", "10.78.0.11", "10.77.3.7"}));

@@ -119,7 +119,7 @@ TEST(SettingsFormat, EmptyValuesReadBackEmptyAndShiftNothing) {
     values.languageIndex = 1;
     const StoredSettings read = ParseSettings(FormatSettings(values));
     EXPECT_EQ(read.localBroadcast, false);
-    EXPECT_EQ(read.relayText, "");
+    EXPECT_EQ(read.relayText, "<Customized>"); // the box's first entry, not an empty address
     EXPECT_EQ(read.rememberedId, "Admin");
     EXPECT_EQ(read.rememberedPw, "");
     EXPECT_EQ(read.rememberMe, true);
@@ -137,9 +137,10 @@ TEST(SettingsFormat, EmptyValuesReadBackEmptyAndShiftNothing) {
 TEST(SettingsParse, OddFiles) {
     EXPECT_EQ(ParseSettings("MultiLan -3\n").languageIndex, 0);
     EXPECT_EQ(ParseSettings("MultiLan 1\r\n").languageIndex, 1);
-    // A line with the key alone has an empty value; the line after it keeps its own key.
+    // A line with the key alone has an empty value (a relay address reads as the box's first entry);
+    // the line after it keeps its own key.
     const StoredSettings bare = ParseSettings("IpRelay\nRememberMe Available");
-    EXPECT_EQ(bare.relayText, "");
+    EXPECT_EQ(bare.relayText, "<Customized>");
     EXPECT_EQ(bare.rememberMe, true);
     // The value is the rest of the line, blanks and all; the last line of a key wins.
     const StoredSettings spaced = ParseSettings("ID site admin\nIpRelay <Customized>\nIpRelay 10.1.2.3\n");
