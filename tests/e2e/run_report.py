@@ -107,12 +107,16 @@ class RunReport(e2e.E2eTestCase):
         self.assertEqual(self.devsim.stderr(), before, "a request reached a device")
 
     def test_a_dash_writes_the_report_to_stdout(self):
+        def dash_file():
+            return os.stat("-").st_mtime_ns if os.path.exists("-") else None
+
+        before = dash_file()
         result = e2e.run_cli("fw-version", "--report", "-", GOOD)
         self.assertEqual(result.returncode, 0, result.describe())
         lines = result.stdout.splitlines()
         header = lines.index("time,operation,ip,mac,status")  # after the device's own line
         self.assertEqual([line.split(",")[1:] for line in lines[header + 1:]], [["fw-version", GOOD, "", "V2.4.1"]])
-        self.assertFalse(os.path.exists("-"))
+        self.assertEqual(dash_file(), before, "a file named - was written")
 
     @unittest.skipIf(e2e.on_windows(), "the full folder is a mount of the test's own")
     def test_a_report_whose_folder_is_full_is_refused_with_nothing_sent(self):
