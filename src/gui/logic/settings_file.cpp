@@ -3,13 +3,13 @@
 #include "i18n/message_entries.h"
 #include "util/base64.h"
 #include "util/debug_log.h"
+#include "util/environment.h"
 #include "util/private_file.h"
 #include "util/utf8_path.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -136,13 +136,12 @@ StoredSettings ParseSettings(std::string_view content) {
 }
 
 std::string DefaultSettingsFolder() {
-    namespace fs = std::filesystem;
-    if (const char* appData = std::getenv("APPDATA"); appData && *appData)
-        return (fs::path(appData) / "Zeltra").string();
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        return (fs::path(config) / "Zeltra").string();
-    const char* home = std::getenv("HOME");
-    return (fs::path(home && *home ? home : ".") / ".config" / "Zeltra").string();
+    if (const std::string appData = EnvironmentText("APPDATA"); !appData.empty())
+        return Utf8String(Utf8Path(appData) / "Zeltra");
+    if (const std::string config = EnvironmentText("XDG_CONFIG_HOME"); !config.empty())
+        return Utf8String(Utf8Path(config) / "Zeltra");
+    const std::string home = EnvironmentText("HOME");
+    return Utf8String(Utf8Path(home.empty() ? "." : home) / ".config" / "Zeltra");
 }
 
 SettingsFile::SettingsFile(std::string folder, std::string fileName)
