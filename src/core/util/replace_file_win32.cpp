@@ -89,10 +89,13 @@ std::unique_ptr<FileReservation> FileReservation::Make(const std::string& path, 
         error = SystemError("cannot create a file in " + Utf8String(folder));
         return nullptr;
     }
-    FILE_ALLOCATION_INFO allocation{};
-    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
-    if (bytes > 0 && SetFileInformationByHandle(temporary->file, FileAllocationInfo, &allocation,
-                                                sizeof allocation) == 0) {
+    // The file's end set past the room it needs (NTFS allocates the clusters, or refuses when the disk is
+    // full), then back to its start for the content; commit sets the end after the content.
+    LARGE_INTEGER size{};
+    size.QuadPart = static_cast<LONGLONG>(bytes);
+    if (bytes > 0 && (SetFilePointerEx(temporary->file, size, nullptr, FILE_BEGIN) == 0 ||
+                      SetEndOfFile(temporary->file) == 0 ||
+                      SetFilePointerEx(temporary->file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) == 0)) {
         error = SystemError("no room for " + std::to_string(bytes) + " bytes in " + Utf8String(folder));
         return nullptr;
     }
