@@ -113,7 +113,7 @@ void ChooseLocalAddresses(SearchPlan& plan) {
     if (usable.empty())
         return;
     plan.localAddress = usable.front();
-    if (usable.size() > 1 && plan.way == SearchWay::Broadcast)
+    if (usable.size() > 1)
         plan.localAddresses = usable;
 }
 
@@ -188,6 +188,27 @@ std::string JoinedAddresses(const std::vector<SearchedAdapter>& adapters) {
     return text;
 }
 
+std::string JoinedAddresses(const std::vector<std::string>& addresses) {
+    std::string text;
+    for (const std::string& address : addresses)
+        text += (text.empty() ? "" : ", ") + address;
+    return text;
+}
+
+// The adapters a search could not ask from, and why.
+void WriteAdaptersLeftOut(std::ostream& err, const SearchResult& result) {
+    if (!result.beyondAdapterLimit.empty())
+        err << "zeltra-cli search: not searched, more than " << kMaxSearchAdapters
+            << " adapters: " << JoinedAddresses(result.beyondAdapterLimit) << '\n';
+    if (result.status == SearchStatus::SocketFailed) {
+        err << "zeltra-cli search: cannot open the discovery socket on " << JoinedAddresses(result.notOpened)
+            << " (port " << kLocalPort << "; run with --verbose for the reason)\n";
+    } else if (!result.notOpened.empty()) {
+        err << "zeltra-cli search: not searched, the discovery socket cannot be opened (port " << kLocalPort
+            << "): " << JoinedAddresses(result.notOpened) << '\n';
+    }
+}
+
 } // namespace
 
 int RunSearchCommand(const CommandCall& call) {
@@ -203,11 +224,11 @@ int RunSearchCommand(const CommandCall& call) {
         DebugLog("No UPnP search: the filter %s takes no UPnP devices\n", plan.filter.c_str());
     if (BindsLocalAddress(plan.way) || upnp)
         ChooseLocalAddresses(plan);
-    const std::string searchingAddress = plan.localAddress;
-    // The UPnP search runs beside the search and is listed after it.
+    // The UPnP search runs beside the search, from the same adapters whatever the way, and is listed after
+    // it.
     CPortForwardEngine engine;
     if (upnp)
-        engine.StartSearch([searchingAddress] { return FindUpnpDevices(searchingAddress); });
+        engine.StartSearch([searching = PlannedAdapters(plan).chosen] { return FindUpnpDevices(searching); });
     SearchResult result = RunSearch(plan);
     UpnpListing upnpListing;
     if (upnp) {
@@ -228,10 +249,7 @@ int RunSearchCommand(const CommandCall& call) {
     }
     if (!result.searchedFrom.empty())
         err << "searched from " << JoinedAddresses(result.searchedFrom) << '\n';
-    if (result.status == SearchStatus::SocketFailed) {
-        err << "zeltra-cli search: cannot open the discovery socket on " << result.failedAddress << ':'
-            << kLocalPort << " (run with --verbose for the reason)\n";
-    }
+    WriteAdaptersLeftOut(err, result);
     if (result.status == SearchStatus::RelayUnreachable && plan.way == SearchWay::TcpRelay) {
         err << "zeltra-cli search: cannot connect to the relay device " << plan.relayAddress << ':'
             << kRelayTcpPort;

@@ -31,8 +31,8 @@ std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPl
 // The usable adapters' addresses, sorted as the local-address box sorts them.
 std::vector<std::string> UsableLocalAddresses();
 
-// Chooses the adapters when --local gave none: a broadcast search asks from every usable adapter when
-// there are several; the relay ways and the UPnP search go out from the first (lowest-sorting) one.
+// Chooses the adapters when --local gave none: a broadcast search and the UPnP search ask from every
+// usable adapter when there are several; the relay ways go out from the first (lowest-sorting) one.
 void ChooseLocalAddresses(SearchPlan& plan);
 
 // Runs the plan, its adapters chosen as above.

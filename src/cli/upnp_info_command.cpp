@@ -50,7 +50,7 @@ int RunUpnpInfoCommand(const CommandCall& call) {
     }
     // As the detail command: every kept description whose presentation address holds the IP.
     std::vector<UpnpDeviceDescription> shown;
-    for (UpnpDeviceDescription& description : FindUpnpDevices(local))
+    for (UpnpDeviceDescription& description : FindUpnpDevices({local}))
         if (description.text(UpnpText::PresentationURL).find(ip) != std::string::npos)
             shown.push_back(std::move(description));
     WriteDescriptionsJson(call.out, shown);

@@ -5,34 +5,34 @@
 
 namespace zeltra {
 
-bool AdapterChannel::open(const std::vector<std::string>& addresses, std::string* failed) {
+bool AdapterChannel::open(const std::vector<std::string>& addresses, std::vector<std::string>* failed) {
     for (const std::string& address : addresses) {
         if (static_cast<int>(m_adapters.size()) == kMaxSearchAdapters)
             break;
         Adapter adapter;
         const std::optional<std::uint32_t> local = ParseIPv4(address.c_str());
         const std::optional<LocalInterface> found = local ? FindLocalInterface(*local) : std::nullopt;
-        adapter.mask = found ? found->mask : 0;
         const bool shared = !m_adapters.empty() && m_adapters.front().chosen.has_value();
         if (shared) {
             // The first adapter's socket hears every interface: this one only needs its interface.
             adapter.chosen = found;
             if (!adapter.chosen) {
                 DebugLog("No interface holds %s\n", address.c_str());
-                *failed = address;
-                return false;
+                failed->push_back(address);
+                continue;
             }
         } else {
             SocketHandle raw = kInvalidSocket;
             if (DM_CreateUDPBroadcastSocket(kLocalPort, address.c_str(), &raw, &adapter.chosen) != 0) {
-                *failed = address;
-                return false;
+                failed->push_back(address);
+                continue;
             }
             adapter.socket = static_cast<int>(m_sockets.size());
             m_sockets.emplace_back(raw);
             m_handles.push_back(raw);
         }
         m_adapters.push_back(adapter);
+        m_opened.push_back({address, found ? found->mask : 0});
     }
     return !m_adapters.empty();
 }
@@ -77,10 +77,6 @@ int AdapterChannel::send(const char* encoded, const char* destination) {
             result = -1;
     }
     return result;
-}
-
-std::uint32_t AdapterChannel::mask(int adapter) const {
-    return m_adapters[static_cast<std::size_t>(adapter)].mask;
 }
 
 } // namespace zeltra

@@ -9,6 +9,7 @@
 // the replies meant for the others. Elsewhere each adapter has a socket bound to its own address, which
 // hears that adapter's broadcasts and the replies sent to it.
 
+#include "discovery/search_adapters.h"
 #include "discovery/transport.h"
 
 #include <optional>
@@ -17,15 +18,12 @@
 
 namespace zeltra {
 
-// A search asks from at most this many adapters at once; the rest are left out (memory and sockets per
-// search stay bounded).
-constexpr int kMaxSearchAdapters = 16;
-
 class AdapterChannel final : public DatagramChannel {
 public:
-    // Opens the sockets for the addresses (port 6667), at most kMaxSearchAdapters of them. Returns false,
-    // with *failed naming the address, when one cannot be opened.
-    bool open(const std::vector<std::string>& addresses, std::string* failed);
+    // Opens the sockets for the addresses (port 6667), at most kMaxSearchAdapters of them. An adapter that
+    // cannot be opened (its address gone, its bind refused) is left out and added to *failed; the others
+    // are searched. Returns whether any adapter was opened.
+    bool open(const std::vector<std::string>& addresses, std::vector<std::string>* failed);
 
     int waitReadable(int timeoutMs) override;
     int receive(std::uint8_t* buffer, std::size_t capacity) override;
@@ -35,18 +33,18 @@ public:
     // null or empty, else to that address. 0 when every send went out.
     int send(const char* encoded, const char* destination);
 
-    // The subnet mask of each adapter (host order, in the order opened); 0 when the system tells none.
-    std::uint32_t mask(int adapter) const;
+    // The adapters opened, in the order given; source() is a place in this list.
+    const std::vector<SearchedAdapter>& opened() const { return m_opened; }
 
 private:
     struct Adapter {
         std::optional<LocalInterface> chosen; // none: its socket is bound to its address and takes all
         int socket = 0;                       // index into m_sockets
-        std::uint32_t mask = 0;
     };
     std::vector<ScopedSocket> m_sockets;
     std::vector<SocketHandle> m_handles; // the same, for the wait
     std::vector<Adapter> m_adapters;
+    std::vector<SearchedAdapter> m_opened; // the same, as the search reports them
     int m_ready = 0;
     int m_source = 0;
 };

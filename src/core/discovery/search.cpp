@@ -36,8 +36,8 @@ DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortT
 DeviceCollector::DeviceCollector(DeviceList& devices, std::string filter, RowSink onShownRow)
     : m_devices(devices), m_filter(std::move(filter)), m_onShownRow(std::move(onShownRow)) {}
 
-int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t length,
-                                    std::string_view heardOn) {
+int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t length, std::string_view heardOn,
+                                    const RecordTest& takes) {
     int added = 0;
     std::size_t offset = 0;
     while (offset < length) {
@@ -50,7 +50,7 @@ int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t leng
         const bool terminated = textLength < length - offset;
         const int flag = terminated ? DM_ParsePacket(text, &record)
                                     : DM_ParsePacket(std::string(text, textLength).c_str(), &record);
-        if (flag == kFlagDeviceInfo) {
+        if (flag == kFlagDeviceInfo && (!takes || takes(record))) {
             if (const tComUnitInfo* listed = m_devices.find(record.ip, record.mac)) {
                 // The same device answering twice is one record; another device copying its ip and mac is
                 // dropped here, but its MAC can no longer name one device.
@@ -69,21 +69,46 @@ int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t leng
 }
 
 int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector,
-                           const std::vector<std::string>& heardOn) {
+                           const std::vector<SearchedAdapter>& heardOn) {
+    for (int i = 0; i < slots.count(); ++i) {
+        const auto* text = reinterpret_cast<const char*>(slots.slot(i));
+        // The decoded slot stays zero-filled behind what the decoder writes, which ends the texts.
+        WireDecode(slots.decodedSlot(i), kSlotSize - 1, std::string_view(text, strnlen(text, kSlotSize)),
+                   kDatagramDecodeLimit);
+    }
+    // Each adapter's slots in arrival order; the adapters take turns, so that a flood on one cannot fill
+    // the list before the devices of another are looked at.
+    std::vector<std::vector<int>> byAdapter(static_cast<std::size_t>(slots.adapters()));
+    for (int i = 0; i < slots.count(); ++i)
+        byAdapter[static_cast<std::size_t>(slots.source(i))].push_back(i);
+    // With several adapters, the records each heard inside its own subnet first, then every other record;
+    // each record is looked at once.
+    const bool homesFirst = heardOn.size() > 1;
     int added = 0;
-    for (int adapter = 0; adapter < slots.adapters(); ++adapter) {
-        // Both branches views: a string and "" would make the choice a temporary string, gone at the ";".
-        const std::string_view local = static_cast<std::size_t>(adapter) < heardOn.size()
-                                           ? std::string_view(heardOn[static_cast<std::size_t>(adapter)])
-                                           : std::string_view();
-        for (int i = 0; i < slots.count(); ++i) {
-            if (slots.source(i) != adapter)
-                continue;
-            const auto* text = reinterpret_cast<const char*>(slots.slot(i));
-            // The decoded slot stays zero-filled behind what the decoder writes, which ends the texts.
-            WireDecode(slots.decodedSlot(i), kSlotSize - 1, std::string_view(text, strnlen(text, kSlotSize)),
-                       kDatagramDecodeLimit);
-            added += collector.ParserPlainPkg(slots.decodedSlot(i), kDatagramDecodeLimit, local);
+    for (const bool atHome : {true, false}) {
+        if (atHome && !homesFirst)
+            continue;
+        for (std::size_t turn = 0;; ++turn) {
+            bool more = false;
+            for (std::size_t adapter = 0; adapter < byAdapter.size(); ++adapter) {
+                if (turn >= byAdapter[adapter].size())
+                    continue;
+                more = true;
+                // Both branches views: a string and "" would make the choice a temporary string, gone at
+                // the ";".
+                const std::string_view local = adapter < heardOn.size()
+                                                   ? std::string_view(heardOn[adapter].address)
+                                                   : std::string_view();
+                DeviceCollector::RecordTest takes;
+                if (homesFirst && adapter < heardOn.size())
+                    takes = [&from = heardOn[adapter], atHome](const tComUnitInfo& record) {
+                        return SubnetHolds(from, record.ip) == atHome;
+                    };
+                added += collector.ParserPlainPkg(slots.decodedSlot(byAdapter[adapter][turn]),
+                                                  kDatagramDecodeLimit, local, takes);
+            }
+            if (!more)
+                break;
         }
     }
     return added;
@@ -91,7 +116,7 @@ int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector,
 
 SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& send, int flag, DelayWaits waits,
                               DeviceCollector& collector, const PassStarted& onPass,
-                              const std::vector<std::string>& heardOn) {
+                              const std::vector<SearchedAdapter>& heardOn) {
     SearchOutcome outcome;
     ReceiveSlots slots(heardOn.empty() ? 1 : static_cast<int>(heardOn.size()));
     std::vector<std::uint8_t> datagram(kDatagramBufferSize);

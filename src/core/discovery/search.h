@@ -7,6 +7,7 @@
 #include "discovery/device_address.h"
 #include "discovery/device_list.h"
 #include "discovery/project_filter.h"
+#include "discovery/search_adapters.h"
 #include "discovery/transport.h"
 
 #include <cstddef>
@@ -39,12 +40,16 @@ class DeviceCollector final {
 public:
     // Receives the stored record, which lives as long as the device list keeps it.
     using RowSink = std::function<void(const tComUnitInfo& record)>;
+    // Whether a call takes a parsed record; the records it does not take are left for another call.
+    using RecordTest = std::function<bool(const tComUnitInfo& record)>;
 
     DeviceCollector(DeviceList& devices, std::string filter, RowSink onShownRow);
 
     // buffer holds NUL-terminated plain texts one after another; returns the number of devices added. The
     // records added remember heardOn, the local address of the adapter they came in on (empty: none).
-    int ParserPlainPkg(const std::uint8_t* buffer, std::size_t length, std::string_view heardOn = {});
+    // With `takes`, only the records it takes are looked at.
+    int ParserPlainPkg(const std::uint8_t* buffer, std::size_t length, std::string_view heardOn = {},
+                       const RecordTest& takes = {});
 
     const ListingLimit& limit() const { return m_limit; }
 
@@ -67,17 +72,20 @@ using PassStarted = std::function<void(int pass)>;
 // Sends one encoded request; 0 on success.
 using RequestSender = std::function<int(const char* encoded)>;
 
-// Decodes every stored datagram (at most 511 Base64 characters each) and hands it to the collector:
-// the first adapter's in arrival order, then the next adapter's, so that a device heard on two adapters
-// is listed once, under the first. heardOn names the adapters' local addresses in the channel's order;
-// empty: one adapter, whose records remember none. Returns the number of devices added.
+// Decodes every stored datagram (at most 511 Base64 characters each) and hands it to the collector, so
+// that a device heard on several adapters is listed once: under the adapter whose subnet holds its
+// address, where commands to it must leave from (a host on another LAN repeating its record cannot take
+// them), else under the adapter that heard it first. The adapters take turns, each in its arrival order,
+// so that one LAN's flood cannot fill the list before another's devices. heardOn names the adapters in
+// the channel's order; empty: one adapter, whose records remember none. Returns the number of devices
+// added.
 int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector,
-                           const std::vector<std::string>& heardOn = {});
+                           const std::vector<SearchedAdapter>& heardOn = {});
 
 // The two passes over any datagram channel, then the processing of every stored datagram; heardOn as
-// above (the store has room for each of its adapters).
+// above (the store has room, and each pass its limit, for each of its adapters).
 SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& send, int flag, DelayWaits waits,
                               DeviceCollector& collector, const PassStarted& onPass = {},
-                              const std::vector<std::string>& heardOn = {});
+                              const std::vector<SearchedAdapter>& heardOn = {});
 
 } // namespace zeltra

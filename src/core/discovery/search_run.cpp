@@ -15,54 +15,44 @@ namespace zeltra {
 
 namespace {
 
-// The addresses a UDP way asks from, each once: the plan's adapters for a broadcast over several, else
-// its one local address.
-std::vector<std::string> AskingAddresses(const SearchPlan& plan) {
-    std::vector<std::string> addresses;
-    if (plan.way == SearchWay::Broadcast && !plan.localAddresses.empty()) {
-        for (const std::string& address : plan.localAddresses)
-            if (std::find(addresses.begin(), addresses.end(), address) == addresses.end())
-                addresses.push_back(address);
-    } else if (!plan.localAddress.empty()) {
-        addresses.push_back(plan.localAddress);
-    }
-    if (addresses.size() > static_cast<std::size_t>(kMaxSearchAdapters)) {
-        DebugLog("Searching from the first %d of %d adapters\n", kMaxSearchAdapters,
-                 static_cast<int>(addresses.size()));
-        addresses.resize(static_cast<std::size_t>(kMaxSearchAdapters));
-    }
-    return addresses;
+SearchAdapterChoice OneAdapter(const std::string& address) {
+    if (address.empty())
+        return {};
+    return {{address}, {}};
 }
 
 // The two passes on the discovery sockets of the local addresses: the broadcast search (flag 00) from
 // every adapter of the plan at once, or the relay search (flag 02) sent to the relay device.
 void RunUdpWay(const SearchPlan& plan, DeviceCollector& collector, const PassStarted& onPass,
                SearchResult& result) {
-    const std::vector<std::string> addresses = AskingAddresses(plan);
-    if (addresses.empty()) {
+    // The relay is asked from the one local address.
+    const SearchAdapterChoice adapters =
+        plan.way == SearchWay::Broadcast ? PlannedAdapters(plan) : OneAdapter(plan.localAddress);
+    result.beyondAdapterLimit = adapters.leftOut;
+    if (!adapters.leftOut.empty())
+        DebugLog("Searching from %d of %d adapters\n", kMaxSearchAdapters,
+                 static_cast<int>(adapters.chosen.size() + adapters.leftOut.size()));
+    if (adapters.chosen.empty()) {
         DebugLog("%s\n", kNoAdapterText); // never a search on loopback instead
         result.status = SearchStatus::NoAdapter;
         return;
     }
     AdapterChannel channel;
-    if (!channel.open(addresses, &result.failedAddress)) {
+    if (!channel.open(adapters.chosen, &result.notOpened)) {
         DebugLog("DM_CreateUDPBroadcastSocket(%d) failed!\n", kDevicePort);
         result.status = SearchStatus::SocketFailed;
         return;
     }
     const bool relay = plan.way == SearchWay::UdpRelay;
     // Relay rows came through the relay, not in on an adapter of this computer.
-    std::vector<std::string> heardOn;
-    if (!relay) {
-        heardOn = addresses;
-        for (std::size_t i = 0; i < addresses.size(); ++i)
-            result.searchedFrom.push_back({addresses[i], channel.mask(static_cast<int>(i))});
-    }
+    if (!relay)
+        result.searchedFrom = channel.opened();
     const RequestSender send = [&](const char* encoded) {
         return channel.send(encoded, relay ? plan.relayAddress.c_str() : nullptr);
     };
-    const SearchOutcome outcome = RunSearchPasses(channel, send, relay ? kFlagRelaySearch : kFlagSearch,
-                                                  WaitsFor(plan.delay), collector, onPass, heardOn);
+    const SearchOutcome outcome =
+        RunSearchPasses(channel, send, relay ? kFlagRelaySearch : kFlagSearch, WaitsFor(plan.delay),
+                        collector, onPass, result.searchedFrom);
     result.firstPassCount = outcome.firstPassCount;
     result.secondPassCount = outcome.secondPassCount;
     result.storeFull = outcome.storeFull;
@@ -97,6 +87,11 @@ void RunRelayPageWay(const SearchPlan& plan, SearchResult& result) {
 }
 
 } // namespace
+
+SearchAdapterChoice PlannedAdapters(const SearchPlan& plan) {
+    return plan.localAddresses.empty() ? OneAdapter(plan.localAddress)
+                                       : ChooseSearchAdapters(plan.localAddresses);
+}
 
 SearchResult RunSearch(const SearchPlan& plan, const PassStarted& onPass) {
     SearchResult result;

@@ -7,6 +7,7 @@
 #include "discovery/device_list.h"
 #include "discovery/grid_sort.h"
 #include "discovery/search.h"
+#include "discovery/search_adapters.h"
 #include "http/http_get.h"
 
 #include <cstdint>
@@ -26,25 +27,19 @@ constexpr bool BindsLocalAddress(SearchWay way) {
 struct SearchPlan {
     SearchWay way = SearchWay::Broadcast;
     std::string localAddress; // bound (port 6667) by the UDP ways; empty: no adapter to search from
-    // A broadcast search from each of these adapters at once (every usable one, say), in this order; the
-    // first adapter a device is heard on is the one it keeps. Empty: from localAddress alone.
+    // A broadcast search from each of these adapters at once (every usable one, say), in this order, at
+    // most kMaxSearchAdapters of them (ChooseSearchAdapters). Empty: from localAddress alone.
     std::vector<std::string> localAddresses;
     std::string relayAddress; // where the relay ways ask: an IPv4 address, checked by the front end
     DelayTime delay = DelayTime::Middle;
     std::string filter = "ALL"; // project filter of the rows shown
 };
 
-// An adapter a broadcast search asked from.
-struct SearchedAdapter {
-    std::string address;
-    std::uint32_t mask = 0; // its subnet mask, host order; 0 when the system tells none
-};
-
 // How the search ended: Done, or why the way could not ask the devices at all.
 enum class SearchStatus {
     Done,
     NoAdapter,        // a UDP way without a local address (kNoAdapterText)
-    SocketFailed,     // the discovery socket could not be opened on a local address (failedAddress)
+    SocketFailed,     // the discovery socket could not be opened on any local address (notOpened)
     RelayUnreachable, // no TCP connection to the relay device; relayError tells why
     RelayPageRefused, // the relay's web side answered, but not with its page (pageStatus, pageHttpStatus)
 };
@@ -57,8 +52,9 @@ struct SearchResult {
     std::size_t notDevices = 0;
     std::size_t beyondLimit = 0;
     // The UDP ways.
-    std::vector<SearchedAdapter> searchedFrom; // the broadcast way's adapters, in the plan's order
-    std::string failedAddress;                 // SocketFailed: the local address whose socket failed
+    std::vector<SearchedAdapter> searchedFrom;   // the broadcast way's adapters, in the plan's order
+    std::vector<std::string> notOpened;          // adapters left out: their socket could not be opened
+    std::vector<std::string> beyondAdapterLimit; // adapters left out beyond kMaxSearchAdapters
     int firstPassCount = 0;
     int secondPassCount = 0;
     bool storeFull = false; // the second pass ended at its limit
@@ -70,6 +66,10 @@ struct SearchResult {
     HttpGetStatus pageStatus = HttpGetStatus::Ok; // how the fetch ended; a page cut short is still read
     int pageHttpStatus = 0;
 };
+
+// The plan's adapters: its localAddresses when it names several (ChooseSearchAdapters), else its one
+// local address. A broadcast search asks from them all, and so does a UPnP search beside any way.
+SearchAdapterChoice PlannedAdapters(const SearchPlan& plan);
 
 // Runs the plan on the calling thread; onPass hears each UDP pass start.
 SearchResult RunSearch(const SearchPlan& plan, const PassStarted& onPass = {});

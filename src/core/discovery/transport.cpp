@@ -156,18 +156,23 @@ PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8
     if (channel.waitReadable(firstWaitMs) != 1)
         return result;
     const auto deadline = clock() + std::chrono::milliseconds(kPassDeadlineMs);
+    std::vector<int> taken(static_cast<std::size_t>(slots.adapters()), 0);
+    int adaptersAtLimit = 0;
     for (;;) {
         // A failed read is no datagram: it is not counted, and the deadline bounds a run of them.
         const int length = channel.receive(datagramBuffer, kDatagramBufferSize);
-        if (length >= 0) {
-            if (length > 0 &&
-                !slots.store(datagramBuffer, static_cast<std::size_t>(length), channel.source())) {
+        const int source = channel.source();
+        if (length >= 0 && source >= 0 && source < slots.adapters() &&
+            taken[static_cast<std::size_t>(source)] < kDatagramsPerPass) {
+            if (length > 0 && !slots.store(datagramBuffer, static_cast<std::size_t>(length), source)) {
                 result.storeFull = true;
                 break;
             }
-            if (++result.received == slots.passLimit()) {
+            ++result.received;
+            if (++taken[static_cast<std::size_t>(source)] == kDatagramsPerPass) {
                 result.storeFull = true;
-                break;
+                if (++adaptersAtLimit == slots.adapters())
+                    break;
             }
         }
         const auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock()).count();

@@ -83,8 +83,8 @@ private:
 
 // Received datagrams of one search, 512 bytes a slot, addressed by the running datagram number of the
 // whole search (first pass, then second pass), and a second block for the decoded texts at the same
-// offsets. Both zero-filled. A search from several adapters at once has the room and the pass limit of
-// one adapter for each, and every slot remembers the adapter its datagram came in on.
+// offsets. Both zero-filled. A search from several adapters at once has the room of one adapter for
+// each, and every slot remembers the adapter its datagram came in on.
 class ReceiveSlots final {
 public:
     static constexpr int kSlotCount = static_cast<int>(kReceiveBlockSize / kSlotSize);
@@ -93,8 +93,6 @@ public:
     int count() const { return m_count; }
     bool full() const { return m_count == m_capacity; }
     int adapters() const { return m_adapters; }
-    // The datagrams one pass may read before it ends: kDatagramsPerPass for each adapter.
-    int passLimit() const { return kDatagramsPerPass * m_adapters; }
     // Stores the first 512 bytes of a datagram in the next slot; false when no slot is left.
     bool store(const std::uint8_t* datagram, std::size_t length, int source = 0);
     const std::uint8_t* slot(int index) const { return m_received.get() + std::ptrdiff_t{index} * kSlotSize; }
@@ -115,8 +113,8 @@ private:
 };
 
 struct PassResult {
-    int received = 0;       // datagrams read in this pass; empty ones count but take no slot
-    bool storeFull = false; // the pass ended because it reached its limit
+    int received = 0;       // datagrams taken in this pass; empty ones count but take no slot
+    bool storeFull = false; // an adapter reached its limit: what it sent after that was dropped
 };
 
 // Real devices answer well within this; a flood of datagrams must not hold a pass longer.
@@ -125,9 +123,10 @@ constexpr int kPassDeadlineMs = 10000;
 using PassClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // One pass of the search form of the receive loop: the first wait with firstWaitMs, every wait after the
-// first successful one with laterWaitMs; ends on a quiet wait, an error, the slots' pass limit, or
-// kPassDeadlineMs after the first wait ended (read on clock). datagramBuffer must hold
-// kDatagramBufferSize bytes; it is zeroed at the start of the pass.
+// first successful one with laterWaitMs. Each adapter takes kDatagramsPerPass datagrams; what it sends
+// beyond them is read and dropped, so a flood on one LAN cannot crowd out another. Ends on a quiet wait,
+// an error, every adapter at its limit, or kPassDeadlineMs after the first wait ended (read on clock).
+// datagramBuffer must hold kDatagramBufferSize bytes; it is zeroed at the start of the pass.
 PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8_t* datagramBuffer,
                        int firstWaitMs, int laterWaitMs,
                        const PassClock& clock = std::chrono::steady_clock::now);

@@ -47,6 +47,11 @@ enum class MessageEntry : int {
     IpAnsweredTwice = 45,
     MacAnsweredTwice = 46,
     NotReachableFrom = 47, // "%s": the adapter as "192.168.1.10/24"
+    // The notes of a search's result line.
+    AdaptersNotOpened = 60,      // "%s": the adapters' addresses
+    AdaptersBeyondLimit = 61,    // "%d": the limit, "%s": the adapters' addresses
+    DevicesBeyondListLimit = 62, // "%d": the devices left out, "%d": the limit
+    RelayNotReached = 63,        // "%s": the relay's address and why
     SearchingUpnpWait = 11,
 };
 

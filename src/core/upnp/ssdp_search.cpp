@@ -1,5 +1,6 @@
 #include "upnp/ssdp_search.h"
 
+#include "discovery/search_adapters.h"
 #include "http/http_url.h"
 #include "net/datagram.h"
 #include "net/ipv4.h"
@@ -70,24 +71,62 @@ SsdpLocations::Verdict SsdpLocations::add(std::uint32_t sender, std::string_view
     return Verdict::Kept;
 }
 
-SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSearchOptions& options) {
-    SsdpSearchOutcome outcome;
-    const std::optional<std::uint32_t> local = ParseUserIPv4(localAddress);
-    if (!local) {
-        outcome.error = "no local address to search from";
-        return outcome;
+namespace {
+
+void AddProblem(std::string* problems, const std::string& problem) {
+    *problems += (problems->empty() ? "" : "; ") + problem;
+}
+
+// One sender per local address; those that cannot be opened are named in *error and left out.
+std::vector<ScopedSocket> OpenSenders(const std::vector<std::string>& localAddresses, std::string* error) {
+    std::vector<ScopedSocket> senders;
+    for (const std::string& address : localAddresses) {
+        if (senders.size() == static_cast<std::size_t>(kMaxSearchAdapters))
+            break;
+        std::string reason = "not an IPv4 address";
+        const std::optional<std::uint32_t> local = ParseUserIPv4(address);
+        ScopedSocket socket(local ? OpenMulticastSender(*local, kSsdpTtl, reason) : kInvalidSocket);
+        if (socket.valid()) {
+            senders.push_back(std::move(socket));
+            continue;
+        }
+        AddProblem(error, address + ": " + reason);
     }
-    ScopedSocket socket(OpenMulticastSender(*local, kSsdpTtl, outcome.error));
-    if (!socket.valid())
-        return outcome;
-    const std::string request = MSearchRequest(options.mxSeconds);
+    return senders;
+}
+
+// Sends the search from every sender; whether any sent it.
+bool SendFromEach(const std::vector<ScopedSocket>& senders, const std::string& request, std::string* error) {
     const sockaddr_in group = MakeSocketAddress(*ParseUserIPv4(kSsdpGroup), kSsdpPort);
-    if (SendDatagram(socket.get(), request.data(), request.size(), group) !=
-        static_cast<long>(request.size())) {
-        outcome.error = "M-SEARCH not sent: " + LastSocketErrorText();
+    bool sent = false;
+    for (const ScopedSocket& socket : senders) {
+        if (SendDatagram(socket.get(), request.data(), request.size(), group) ==
+            static_cast<long>(request.size()))
+            sent = true;
+        else
+            AddProblem(error, "M-SEARCH not sent: " + LastSocketErrorText());
+    }
+    return sent;
+}
+
+} // namespace
+
+SsdpSearchOutcome SearchRootDevices(const std::vector<std::string>& localAddresses,
+                                    const SsdpSearchOptions& options) {
+    SsdpSearchOutcome outcome;
+    const std::vector<ScopedSocket> senders = OpenSenders(localAddresses, &outcome.error);
+    if (senders.empty()) {
+        if (outcome.error.empty())
+            outcome.error = "no local address to search from";
         return outcome;
     }
+    const std::string request = MSearchRequest(options.mxSeconds);
+    if (!SendFromEach(senders, request, &outcome.error))
+        return outcome;
     outcome.sent = true;
+    std::vector<SocketHandle> handles;
+    for (const ScopedSocket& socket : senders)
+        handles.push_back(socket.get());
 
     using Clock = std::chrono::steady_clock;
     const auto deadline =
@@ -97,23 +136,30 @@ SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSea
     bool repeated = false;
     SsdpLocations locations;
     char datagram[kDatagramBytes];
+    int ready = 0;
     for (;;) {
         const Clock::time_point until = repeated ? deadline : std::min(repeatAt, deadline);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        const int ready = left <= 0 ? 0 : WaitReadable(socket.get(), static_cast<int>(left));
-        if (ready < 0)
+        // Start after the socket read last, so that a busy adapter cannot hold back the others.
+        const int readable = left <= 0 ? 0
+                                       : WaitAnyReadable(handles.data(), static_cast<int>(handles.size()),
+                                                         (ready + 1) % static_cast<int>(handles.size()),
+                                                         static_cast<int>(left), &ready);
+        if (readable < 0)
             break;
-        if (ready == 0) {
+        if (readable == 0) {
             if (repeated || Clock::now() >= deadline)
                 break;
             if (Clock::now() >= repeatAt) {
-                SendDatagram(socket.get(), request.data(), request.size(), group);
+                std::string ignored; // the first send went out; a lost repeat changes nothing
+                SendFromEach(senders, request, &ignored);
                 repeated = true;
             }
             continue;
         }
         sockaddr_in from{};
-        const long count = ReceiveDatagram(socket.get(), datagram, sizeof datagram, &from);
+        const long count =
+            ReceiveDatagram(handles[static_cast<std::size_t>(ready)], datagram, sizeof datagram, &from);
         if (count <= 0)
             continue;
         const std::optional<std::string> location =

@@ -1,6 +1,6 @@
 #pragma once
 
-// The SSDP search for root devices: an M-SEARCH for "upnp:rootdevice" multicast from a chosen local
+// The SSDP search for root devices: an M-SEARCH for "upnp:rootdevice" multicast from each chosen local
 // address to 239.255.255.250:1900 (twice, 200 ms apart, against a lost datagram), the answers collected
 // for the MX wait and a margin, their LOCATIONs kept once each in the order they first came. Only a
 // LOCATION on the host that sent the answer is kept: an answer cannot make the program fetch from
@@ -59,8 +59,8 @@ private:
 };
 
 struct SsdpSearchOutcome {
-    bool sent = false; // the M-SEARCH went out
-    std::string error; // why not, when it did not
+    bool sent = false; // the M-SEARCH went out from at least one local address
+    std::string error; // why not, or why not from some local addresses
     std::vector<std::string> locations;
     std::size_t answers = 0;          // answers that carried a LOCATION
     std::size_t locationsDropped = 0; // answers with a new LOCATION not kept, the list being full
@@ -73,6 +73,9 @@ std::string MSearchRequest(int mxSeconds);
 // The LOCATION of an SSDP answer ("HTTP/1.1 200 OK" with a LOCATION field), or nothing.
 std::optional<std::string> SsdpAnswerLocation(std::string_view datagram);
 
-SsdpSearchOutcome SearchRootDevices(std::string_view localAddress, const SsdpSearchOptions& options = {});
+// Searches from every local address at once (at most kMaxSearchAdapters); one that cannot send is left
+// out and named in the outcome's error.
+SsdpSearchOutcome SearchRootDevices(const std::vector<std::string>& localAddresses,
+                                    const SsdpSearchOptions& options = {});
 
 } // namespace zeltra

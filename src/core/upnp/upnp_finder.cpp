@@ -62,13 +62,15 @@ std::vector<UpnpDeviceDescription> FetchDescriptions(const std::vector<std::stri
     return descriptions;
 }
 
-std::vector<UpnpDeviceDescription> FindUpnpDevices(std::string_view localAddress,
+std::vector<UpnpDeviceDescription> FindUpnpDevices(const std::vector<std::string>& localAddresses,
                                                    const UpnpFinderOptions& options) {
-    const SsdpSearchOutcome search = SearchRootDevices(localAddress, options.ssdp);
+    const SsdpSearchOutcome search = SearchRootDevices(localAddresses, options.ssdp);
     if (!search.sent) {
         DebugLog("UPnP search not made: %s\n", search.error.c_str());
         return {};
     }
+    if (!search.error.empty())
+        DebugLog("UPnP search not made from every adapter: %s\n", search.error.c_str());
     if (search.locationsDropped > 0)
         DebugLog("UPnP: %zu answers past the first %zu root devices not followed\n", search.locationsDropped,
                  kMaxSsdpLocations);

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace zeltra {
@@ -36,8 +35,8 @@ bool IsListedMake(const UpnpDeviceDescription& description);
 std::vector<UpnpDeviceDescription> FetchDescriptions(const std::vector<std::string>& locations,
                                                      const UpnpFinderOptions& options = {});
 
-// The SSDP search from localAddress and the kept descriptions.
-std::vector<UpnpDeviceDescription> FindUpnpDevices(std::string_view localAddress,
+// The SSDP search from every local address and the kept descriptions.
+std::vector<UpnpDeviceDescription> FindUpnpDevices(const std::vector<std::string>& localAddresses,
                                                    const UpnpFinderOptions& options = {});
 
 } // namespace zeltra

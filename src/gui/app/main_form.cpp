@@ -87,7 +87,8 @@ SearchWay ProtocolBoxWay(const QComboBox& box) {
 
 TMainForm::TMainForm(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>()),
-      m_upnpFinder([](const std::string& localAddress) { return FindUpnpDevices(localAddress); }) {
+      m_upnpFinder(
+          [](const std::vector<std::string>& localAddresses) { return FindUpnpDevices(localAddresses); }) {
     m_ui->setupUi(this);
     TagProtocolItems(*m_ui->ComboBox2);
     m_ui->Memo1->setMaximumBlockCount(kLogLines);
@@ -173,7 +174,7 @@ void TMainForm::FormCreate() {
     logColumns();
     InitCfg(kSettingsFileName);
     DebugLog("WinVersion[%s]\n", ToBytes(QSysInfo::prettyProductName()).c_str());
-    listLocalAddresses();
+    listLocalAddresses(m_rememberedAdapter);
 }
 
 void TMainForm::logColumns() {
@@ -190,7 +191,7 @@ void TMainForm::logColumns() {
     }
 }
 
-void TMainForm::listLocalAddresses() {
+void TMainForm::listLocalAddresses(std::string_view keep) {
     AdapterAddressTable table;
     GetAdapterAddresses(table);
     DebugLog("AddrCount(%d)\n", table.count);
@@ -202,8 +203,12 @@ void TMainForm::listLocalAddresses() {
         box.addItem(Item(ItemStringEntry::AllAdapters), true);
     for (const std::string& address : m_localAddresses)
         box.addItem(ToQString(address));
-    box.setCurrentIndex(logic::ChosenLocalAdapterItem(m_localAddresses, m_rememberedAdapter));
+    box.setCurrentIndex(logic::ChosenLocalAdapterItem(m_localAddresses, keep));
     box.setVisible(true);
+}
+
+std::string TMainForm::localAddressSetting() const {
+    return allAdaptersChosen() ? logic::kAllAdaptersSetting : ToBytes(m_ui->ComboBox3->currentText());
 }
 
 bool TMainForm::allAdaptersChosen() const {
@@ -294,8 +299,7 @@ void TMainForm::SetCfg() {
     values.rememberedPw = m_rememberedPw;
     values.languageIndex = m_ui->ComboBox4->currentIndex();
     values.verifyUpgrade = m_verifyUpgrade;
-    values.localAdapter =
-        allAdaptersChosen() ? logic::kAllAdaptersSetting : ToBytes(m_ui->ComboBox3->currentText());
+    values.localAdapter = localAddressSetting();
     values.delay = logic::NotedDelaySetting(ToBytes(m_ui->Button3->text()));
     if (m_settings->write(logic::FormatSettings(values)) != logic::SettingsIo::Ok)
         DebugLog("SetCfg: cannot write %s\n", m_settings->path().c_str());
@@ -403,18 +407,22 @@ void TMainForm::ProjChange(const QString& text) {
 }
 
 void TMainForm::Button1Click() {
+    // Adapters come and go (Wi-Fi dropped, a new DHCP lease): the list read at start may name addresses
+    // that are gone. A chosen address that is gone leaves the box's usual choice.
+    listLocalAddresses(localAddressSetting());
     const std::optional<SearchPlan> plan = planSearch(ToBytes(m_ui->Proj->currentText()));
     if (!plan)
         return;
 
-    // The UPnP search runs beside this one and its rows come after this one's.
+    // The UPnP search runs beside this one, from the same adapters, and its rows come after this one's.
     m_upnpThisSearch = m_ui->CheckBox1->isChecked() && ProjectFilter(plan->filter).takesUpnpDevices();
     if (m_upnpThisSearch)
         m_upnpEngine.StartSearch(
-            [finder = m_upnpFinder, local = chosenLocalAddress()] { return finder(local); });
+            [finder = m_upnpFinder, local = PlannedAdapters(*plan).chosen] { return finder(local); });
 
     m_devices.clear();
     m_searchedFrom.clear();
+    m_searchNotes = {};
     m_ui->StringGrid1->beginSearch();
     // The previous count beside an emptied grid would tell of devices no longer listed.
     m_ui->Label1->clear();
@@ -452,12 +460,11 @@ std::optional<SearchPlan> TMainForm::planSearch(const std::string& filter) {
         ShowMessageBox({this, text, Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
         return std::nullopt;
     }
-    if (BindsLocalAddress(plan.way)) {
-        DebugLog("ComboBox3->ItemIndex(%d)\n", m_ui->ComboBox3->currentIndex());
-        plan.localAddress = chosenLocalAddress(); // empty when no adapter was found
-        if (allAdaptersChosen() && plan.way == SearchWay::Broadcast)
-            plan.localAddresses = m_localAddresses;
-    }
+    // Every way names the adapters: the UPnP search beside it asks from them.
+    DebugLog("ComboBox3->ItemIndex(%d)\n", m_ui->ComboBox3->currentIndex());
+    plan.localAddress = chosenLocalAddress(); // empty when no adapter was found
+    if (allAdaptersChosen())
+        plan.localAddresses = m_localAddresses;
     return plan;
 }
 
@@ -467,10 +474,8 @@ void TMainForm::searchPassStarted(int pass) {
 
 void TMainForm::searchFinished(SearchResult& result, const SearchPlan& plan) {
     m_ui->SearchProgress->hide();
-    // The run has logged why a way could not ask the devices; the window adds what the log lacks.
-    if (result.status == SearchStatus::SocketFailed)
-        DebugLog("The discovery socket cannot be opened on %s:%d\n", result.failedAddress.c_str(),
-                 kLocalPort);
+    // The run has logged why a way could not ask the devices; the result line says what was left out.
+    m_searchNotes = logic::NotesOf(result, plan);
     if (result.relayListTruncated)
         DebugLog("Relay list cut at %d bytes; the devices behind that are missing\n",
                  result.relayReceivedBytes);
@@ -631,7 +636,7 @@ void TMainForm::showDeviceCount() {
 }
 
 void TMainForm::showResultLine(const std::string& countText) {
-    m_ui->Label1->setText(ToQString(logic::ResultLineText(countText, m_searchedFrom)));
+    m_ui->Label1->setText(ToQString(logic::ResultLineText(countText, m_searchedFrom, m_searchNotes)));
 }
 
 void TMainForm::markWarnedRows() {

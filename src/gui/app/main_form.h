@@ -13,6 +13,7 @@
 #include "i18n/message_entries.h"
 #include "i18n/qt_translation.h"
 #include "logic/command_menu_rules.h"
+#include "logic/search_notes.h"
 #include "logic/settings_file.h"
 #include "netsetup/set_network_send.h"
 #include "report/run_report.h"
@@ -45,8 +46,9 @@ public:
     // A search or device command still running is waited for; what it still had to show is dropped.
     ~TMainForm() override;
 
-    // How the UPnP search finds devices from a local address (FindUpnpDevices); tests put in their own.
-    using UpnpFinder = std::function<std::vector<UpnpDeviceDescription>(const std::string& localAddress)>;
+    // How the UPnP search finds devices from the local addresses (FindUpnpDevices); tests put in their own.
+    using UpnpFinder =
+        std::function<std::vector<UpnpDeviceDescription>(const std::vector<std::string>& localAddresses)>;
     void setUpnpFinder(UpnpFinder finder) { m_upnpFinder = std::move(finder); }
 
 protected:
@@ -61,7 +63,11 @@ private:
     void connectHandlers();
     void FormCreate();
     void logColumns();
-    void listLocalAddresses();
+    // Reads the usable adapters into the local-address box and selects the entry `keep` names (as the
+    // settings file names it) while it is still there.
+    void listLocalAddresses(std::string_view keep);
+    // The local-address box's entry as the settings file names it.
+    std::string localAddressSetting() const;
     // The local-address box shows "All adapters".
     bool allAdaptersChosen() const;
     // The address a way that binds one adapter binds: the one chosen, or the first of all; empty when the
@@ -172,8 +178,9 @@ private:
     // The usable adapters' addresses, sorted as the local-address box lists them.
     std::vector<std::string> m_localAddresses;
     std::string m_rememberedAdapter; // the settings file's local-address entry, empty when none
-    // The adapters the last broadcast search asked from, with their masks.
+    // The adapters the last broadcast search asked from, with their masks, and what its result line adds.
     std::vector<SearchedAdapter> m_searchedFrom;
+    logic::SearchNotes m_searchNotes;
     bool m_searching = false;
     // The running search has a UPnP search beside it, listed when it ends.
     bool m_upnpThisSearch = false;

@@ -27,13 +27,14 @@ std::string DeviceCountText(int gridRowCount, bool lastRowIpEmpty) {
     return std::to_string(gridRowCount - 1) + " " + Text(ItemStringEntry::DevicesFound);
 }
 
-std::string ResultLineText(const std::string& countText, const std::vector<SearchedAdapter>& searchedFrom) {
-    if (searchedFrom.empty())
-        return countText;
-    std::string line = countText + " (";
+std::string ResultLineText(const std::string& countText, const std::vector<SearchedAdapter>& searchedFrom,
+                           const SearchNotes& notes) {
+    std::string line = countText;
     for (std::size_t i = 0; i < searchedFrom.size(); ++i)
-        line += (i == 0 ? "" : ", ") + searchedFrom[i].address;
-    return line + ")";
+        line += (i == 0 ? " (" : ", ") + searchedFrom[i].address;
+    if (!searchedFrom.empty())
+        line += ')';
+    return line + NotesText(notes);
 }
 
 std::string DelayCaption(DelayTime delay) {

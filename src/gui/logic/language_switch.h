@@ -13,6 +13,7 @@
 #include "discovery/search.h"
 #include "discovery/search_run.h"
 #include "i18n/localisation.h"
+#include "logic/search_notes.h"
 
 #include <string>
 #include <string_view>
@@ -34,8 +35,10 @@ LanguageChoice SwitchLanguage(int languageBoxItem);
 std::string DeviceCountText(int gridRowCount, bool lastRowIpEmpty);
 
 // The result line after a search: the count text, then the addresses a broadcast search asked from, as in
-// "12 device(s) found! (10.0.0.5, 192.168.1.10)"; the count alone when it asked from none.
-std::string ResultLineText(const std::string& countText, const std::vector<SearchedAdapter>& searchedFrom);
+// "12 device(s) found! (10.0.0.5, 192.168.1.10)" (the count alone when it asked from none), then the
+// search's notes (NotesText).
+std::string ResultLineText(const std::string& countText, const std::vector<SearchedAdapter>& searchedFrom,
+                           const SearchNotes& notes = {});
 
 // Button3's caption for a delay setting, in the current language.
 std::string DelayCaption(DelayTime delay);

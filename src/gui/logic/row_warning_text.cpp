@@ -1,19 +1,9 @@
 #include "logic/row_warning_text.h"
 
 #include "i18n/message_entries.h"
+#include "i18n/placeholder_text.h"
 
 namespace zeltra::gui::logic {
-
-namespace {
-
-// The pack's text is no format to trust: its "%s" is replaced as text, never handed to printf.
-std::string WithAdapter(std::string text, const std::string& adapter) {
-    if (const std::size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, adapter);
-    return text;
-}
-
-} // namespace
 
 std::string RowWarningText(const DeviceWarnings& warnings, const SearchedAdapter* adapter) {
     std::string text;
@@ -27,7 +17,7 @@ std::string RowWarningText(const DeviceWarnings& warnings, const SearchedAdapter
     if (warnings.macConflict)
         addLine(Text(MessageEntry::MacAnsweredTwice));
     if (warnings.otherSubnet && adapter != nullptr)
-        addLine(WithAdapter(Text(MessageEntry::NotReachableFrom), AdapterSubnetText(*adapter)));
+        addLine(FilledText(Text(MessageEntry::NotReachableFrom), {.s = {AdapterSubnetText(*adapter)}}));
     return text;
 }
 

@@ -38,7 +38,7 @@ struct SearchFixture : ::testing::Test {
     std::size_t beyondLimit = 0; // devices processed but not listed, the list being full
 
     SearchOutcome run(const std::string& filter = "ALL", DelayWaits waits = WaitsFor(DelayTime::Middle),
-                      const std::vector<std::string>& heardOn = {}) {
+                      const std::vector<SearchedAdapter>& heardOn = {}) {
         DeviceCollector collector(devices, filter,
                                   [&](const tComUnitInfo& record) { shownIps.emplace_back(record.ip); });
         const RequestSender send = [&](const char* encoded) {
@@ -118,32 +118,62 @@ TEST_F(SearchFixture, ADecoyCopyingAnAddressAndMacWithOtherFieldsDisputesTheMac)
     EXPECT_FALSE(devices.macDisputed(Mac(1)));
 }
 
-TEST_F(SearchFixture, SeveralAdaptersListADeviceOnceUnderTheFirstAndEachRecordKnowsItsAdapter) {
-    const std::vector<std::string> adapters = {"10.0.0.5", "192.168.1.10"};
-    // The device on both networks answers the second adapter first.
-    channel.queueDatagramFrom(1, Reply("10.77.1.1", Mac(1)));
-    channel.queueDatagramFrom(1, Reply("192.168.1.50", Mac(2)));
-    channel.queueDatagramFrom(0, Reply("10.77.1.1", Mac(1)));
-    channel.queueDatagramFrom(0, Reply("10.0.0.60", Mac(3)));
-    channel.queueQuiet();
-    channel.queueQuiet();
-    const SearchOutcome outcome = run("ALL", WaitsFor(DelayTime::Short), adapters);
-    EXPECT_EQ(outcome.added, 3);
-    EXPECT_EQ(shownIps, (std::vector<std::string>{"10.77.1.1", "10.0.0.60", "192.168.1.50"}));
+// Two LANs: 10.0.0.5/8 and 192.168.1.10/24.
+const std::vector<SearchedAdapter> kTwoLans = {{"10.0.0.5", 0xFF000000u}, {"192.168.1.10", 0xFFFFFF00u}};
+
+std::vector<std::string> AdaptersHeardOn(const DeviceList& devices) {
     std::vector<std::string> heardOn;
     for (const tComUnitInfo& record : devices)
         heardOn.emplace_back(devices.heardOn(record));
-    EXPECT_EQ(heardOn, (std::vector<std::string>{"10.0.0.5", "10.0.0.5", "192.168.1.10"}));
-    EXPECT_FALSE(devices.macDisputed(Mac(1))); // the same device, heard twice
+    return heardOn;
+}
+
+TEST_F(SearchFixture, SeveralAdaptersListADeviceOnceUnderTheAdapterWhoseSubnetHoldsIt) {
+    // The device of the first LAN answers the second adapter first (a host there repeats it); the one of
+    // the second LAN is repeated on the first, with another model; one outside both subnets is heard on
+    // both, by the second adapter first.
+    channel.queueDatagramFrom(1, Reply("10.77.1.1", Mac(1)));
+    channel.queueDatagramFrom(1, Reply("172.16.5.5", Mac(4)));
+    channel.queueDatagramFrom(0, Reply("192.168.1.50", Mac(2), "MegaPixelCamera", "IMPOSTOR"));
+    channel.queueDatagramFrom(1, Reply("192.168.1.50", Mac(2)));
+    channel.queueDatagramFrom(0, Reply("10.77.1.1", Mac(1)));
+    channel.queueDatagramFrom(0, Reply("172.16.5.5", Mac(4)));
+    channel.queueQuiet();
+    channel.queueQuiet();
+    const SearchOutcome outcome = run("ALL", WaitsFor(DelayTime::Short), kTwoLans);
+    EXPECT_EQ(outcome.added, 3);
+    EXPECT_EQ(shownIps, (std::vector<std::string>{"10.77.1.1", "192.168.1.50", "172.16.5.5"}));
+    EXPECT_EQ(AdaptersHeardOn(devices),
+              (std::vector<std::string>{"10.0.0.5", "192.168.1.10", "192.168.1.10"}));
+    EXPECT_STREQ(devices.find("192.168.1.50", Mac(2).c_str())->model, "CAM"); // the device's own record
+    EXPECT_FALSE(devices.macDisputed(Mac(1)));                                // the same device, heard twice
+    EXPECT_TRUE(devices.macDisputed(Mac(2))); // another record under its address and MAC
 }
 
 TEST_F(SearchFixture, EachAdapterOfASearchHasThePassLimitOfOne) {
     for (int i = 0; i < kDatagramsPerPass + 5; ++i)
         channel.queueDatagramFrom(i % 2, Reply("10.77.1.1", Mac(1)));
     channel.queueQuiet();
-    const SearchOutcome outcome = run("ALL", WaitsFor(DelayTime::Short), {"10.0.0.5", "192.168.1.10"});
+    const SearchOutcome outcome = run("ALL", WaitsFor(DelayTime::Short), kTwoLans);
     EXPECT_EQ(outcome.firstPassCount, kDatagramsPerPass + 5);
     EXPECT_FALSE(outcome.storeFull);
+}
+
+TEST_F(SearchFixture, AFloodOnOneAdapterDoesNotHideTheDevicesOfAnother) {
+    // 20,000 devices on the first LAN answer before the one of the second.
+    constexpr int kFlood = 20000;
+    for (int i = 0; i < kFlood; ++i)
+        channel.queueDatagramFrom(
+            0, Reply("10.77." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), Mac(i)));
+    channel.queueDatagramFrom(1, Reply("192.168.1.50", Mac(kFlood)));
+    channel.queueQuiet();
+    channel.queueQuiet();
+    const SearchOutcome outcome = run("ALL", WaitsFor(DelayTime::Short), kTwoLans);
+    EXPECT_EQ(outcome.firstPassCount, kDatagramsPerPass + 1); // the flood beyond its limit is dropped
+    const tComUnitInfo* device = devices.find("192.168.1.50", Mac(kFlood).c_str());
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(devices.heardOn(*device), "192.168.1.10");
+    EXPECT_EQ(devices.size(), kMaxListedDevices);
 }
 
 TEST_F(SearchFixture, FilteredDevicesStayInTheListAndAreStillDeduplicated) {

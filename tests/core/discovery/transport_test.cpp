@@ -1,10 +1,12 @@
 // What a discovery socket on one adapter keeps: the rule, then a real socket on loopback.
 
+#include "discovery/adapter_channel.h"
 #include "discovery/transport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace zeltra {
 namespace {
@@ -70,6 +72,21 @@ TEST(DiscoverySocket, AnAddressThisComputerDoesNotHaveIsRefused) {
     EXPECT_EQ(DM_CreateUDPBroadcastSocket(0, "192.0.2.77", &raw, &chosen), -1);
     EXPECT_EQ(raw, kInvalidSocket);
     EXPECT_FALSE(chosen.has_value());
+}
+
+TEST(AdapterChannel, AnAdapterThatCannotBeOpenedIsLeftOutAndNamedAndTheOthersOpen) {
+    // The first and last addresses are gone (TEST-NET-1: no adapter holds them); loopback stays.
+    AdapterChannel channel;
+    std::vector<std::string> failed;
+    ASSERT_TRUE(channel.open({"192.0.2.77", "127.0.0.1", "192.0.2.78"}, &failed));
+    EXPECT_EQ(failed, (std::vector<std::string>{"192.0.2.77", "192.0.2.78"}));
+    ASSERT_EQ(channel.opened().size(), 1u);
+    EXPECT_EQ(channel.opened().front().address, "127.0.0.1");
+
+    AdapterChannel none;
+    failed.clear();
+    EXPECT_FALSE(none.open({"192.0.2.77"}, &failed));
+    EXPECT_EQ(failed, (std::vector<std::string>{"192.0.2.77"}));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "modal_answer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHelpEvent>
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
+#include <set>
 
 using zeltra::gui::DeviceGrid;
 
@@ -106,6 +108,8 @@ private slots:
     void cleanup();
 
     void everyUsableAdapterIsSearchedByDefaultAndNamed();
+    void anAdapterThatLostItsAddressIsLeftOutOfTheNextSearch();
+    void upnpSearchesFromEveryAdapter();
     void warnedRowsShowAnIconAndSayWhatToDo();
     void networkSetupLeavesFromTheAdapterTheDeviceWasHeardOn();
     void batchNetworkSetupSendsEachRowFromItsOwnAdapter();
@@ -171,6 +175,43 @@ void MainFormAdaptersTest::everyUsableAdapterIsSearchedByDefaultAndNamed() {
     child<QComboBox>("ComboBox4").setCurrentIndex(1);
     QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("7 appareil(s) trouvé(s)\u00A0!") + searched);
     QCOMPARE(local.itemText(0), QStringLiteral("Toutes les cartes réseau"));
+}
+
+void MainFormAdaptersTest::anAdapterThatLostItsAddressIsLeftOutOfTheNextSearch() {
+    searchQuickly();
+    QCOMPARE(grid().gridRowCount(), 8);
+    // The second network's address goes, as when Wi-Fi drops or a DHCP lease changes; it comes back for
+    // the next test. zc1 is the second network's adapter (scripts/netns-run).
+    const QString second = Second() + QStringLiteral("/24");
+    QVERIFY(Ip({"addr", "del", second, "dev", "zc1"}));
+    const auto restore = qScopeGuard([&second] { Ip({"addr", "add", second, "dev", "zc1"}); });
+
+    searchQuickly();
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("3 device(s) found! (%1)").arg(First()));
+    QCOMPARE(RowOf(grid(), "Warehouse"), -1);
+    QVERIFY(RowOf(grid(), "Plain") > 0);
+    const QComboBox& local = child<QComboBox>("ComboBox3");
+    QCOMPARE(local.count(), 2); // "All adapters" and the first network
+    QCOMPARE(local.currentIndex(), 0);
+}
+
+void MainFormAdaptersTest::upnpSearchesFromEveryAdapter() {
+    // Two UPnP devices (AXIS and Vivotek) on the second network only.
+    QTemporaryDir second;
+    m_secondLan.reset(); // its port is taken again
+    m_secondLan = std::make_unique<DevsimProcess>(
+        QStringList({"--bind", "0.0.0.0", "--verbose", "--config", WriteSiteFile(second, kSecondLan),
+                     "--upnp", qEnvironmentVariable("ZELTRA_DEVICE_ADDR2"), "--upnp-devices", "2",
+                     "--upnp-first-ip", "192.168.1.100"}),
+        120, qEnvironmentVariable("ZELTRA_DEVNS2"));
+    child<QCheckBox>("CheckBox1").setChecked(true);
+    searchQuickly();
+    std::set<std::string> upnp;
+    for (int row = 1; row < grid().gridRowCount(); ++row)
+        if (grid().cellText(row, zeltra::kColMac) == "NULL")
+            upnp.insert(grid().cellText(row, zeltra::kColIp));
+    QCOMPARE(upnp, (std::set<std::string>{"192.168.1.100", "192.168.1.101"}));
+    QVERIFY(m_secondLan->log().contains("SSDP: M-SEARCH from"));
 }
 
 void MainFormAdaptersTest::warnedRowsShowAnIconAndSayWhatToDo() {

@@ -57,7 +57,7 @@ private slots:
     void tcpRelayOutOfReachEndsWithTheResultLine();
     void protocolBoxChoosesTheWayByItemNotCaption_data();
     void protocolBoxChoosesTheWayByItemNotCaption();
-    void socketThatCannotOpenIsLogged();
+    void adaptersAreReadAgainBeforeEachSearch();
     void newSearchDropsThePreviousCount();
     void rightClickOpensTheMenuForTheRowUnderThePointer();
 
@@ -224,8 +224,16 @@ void MainFormSearchTest::fullStoreIsReportedAndItsDevicesListed() {
     const int listed = grid.dataRowCount();
     QVERIFY2(listed >= kStorePerPass && listed <= kDevices, qPrintable(QString::number(listed)));
     QCOMPARE(Endpoints(grid).size(), static_cast<std::size_t>(listed));
+    // The list holds 4,000: the line says how many more the passes brought, as the log counts them.
+    const QRegularExpressionMatch logged =
+        QRegularExpression(QStringLiteral("Search: (\\d+) devices beyond the first 4000 not listed"))
+            .match(m_fixture->log());
+    const QString leftOut =
+        logged.hasMatch()
+            ? QStringLiteral(" | %1 device(s) beyond the first 4000 not listed").arg(logged.captured(1))
+            : QString();
     QCOMPARE(child<QLabel>("Label1").text(),
-             MainFormFixture::fromClient(QStringLiteral("%1 device(s) found!").arg(listed)));
+             MainFormFixture::fromClient(QStringLiteral("%1 device(s) found!").arg(listed)) + leftOut);
 }
 
 void MainFormSearchTest::relayAddressThatIsNoAddressIsRefusedBeforeSending() {
@@ -274,7 +282,10 @@ void MainFormSearchTest::tcpRelayOutOfReachEndsWithTheResultLine() {
     pressSearch();
     waitForSearchEnd();
 
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("0 device(s) found!"));
+    // Why, as zeltra-cli says it.
+    QCOMPARE(child<QLabel>("Label1").text(),
+             QStringLiteral(
+                 "0 device(s) found! | Relay device not reached: 192.168.0.0:6666: Network is unreachable"));
     QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
     QVERIFY(
         m_fixture->log().contains(QLatin1String("CONNECT ERROR 192.168.0.0:6666: Network is unreachable")));
@@ -285,21 +296,27 @@ void MainFormSearchTest::protocolBoxChoosesTheWayByItemNotCaption_data() {
     QTest::addColumn<QString>("renamedTcp"); // a caption a language might give the TCP item
     QTest::addColumn<QString>("typed");      // typed over the selected TCP item; empty: nothing typed
     QTest::addColumn<QString>("logged");
+    QTest::addColumn<QString>("line");
     const QString tcp = QStringLiteral("CONNECT ERROR 192.168.0.0:6666");
     const QString udp = QStringLiteral("UDP_recvCount[");
-    QTest::newRow("renamed item") << QStringLiteral("Flux TCP") << QString() << tcp;
-    QTest::newRow("typed TCP") << QStringLiteral("Flux TCP") << QStringLiteral("TCP") << tcp;
-    QTest::newRow("typed tcp") << QString() << QStringLiteral("tcp") << udp;
-    QTest::newRow("typed other") << QString() << QStringLiteral("Relay") << udp;
-    QTest::newRow("typed HttpCmd") << QString() << QStringLiteral("HttpCmd")
-                                   << QStringLiteral(
-                                          "GET 192.168.0.0:80/device.get?DeviceType=ALL: connect failed");
+    const QString none = QStringLiteral("0 device(s) found!");
+    const QString tcpLine =
+        none + QStringLiteral(" | Relay device not reached: 192.168.0.0:6666: Network is unreachable");
+    QTest::newRow("renamed item") << QStringLiteral("Flux TCP") << QString() << tcp << tcpLine;
+    QTest::newRow("typed TCP") << QStringLiteral("Flux TCP") << QStringLiteral("TCP") << tcp << tcpLine;
+    QTest::newRow("typed tcp") << QString() << QStringLiteral("tcp") << udp << none;
+    QTest::newRow("typed other") << QString() << QStringLiteral("Relay") << udp << none;
+    QTest::newRow("typed HttpCmd")
+        << QString() << QStringLiteral("HttpCmd")
+        << QStringLiteral("GET 192.168.0.0:80/device.get?DeviceType=ALL: connect failed")
+        << none + QStringLiteral(" | Relay device not reached: 192.168.0.0: Network is unreachable");
 }
 
 void MainFormSearchTest::protocolBoxChoosesTheWayByItemNotCaption() {
     QFETCH(QString, renamedTcp);
     QFETCH(QString, typed);
     QFETCH(QString, logged);
+    QFETCH(QString, line);
     // No route to 192.168.0.0 here: every way ends quickly, and its log line tells which way ran.
     chooseRelay(QStringLiteral("192.168.0.0"), QStringLiteral("TCP"));
     QComboBox& protocols = child<QComboBox>("ComboBox2");
@@ -311,25 +328,24 @@ void MainFormSearchTest::protocolBoxChoosesTheWayByItemNotCaption() {
     waitForSearchEnd();
 
     QVERIFY2(m_fixture->log().contains(logged), qPrintable(m_fixture->log()));
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("0 device(s) found!"));
+    QCOMPARE(child<QLabel>("Label1").text(), line);
     QVERIFY(child<QPushButton>("Button3").isEnabled());
     QVERIFY(m_fixture->boxes().empty());
 }
 
-void MainFormSearchTest::socketThatCannotOpenIsLogged() {
-    // TEST-NET-1: no adapter holds it, so nothing is sent.
+void MainFormSearchTest::adaptersAreReadAgainBeforeEachSearch() {
+    // An address the box listed at start and that is gone now (TEST-NET-1: no adapter holds it).
     QComboBox& local = child<QComboBox>("ComboBox3");
     local.addItem(QStringLiteral("192.0.2.1"));
     local.setCurrentIndex(local.count() - 1);
     pressSearch();
     waitForSearchEnd();
 
-    QVERIFY2(
-        m_fixture->log().contains(QLatin1String("The discovery socket cannot be opened on 192.0.2.1:6667")),
-        qPrintable(m_fixture->log()));
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("0 device(s) found!"));
+    QCOMPARE(local.findText(QStringLiteral("192.0.2.1")), -1);
+    QCOMPARE(local.currentText(), qEnvironmentVariable("ZELTRA_CLIENT_ADDR"));
+    QCOMPARE(child<QLabel>("Label1").text(),
+             QStringLiteral("0 device(s) found! (%1)").arg(qEnvironmentVariable("ZELTRA_CLIENT_ADDR")));
     QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
-    QVERIFY(!child<QPushButton>("Button2").isEnabled());
     QVERIFY(m_fixture->boxes().empty());
 }
 

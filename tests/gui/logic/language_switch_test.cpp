@@ -88,6 +88,46 @@ TEST_F(LanguageSwitch, DeviceCountReadsTheGrid) {
         EXPECT_EQ(DeviceCountText(c.rows, c.lastRowIpEmpty), c.text) << c.rows << " rows";
 }
 
+TEST_F(LanguageSwitch, TheResultLineSaysWhatTheSearchLeftOutInTheLanguageShown) {
+    SearchResult leftOut;
+    leftOut.searchedFrom = {{"10.77.0.1", 0xFFFF0000u}};
+    leftOut.notOpened = {"192.168.1.10"};
+    leftOut.beyondAdapterLimit = {"169.254.0.1", "169.254.0.2"};
+    leftOut.beyondLimit = 12;
+    SearchResult refused;
+    refused.status = SearchStatus::RelayPageRefused;
+    refused.pageStatus = HttpGetStatus::HttpError;
+    refused.pageHttpStatus = 404;
+    SearchResult unreachable;
+    unreachable.status = SearchStatus::RelayUnreachable;
+    SearchPlan relay;
+    relay.way = SearchWay::TcpRelay;
+    relay.relayAddress = "10.1.1.1";
+    SearchPlan page = relay;
+    page.way = SearchWay::RelayPage;
+    const struct {
+        int language;
+        const SearchResult& result;
+        const SearchPlan& plan;
+        const char* notes;
+    } cases[] = {
+        {0, leftOut, SearchPlan{},
+         " (10.77.0.1) | Not searched, cannot be opened: 192.168.1.10 | Not searched, more than 16 adapters: "
+         "169.254.0.1, 169.254.0.2 | 12 device(s) beyond the first 4000 not listed"},
+        {1, leftOut, SearchPlan{},
+         " (10.77.0.1) | Non recherchées, impossibles à ouvrir : 192.168.1.10 | Non recherchées, plus de 16 "
+         "cartes réseau : 169.254.0.1, 169.254.0.2 | 12 appareil(s) au-delà des 4000 premiers non listé(s)"},
+        {0, unreachable, relay, " | Relay device not reached: 10.1.1.1:6666"},
+        {0, refused, page, " | Relay device not reached: 10.1.1.1: error status 404"},
+        {0, SearchResult{}, relay, ""},
+    };
+    for (const auto& c : cases) {
+        SwitchLanguage(c.language);
+        const std::string count = DeviceCountText(4, false);
+        EXPECT_EQ(ResultLineText(count, c.result.searchedFrom, NotesOf(c.result, c.plan)), count + c.notes);
+    }
+}
+
 TEST_F(LanguageSwitch, ALanguageNotLoadedLeavesTheTablesAlone) {
     EXPECT_FALSE(LoadMessageTables("Klingon"));
     EXPECT_EQ(Text(ItemStringEntry::Middle), "Middle");

@@ -1,0 +1,35 @@
+#pragma once
+
+// Which local adapters a search asks from. A computer with many adapters (VPN tunnels, virtual
+// switches, link-local leftovers) must not push its real LANs out of the search: beyond the limit the
+// adapters on a private LAN come first, and the ones left out are named, never dropped in silence.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zeltra {
+
+// A search asks from at most this many adapters at once (memory and sockets per search stay bounded).
+constexpr int kMaxSearchAdapters = 16;
+
+// An adapter a broadcast search asked from.
+struct SearchedAdapter {
+    std::string address;
+    std::uint32_t mask = 0; // its subnet mask, host order; 0 when the system tells none
+};
+
+// Whether the adapter's subnet holds the address (dotted text); never when the mask is unknown.
+bool SubnetHolds(const SearchedAdapter& adapter, const char* address);
+
+struct SearchAdapterChoice {
+    std::vector<std::string> chosen;  // in the order given
+    std::vector<std::string> leftOut; // beyond kMaxSearchAdapters, in the order given
+};
+
+// Each address once. When there are more than kMaxSearchAdapters, private LAN addresses (10/8,
+// 172.16/12, 192.168/16) are chosen first, then any other, and link-local ones (169.254/16: an adapter no
+// DHCP server answered) last; within a rank the given order holds.
+SearchAdapterChoice ChooseSearchAdapters(const std::vector<std::string>& addresses);
+
+} // namespace zeltra
