@@ -115,6 +115,7 @@ private slots:
     void restartRebootsACameraAndAnNvrWithDigest();
     void factoryDefaultUsesTheAccountKeptAtSignIn();
     void menuFollowsTheCommandRowsDevice();
+    void theKeysChooseTheRowTheMenuAndTheCommandAreFor();
     void threeSelectedRowsTurnItemThreeIntoBatch();
     void browseOpensTheDevicePageButNotFromTheTitleRow();
     void detailShowsTheCommandRowsRecord();
@@ -380,6 +381,53 @@ void MainFormCommandsTest::menuFollowsTheCommandRowsDevice() {
         QCOMPARE(action("NetworkSetup1").text(), QStringLiteral("Network Setup"));
         closeMenu();
     }
+}
+
+void MainFormCommandsTest::theKeysChooseTheRowTheMenuAndTheCommandAreFor() {
+    search();
+    const qsizetype logStart = m_devsim->log().size();
+    // From the camera's row to the recorder's, by keys that move the grid's own cursor; the menu opened
+    // from the keyboard. Only the last run signs in.
+    const struct {
+        const char* way;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    } cases[] = {
+        {"Tab", std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>(14, {Qt::Key_Tab, {}})},
+        {"Ctrl+End, Shift+Tab",
+         [] {
+             std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys(
+                 8, {Qt::Key_Backtab, Qt::ShiftModifier});
+             keys.insert(keys.begin(), {Qt::Key_End, Qt::ControlModifier});
+             return keys;
+         }()},
+    };
+    for (const auto& c : cases) {
+        const bool last = &c == &cases[std::size(cases) - 1];
+        ClickRow(grid(), rowOf(kLobby));
+        for (const auto& [key, modifiers] : c.keys)
+            TypeKey(grid(), key, modifiers);
+        TypeKey(grid(), Qt::Key_Menu);
+        QVERIFY2(child<QMenu>("PopupMenu1").isVisible(), c.way);
+        // Built for the recorder: restart, but no factory default.
+        QVERIFY2(action("RestartDevice1").isVisible() && !action("FactoryDefault1").isVisible(), c.way);
+        closeMenu();
+        SignInPrefill prefill;
+        SignInAnswer answer([&prefill, last](TSignInForm& form) {
+            prefill = ReadPrefill(form);
+            if (last)
+                Confirm(form);
+            else
+                form.reject();
+        });
+        action("RestartDevice1").trigger();
+        QVERIFY2(answer.seen(), c.way);
+        QCOMPARE(prefill.device, QLatin1String(kRecorder));
+    }
+    waitForCommandEnd();
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware), (std::vector<std::string>{"", "", "Reboot OK", ""}));
+    QVERIFY(devsimAnswered(kRecorder, "/auth/config.set?REBOOT"));
+    const QByteArray requests = devsimLogSince(logStart);
+    QVERIFY2(!requests.contains(" http 10.77.3.1:"), requests.constData());
 }
 
 void MainFormCommandsTest::threeSelectedRowsTurnItemThreeIntoBatch() {
