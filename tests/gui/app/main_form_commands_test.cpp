@@ -388,7 +388,7 @@ void MainFormCommandsTest::theKeysChooseTheRowTheMenuAndTheCommandAreFor() {
     search();
     const qsizetype logStart = m_devsim->log().size();
     // From the camera's row to the recorder's, by keys that move the grid's own cursor; the menu opened
-    // from the keyboard. Only the last run signs in.
+    // from the keyboard. Only the last restart is signed in to and sent.
     const struct {
         const char* way;
         std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
@@ -422,6 +422,10 @@ void MainFormCommandsTest::theKeysChooseTheRowTheMenuAndTheCommandAreFor() {
         });
         action("RestartDevice1").trigger();
         QVERIFY2(answer.seen(), c.way);
+        // The confirmation and the sign-in name the recorder.
+        QVERIFY2(m_fixture->boxes().back().text.endsWith(
+                     QLatin1String("\n\nThe command goes to these devices:\nNVR-1608  10.77.3.2")),
+                 qPrintable(m_fixture->boxes().back().text));
         QCOMPARE(prefill.device, QLatin1String(kRecorder));
     }
     waitForCommandEnd();
