@@ -31,6 +31,19 @@ void ClickTitle(gui::DeviceGrid& grid, int col) {
     QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, TitleCenter(grid, col));
 }
 
+void TypeKey(gui::DeviceGrid& grid, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    std::vector<Qt::Key> held;
+    if (modifiers.testFlag(Qt::ControlModifier))
+        held.push_back(Qt::Key_Control);
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        held.push_back(Qt::Key_Shift);
+    for (const Qt::Key modifier : held)
+        QTest::keyPress(&grid, modifier, modifiers);
+    QTest::keyClick(&grid, key, modifiers);
+    for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
+        QTest::keyRelease(&grid, *modifier);
+}
+
 std::vector<std::string> ColumnTexts(const gui::DeviceGrid& grid, int col) {
     std::vector<std::string> texts;
     for (int row = 1; row < grid.gridRowCount(); ++row)

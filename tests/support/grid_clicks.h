@@ -22,6 +22,9 @@ void ClickRow(gui::DeviceGrid& grid, int row, Qt::KeyboardModifiers modifiers = 
 // A right click and the context-menu request the window system sends after it.
 void RightClickRow(gui::DeviceGrid& grid, int row);
 void ClickTitle(gui::DeviceGrid& grid, int col);
+// A key typed on the grid as a keyboard sends it: the Ctrl and Shift keys of the modifiers go down
+// first and up last, so that the window's tracked key flags see them.
+void TypeKey(gui::DeviceGrid& grid, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 
 // The column's texts from row 1 down.
 std::vector<std::string> ColumnTexts(const gui::DeviceGrid& grid, int col);

@@ -21,6 +21,10 @@ struct tComUnitInfo {
     char vendor[56];
 };
 
+// What a UPnP record carries in the fields UPnP does not tell (the MAC and netmask among them); its rows
+// are known by it.
+constexpr const char* kUpnpMark = "NULL";
+
 constexpr int kComUnitFieldCount = 13;
 
 // The fields' indexes in record order: the order of the wire packet and of ComUnitField.

@@ -55,6 +55,7 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
      "Another device answers with this MAC address: make sure which device is meant before changing its "
      "settings"},
     {MessageEntry::NotReachableFrom, "Not reachable from %s: use Network Setup"},
+    {MessageEntry::CommandGoesTo, "The command goes to these devices:"},
     {MessageEntry::AdaptersNotOpened, "Not searched, cannot be opened: %s"},
     {MessageEntry::AdaptersBeyondLimit, "Not searched, more than %d adapters: %s"},
     {MessageEntry::DevicesBeyondListLimit, "%d device(s) beyond the first %d not listed"},

@@ -47,6 +47,7 @@ enum class MessageEntry : int {
     IpAnsweredTwice = 45,
     MacAnsweredTwice = 46,
     NotReachableFrom = 47, // "%s": the adapter as "192.168.1.10/24"
+    CommandGoesTo = 48,    // the confirmation's list of the devices a command is sent to
     // The notes of a search's result line.
     AdaptersNotOpened = 60,      // "%s": the adapters' addresses
     AdaptersBeyondLimit = 61,    // "%d": the limit, "%s": the adapters' addresses

@@ -32,7 +32,9 @@ ListWarnings::ListWarnings(const DeviceList& devices, std::vector<SearchedAdapte
     std::unordered_map<std::string, std::vector<const tComUnitInfo*>> carriersByMac;
     for (const tComUnitInfo& record : devices) {
         ++m_recordsByIp[std::string(FieldText(record.ip))];
-        carriersByMac[AsciiLowerText(FieldText(record.mac))].push_back(&record);
+        // UPnP records all carry the same mark, not a MAC: there is nothing for them to claim.
+        if (FieldText(record.mac) != kUpnpMark)
+            carriersByMac[AsciiLowerText(FieldText(record.mac))].push_back(&record);
     }
     for (const auto& [mac, carriers] : carriersByMac) {
         // One record alone claims nothing unless the search dropped a differing copy of it.

@@ -2,9 +2,10 @@
 
 // What an installer checks by eye in a list of devices, told for each listed record: another listed
 // device has its IP (ip-conflict), records that differ claim its MAC (mac-conflict, the shared-MAC rule
-// of the network setup), or its IP lies outside the subnet of the adapter it was heard on, so that it
-// answers broadcasts but cannot be reached until re-addressed (other-subnet). Relay and UPnP rows were
-// heard on no adapter of this computer and never lie in another subnet.
+// of the network setup; never for UPnP records, whose MAC field holds a mark), or its IP lies outside the
+// subnet of the adapter it was heard on, so that it answers broadcasts but cannot be reached until
+// re-addressed (other-subnet). Relay and UPnP rows were heard on no adapter of this computer and never lie in
+// another subnet.
 
 #include "discovery/device_list.h"
 #include "discovery/search_run.h"

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kAxisModel = "Axis 200 Series";
 constexpr const char* kVivotekModel = "VivoTek 7000 Series";
-constexpr const char* kNull = "NULL";
+constexpr const char* kNull = kUpnpMark;
 
 // Host and port of "...//host[:port]/...": nothing without "//" or without a "/" after the host.
 bool SplitPresentationUrl(const std::string& url, std::string& ip, std::string& port) {

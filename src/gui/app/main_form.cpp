@@ -701,7 +701,7 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
                                                 ? logic::ClassCommand::SoftwareUpgrade
                                                 : logic::ClassCommand::ConfigFileUpload;
         std::vector<UpgradeDevice> devices;
-        std::vector<SkippedRow> skipped;
+        std::vector<DeviceRow> skipped;
         for (const tComUnitInfo& device : m_devices) {
             for (const logic::tRowSelected& entry : selection) {
                 const std::string mac = grid.cellText(entry.row, kColMac);
@@ -717,7 +717,7 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
             }
         }
         const std::size_t count = devices.size();
-        QString text = SkippedDevicesText(skipped);
+        QString text = DevicesText(MessageEntry::DevicesSkipped, skipped);
         if (count > 0 || text.isEmpty()) {
             const QString upgraded =
                 QStringLiteral("%1 %2").arg(count).arg(Item(ItemStringEntry::CamerasAboutToBeUpgraded));
@@ -736,7 +736,7 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
         form.setDevices(std::move(devices));
         std::vector<SkippedUpgradeDevice> skippedDevices;
         skippedDevices.reserve(skipped.size());
-        for (const SkippedRow& device : skipped)
+        for (const DeviceRow& device : skipped)
             skippedDevices.push_back({device.ip, grid.cellText(device.row, kColMac), device.model});
         form.setSkippedDevices(std::move(skippedDevices));
     } else {
@@ -792,21 +792,23 @@ TMainForm::SelectionSplit TMainForm::splitSelection(logic::ClassCommand command)
         const tComUnitInfo* device = grid.deviceForRow(m_devices, entry.row);
         if (device == nullptr)
             continue; // no record: nothing to send it, nothing to skip
+        DeviceRow named{entry.row, std::string(FieldText(device->model)), std::string(FieldText(device->ip))};
         if (logic::RowTakesCommand(device, grid.cellText(entry.row, kColMac), command))
-            split.taking.push_back(entry.row);
+            split.taking.push_back(std::move(named));
         else
-            split.skipped.push_back(
-                {entry.row, std::string(FieldText(device->model)), std::string(FieldText(device->ip))});
+            split.skipped.push_back(std::move(named));
     }
     return split;
 }
 
-QString TMainForm::SkippedDevicesText(const std::vector<SkippedRow>& skipped) {
-    if (skipped.empty())
+QString TMainForm::DevicesText(MessageEntry title, const std::vector<DeviceRow>& devices) {
+    if (devices.empty())
         return {};
-    QString text = ToQString(Text(MessageEntry::DevicesSkipped));
-    for (const SkippedRow& device : skipped)
-        text += QStringLiteral("\n%1  %2").arg(DeviceText(device.model), DeviceText(device.ip));
+    QString text = ToQString(Text(title));
+    for (std::size_t i = 0; i < devices.size() && i < kNamedDevices; ++i)
+        text += QStringLiteral("\n%1  %2").arg(DeviceText(devices[i].model), DeviceText(devices[i].ip));
+    if (devices.size() > kNamedDevices)
+        text += QStringLiteral("\n...");
     return text;
 }
 
@@ -814,15 +816,24 @@ void TMainForm::selectionCommandClick(logic::ClassCommand command, MessageEntry 
                                       void (TMainForm::*driver)(const OperationAccount&,
                                                                 const SelectionSplit&)) {
     const SelectionSplit split = splitSelection(command);
-    const QString skipped = SkippedDevicesText(split.skipped);
+    if (split.taking.empty() && split.skipped.empty()) {
+        DebugLog("No selected row has a device: nothing to send\n");
+        return;
+    }
+    const QString skipped = DevicesText(MessageEntry::DevicesSkipped, split.skipped);
     // Only skipped devices: the box says so, and nothing is sent.
     const bool nothingToRun = split.taking.empty() && !split.skipped.empty();
-    QString text = nothingToRun ? skipped : ToQString(Text(warningMessage));
-    if (!nothingToRun && !skipped.isEmpty())
-        text += QStringLiteral("\n\n") + skipped;
+    QString text = skipped;
+    if (!nothingToRun) {
+        // The confirmation names the devices the command goes to: they are the rows shown selected.
+        text = ToQString(Text(warningMessage)) + QStringLiteral("\n\n") +
+               DevicesText(MessageEntry::CommandGoesTo, split.taking);
+        if (!skipped.isEmpty())
+            text += QStringLiteral("\n\n") + skipped;
+    }
     ShowMessageBox({this, text, Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
     const auto markSkipped = [this, &split] {
-        for (const SkippedRow& device : split.skipped)
+        for (const DeviceRow& device : split.skipped)
             m_ui->StringGrid1->setCell(device.row, kColFirmware, Text(ItemStringEntry::SkippedNotForDevice));
     };
     if (nothingToRun) {
@@ -830,8 +841,7 @@ void TMainForm::selectionCommandClick(logic::ClassCommand command, MessageEntry 
         return;
     }
     // One device to send to: the sign-in names it.
-    const std::string device =
-        split.taking.size() == 1 ? m_ui->StringGrid1->cellText(split.taking.front(), kColIp) : std::string();
+    const std::string device = split.taking.size() == 1 ? split.taking.front().ip : std::string();
     if (const std::optional<OperationAccount> account = signIn(device)) {
         markSkipped();
         (this->*driver)(*account, split);
@@ -873,15 +883,15 @@ void TMainForm::runOnRows(const OperationAccount& account, const SelectionSplit&
     const DeviceGrid& grid = *m_ui->StringGrid1;
     // The skipped devices are in the report too, with what the grid says of them.
     CommandReport report{operation, {}};
-    for (const SkippedRow& device : selection.skipped)
+    for (const DeviceRow& device : selection.skipped)
         report.records.push_back(ReportRecord{ReportTime(std::chrono::system_clock::now()), operation,
                                               device.ip, grid.cellText(device.row, kColMac),
                                               Text(ItemStringEntry::SkippedNotForDevice), std::nullopt});
-    const std::vector<int>& rows = selection.taking;
     // Each result goes to every one of the rows showing the worker's IP and MAC.
     std::multimap<std::pair<std::string, std::string>, int> resultRows;
     std::vector<CommandTarget> targets;
-    for (const int row : rows) {
+    for (const DeviceRow& taking : selection.taking) {
+        const int row = taking.row;
         std::string ip = grid.cellText(row, kColIp);
         std::string mac = grid.cellText(row, kColMac);
         targets.push_back(

@@ -133,21 +133,24 @@ private:
     void Button2Click();
     void FactoryDefault1Click();
     void RestartDevice1Click();
-    // A selected row whose device's class does not take the command (the menu would not show it for
-    // that row): the command is not sent there, and the user is told.
-    struct SkippedRow {
+    // A selected row and its device, as the confirmation names it.
+    struct DeviceRow {
         int row = 0;
         std::string model;
         std::string ip;
     };
     struct SelectionSplit {
-        std::vector<int> taking; // rows, SelectionList order
-        std::vector<SkippedRow> skipped;
+        std::vector<DeviceRow> taking; // SelectionList order
+        // Rows whose device's class does not take the command (the menu would not show it for that
+        // row): the command is not sent there, and the user is told.
+        std::vector<DeviceRow> skipped;
     };
     // The rows of SelectionList that have a device, split by whether it takes the command.
     SelectionSplit splitSelection(logic::ClassCommand command) const;
-    // The confirmation's list of skipped devices (model and address each), empty when there are none.
-    static QString SkippedDevicesText(const std::vector<SkippedRow>& skipped);
+    // A paragraph of the confirmation: the title, then the devices' model and address, a line each (at
+    // most kNamedDevices, then "..."); empty when there are none.
+    static constexpr std::size_t kNamedDevices = 10;
+    static QString DevicesText(MessageEntry title, const std::vector<DeviceRow>& devices);
     void selectionCommandClick(logic::ClassCommand command, MessageEntry warningMessage,
                                void (TMainForm::*driver)(const OperationAccount&, const SelectionSplit&));
     // Asks for the account; device, when not empty, is the one device it is for (its address shows).

@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <optional>
+#include <utility>
 
 namespace zeltra::gui {
 
@@ -120,8 +121,10 @@ bool TNetForm::eventFilter(QObject* watched, QEvent* event) {
     } else if (!infoField && event->type() == QEvent::FocusOut) {
         // A box raised by the check itself, or another window taking the focus, is no leaving.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_checkingField)
-            QTimer::singleShot(0, this, [this, edit] { IpEditExit(edit); });
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_checkingField) {
+            m_leftField = edit;
+            QTimer::singleShot(0, this, [this] { checkLeftField(); });
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -135,20 +138,26 @@ std::string TNetForm::titleOf(const QLineEdit* field) const {
     return ToBytes(label->text().trimmed());
 }
 
-void TNetForm::IpEditExit(QLineEdit* field) {
+bool TNetForm::checkLeftField() {
+    QLineEdit* field = std::exchange(m_leftField, nullptr);
+    return field != nullptr && IpEditExit(field);
+}
+
+bool TNetForm::IpEditExit(QLineEdit* field) {
     if (m_checkingField || sending() || !isVisible())
-        return;
+        return false;
     const std::string ip = FieldOf(m_ui->LabeledEditIP);
     const std::string netmask = FieldOf(m_ui->LabeledEditNetmask);
     const GatewayContext device{ip, netmask};
     const auto warning = CheckAddressField(FieldOf(field), titleOf(field),
                                            field == m_ui->LabeledEditGateway ? &device : nullptr);
     if (!warning)
-        return;
+        return false;
     m_checkingField = true;
     showBox(warning->text, ItemStringEntry::Warning);
     m_checkingField = false;
     (warning->kind == AddressFieldWarning::Kind::Invalid ? field : m_ui->LabeledEditGateway)->setFocus();
+    return true;
 }
 
 NetFormFields TNetForm::fields() const {
@@ -168,7 +177,9 @@ void TNetForm::showBox(const std::string& text, ItemStringEntry caption) {
 }
 
 void TNetForm::BtnApplyClick() {
-    if (sending())
+    // Clicking Apply leaves the field being typed in: its own check comes first, and once. When it
+    // warns, the user is back in the field and Apply goes no further, so one mistake gives one box.
+    if (sending() || checkLeftField())
         return;
     const NetFormFields form = fields();
     const std::string ipTitle = titleOf(m_ui->LabeledEditIP);
@@ -199,18 +210,19 @@ void TNetForm::BtnApplyClick() {
         showBox(Text(MessageEntry::IpAddressConflict), ItemStringEntry::Notice);
         return;
     }
-    startSend(command, credentialed);
+    startSend(command);
 }
 
-void TNetForm::startSend(const tComUnitInfo& command, bool collectReplies) {
+void TNetForm::startSend(const tComUnitInfo& command) {
     for (QWidget* control :
          {static_cast<QWidget*>(m_ui->ButtonApply), static_cast<QWidget*>(m_ui->ButtonClose),
           static_cast<QWidget*>(m_ui->GroupBox1)})
         control->setEnabled(false);
-    m_sender = std::thread([this, command, collectReplies, originalIp = m_OrigIp, route = m_owner.route] {
+    m_sender = std::thread([this, command, originalIp = m_OrigIp, route = m_owner.route] {
+        // Every device's answer is waited for, whether or not it asked for the account: its new record
+        // moves its row to where it went, and a refusal is told.
         std::vector<std::string> records;
-        const SetNetworkOutcome outcome =
-            SendSetNetwork(command, originalIp, route, collectReplies, &records);
+        const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, route, true, &records);
         m_dispatcher.post([this, outcome, records = std::move(records)]() mutable {
             sendFinished(outcome, std::move(records));
         });

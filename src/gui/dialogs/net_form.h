@@ -49,8 +49,9 @@ public:
     void showDevice(const tComUnitInfo& device);
 
     void ClickToChangeNetworkType();
-    // Leaving an address field: the exit check, and the focus back where the warning points.
-    void IpEditExit(QLineEdit* field);
+    // Leaving an address field: the exit check, and the focus back where the warning points. Returns
+    // whether it warned.
+    bool IpEditExit(QLineEdit* field);
     void BtnApplyClick();
 
     bool sending() const { return m_sender.joinable(); }
@@ -68,7 +69,9 @@ private:
     NetFormFields fields() const;
     std::string titleOf(const QLineEdit* field) const;
     void filterField(QLineEdit* field);
-    void startSend(const tComUnitInfo& command, bool collectReplies);
+    // The exit check of the field the focus left, if it has not had it yet; returns whether it warned.
+    bool checkLeftField();
+    void startSend(const tComUnitInfo& command);
     void sendFinished(SetNetworkOutcome outcome, std::vector<std::string> records);
     void showBox(const std::string& text, ItemStringEntry caption);
 
@@ -82,6 +85,8 @@ private:
     std::string m_UserId;
     std::string m_Password;
     bool m_checkingField = false;
+    QLineEdit* m_leftField = nullptr; // left, its exit check still to come
+
     std::vector<std::string> m_replyRecords;
     // Last: the sender is joined in the destructor before the dispatcher, which drops its late report.
     WindowDispatcher m_dispatcher;

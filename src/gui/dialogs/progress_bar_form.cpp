@@ -6,6 +6,7 @@
 #include "ui_progress_bar_form.h"
 
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
 
@@ -43,6 +44,13 @@ void TProgressBarForm::Timer1Timer() {
             return;
         m_runEnded = true;
         setBarShare(1, 1);
+        if (m_runEndedHandler) {
+            // Its box may outlast ticks and finished waits: the dialog does not close under it, and
+            // says already what it waits for.
+            const QScopedValueRollback<bool> telling(m_tellingRunEnd, true);
+            closeWhenDone();
+            m_runEndedHandler();
+        }
     }
     closeWhenDone();
 }
@@ -55,11 +63,14 @@ void TProgressBarForm::closeWhenDone() {
     if (!m_runEnded)
         return;
     if (m_wait.finished && !m_wait.finished()) {
+        // The drivers' last word ("Uploading...") is over: the wait says what it waits for.
+        m_ui->MsgLbl->hide();
         m_ui->WaitLabel->show();
         m_ui->CancelBtn->show();
         return;
     }
-    accept();
+    if (!m_tellingRunEnd)
+        accept();
 }
 
 void TProgressBarForm::CancelBtnClick() {

@@ -4,7 +4,8 @@
 // upload drivers go (see UploadThreadRelease). The bar follows the bytes sent over all devices of the run;
 // each device's state goes to whoever shows it. It has no close button: it closes, with the bar full,
 // when the last driver has ended and, when the run asked for one, the wait after it (the versions read
-// back after the reboot) is over. Only that wait can be cancelled.
+// back after the reboot) is over. Only that wait can be cancelled; while it goes on the dialog says what
+// it waits for, not what the drivers last said.
 
 #include "common/window_dispatcher.h"
 #include "http/http_connect.h"
@@ -49,6 +50,9 @@ public:
     void setMultiRun(std::vector<StartGatedThread*> threads);
     void setSingleRun(StartGatedThread& thread);
     void setAfterRunWait(AfterRunWait wait) { m_wait = std::move(wait); }
+    // Called once on the window thread when the last driver has ended, before the wait after the run:
+    // what the user must know then (the reboot notice) comes first. The dialog stays open while it runs.
+    void setRunEndedHandler(std::function<void()> handler) { m_runEndedHandler = std::move(handler); }
     void setDeviceStateHandler(DeviceStateHandler handler) { m_deviceState = std::move(handler); }
 
     // Timer1's tick, every kTimerPeriodMs while the dialog exists (shown or not).
@@ -79,6 +83,8 @@ private:
     UploadThreadRelease m_release;
     bool m_runEnded = false;
     AfterRunWait m_wait;
+    std::function<void()> m_runEndedHandler;
+    bool m_tellingRunEnd = false; // the run-ended handler runs (and may show a box)
     DeviceStateHandler m_deviceState;
     // Last: changes still queued when the dialog goes are dropped with it.
     WindowDispatcher m_dispatcher;

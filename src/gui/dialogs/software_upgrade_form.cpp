@@ -315,6 +315,13 @@ void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string
         progress.setMultiRun(run.threads());
     else
         progress.setSingleRun(*run.threads().front());
+    // Before the wait for the versions, which can last minutes: a user told only afterwards may have
+    // pulled the power of a device writing its flash.
+    progress.setRunEndedHandler([&progress, &run] {
+        if (run.anySuccess())
+            ShowMessageBox({&progress, ToQString(Text(MessageEntry::UpgradeRebootWarning)),
+                            Item(ItemStringEntry::Warning), QMessageBox::Information, QMessageBox::Ok});
+    });
     progress.exec();
 
     // Every driver has ended and every version is in; the last of them may still wait in the queue
@@ -330,9 +337,6 @@ void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string
         ShowMessageBox({this, text, QString(), QMessageBox::NoIcon, QMessageBox::Ok});
     }
     m_anySuccess = run.anySuccess();
-    if (m_anySuccess)
-        ShowMessageBox({this, ToQString(Text(MessageEntry::UpgradeRebootWarning)),
-                        Item(ItemStringEntry::Warning), QMessageBox::Information, QMessageBox::Ok});
 }
 
 } // namespace zeltra::gui

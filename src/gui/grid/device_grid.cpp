@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QWheelEvent>
@@ -277,8 +278,11 @@ int DeviceGrid::finishSearch() {
     }
     m_filling = false;
     applyColumnWidths();
-    // The grid's own selection goes to row 1 first, as the click on it would move it.
-    setCurrentCell(0, 0);
+    {
+        // The grid's own selection goes to row 1 first, as the click on it would move it.
+        const QScopedValueRollback<bool> following(m_cellFollows, true);
+        setCurrentCell(0, 0);
+    }
     m_selection.searchFinished(devicesFound);
     scrollToTop();
     setFocus(Qt::OtherFocusReason);
@@ -426,6 +430,7 @@ void DeviceGrid::headerMouseEvent(QMouseEvent* event) {
 }
 
 void DeviceGrid::mousePressEvent(QMouseEvent* event) {
+    const QScopedValueRollback<bool> following(m_cellFollows, true);
     // The left button moves the grid's own selection as the table does; the selection model decides
     // what a right click changes.
     if (event->button() == Qt::LeftButton)
@@ -433,13 +438,13 @@ void DeviceGrid::mousePressEvent(QMouseEvent* event) {
     const Cell cell = cellAt(event->position().toPoint());
     m_selection.mouseDown(cell.col, cell.row, ToMouseButton(event->button()),
                           ToKeyModifiers(event->modifiers()));
-    // The outline of the grid's own current row follows the command row the right click chose.
-    if (event->button() == Qt::RightButton && cell.row > 0 && cell.col >= 0)
-        setCurrentCell(cell.row - 1, cell.col);
+    // The outline of the grid's own current row shows the command row the click chose.
+    followCommandRow();
     repaintCells();
 }
 
 void DeviceGrid::mouseReleaseEvent(QMouseEvent* event) {
+    const QScopedValueRollback<bool> following(m_cellFollows, true);
     if (event->button() == Qt::LeftButton)
         QTableWidget::mouseReleaseEvent(event);
     const Cell cell = cellAt(event->position().toPoint());
@@ -448,6 +453,7 @@ void DeviceGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void DeviceGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QScopedValueRollback<bool> following(m_cellFollows, true);
     QTableWidget::mouseMoveEvent(event);
     const Cell cell = cellAt(event->position().toPoint());
     const bool overIp = cell.col == kColIp && cell.row > 0;
@@ -460,6 +466,7 @@ void DeviceGrid::mouseMoveEvent(QMouseEvent* event) {
     }
     if (event->buttons().testFlag(Qt::LeftButton)) {
         m_selection.mouseMove(cell.col, cell.row, true);
+        followCommandRow();
         repaintCells();
     }
 }
@@ -489,6 +496,15 @@ void DeviceGrid::wheelEvent(QWheelEvent* event) {
 }
 
 void DeviceGrid::keyPressEvent(QKeyEvent* event) {
+    // The menu key and Shift+F10 open the menu on every platform, not only where the system turns them
+    // into a context-menu request.
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+        contextMenuEvent(&request);
+        event->accept();
+        return;
+    }
     const logic::GridKey key = ToGridKey(event->key());
     if (IsArrow(key) && !m_selection.ctrlDown()) {
         m_selection.keyDown(key);
@@ -505,20 +521,36 @@ void DeviceGrid::followCursor() {
     const int modelRow = m_selection.cursorRow() - 1;
     if (modelRow < 0 || modelRow >= rowCount())
         return;
+    const QScopedValueRollback<bool> following(m_cellFollows, true);
     setCurrentCell(modelRow, std::max(currentColumn(), 0));
     scrollToItem(item(modelRow, 0));
 }
 
 void DeviceGrid::followCommandRow() {
-    // The grid's own current row, which the selection-cell event turns into CommandRow, shows it.
-    if (const int commandRow = m_selection.commandRow(); commandRow >= 1 && commandRow < gridRowCount())
-        setCurrentCell(commandRow - 1, std::max(currentColumn(), 0));
+    // The grid's own current row shows CommandRow.
+    const int commandRow = m_selection.commandRow();
+    if (commandRow < 1 || commandRow >= gridRowCount() || commandRow - 1 == currentRow())
+        return;
+    const QScopedValueRollback<bool> following(m_cellFollows, true);
+    setCurrentCell(commandRow - 1, std::max(currentColumn(), 0));
 }
 
 void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {
-    if (m_selection.popupMenuAttached())
-        emit popupMenuRequested(event->globalPos());
     event->accept();
+    // With no row selected a command would act on nothing; a menu already open (the system's own request
+    // after the key this grid took) is not opened twice.
+    if (!m_selection.popupMenuAttached() || m_selection.selectionList().empty() ||
+        QApplication::activePopupWidget() != nullptr)
+        return;
+    QPoint at = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        // From the keyboard: beside the command row, the device the menu is built for.
+        const QModelIndex commandCell =
+            model()->index(m_selection.commandRow() - 1, std::max(m_selection.commandCol(), 0));
+        scrollTo(commandCell);
+        at = viewport()->mapToGlobal(visualRect(commandCell).center());
+    }
+    emit popupMenuRequested(at);
 }
 
 void DeviceGrid::resizeEvent(QResizeEvent* event) {
@@ -571,9 +603,12 @@ void DeviceGrid::applyColumnWidths() {
 
 void DeviceGrid::currentCellMoved(int modelRow, int col) {
     const int row = modelRow >= 0 ? modelRow + 1 : 0;
-    m_selection.selectCell(col, row);
+    // Whatever moved the grid's own cursor but the pointer and this grid (Tab, End, PgDn, Ctrl+Home,
+    // a typed letter, keys a later Qt adds) moved the selection with it.
+    m_selection.selectCell(col, row, m_cellFollows ? logic::CellMove::Followed : logic::CellMove::Cursor);
     if (row > 0)
         DebugLog("ARow(%d) ACol(%d) IP(%s)\n", row, col, cellText(row, kColIp).c_str());
+    repaintCells();
 }
 
 void DeviceGrid::headerClicked(int col) {

@@ -86,7 +86,8 @@ public:
 signals:
     // Double click with the left button; row is LastReleaseRow, which may be 0 (the title row).
     void browseRequested(int row);
-    // Right click (or the menu key) while PopupMenu1 is attached to the grid.
+    // Right click, the menu key or Shift+F10 while PopupMenu1 is attached and a row is selected; from the
+    // keyboard the point is on the command row.
     void popupMenuRequested(const QPoint& globalPos);
 
 protected:
@@ -139,6 +140,9 @@ private:
     bool m_titlePress = false; // the left button went down on a title
     int m_headerSecondClick = -1;
     bool m_handCursor = false;
+    // Set while the pointer, or this grid showing the selection, moves the grid control's current cell;
+    // any other move of it is the keyboard cursor's and selects its row.
+    bool m_cellFollows = false;
     int m_wheelAngle = 0;
 };
 

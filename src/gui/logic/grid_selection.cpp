@@ -28,8 +28,7 @@ void GridSelection::mouseDown(int col, int row, MouseButton button, KeyModifiers
         else
             m_focusEntry = clicked;
         m_dragMode = DragMode::None;
-        if (m_selectionList.empty())
-            m_commandRow = row;
+        settleCommandRow(col, row);
         return;
     }
 
@@ -51,6 +50,7 @@ void GridSelection::mouseDown(int col, int row, MouseButton button, KeyModifiers
         m_releasedRowShown = true;
         m_dragMode = DragMode::Parked;
         m_dragRow = row;
+        settleCommandRow(col, row);
         return;
     }
     if (row > 0) {
@@ -59,6 +59,7 @@ void GridSelection::mouseDown(int col, int row, MouseButton button, KeyModifiers
     }
     m_dragMode = m_shiftDown ? DragMode::None : (row > 0 ? DragMode::Moving : DragMode::Parked);
     m_dragRow = row;
+    settleCommandRow(col, row);
 }
 
 void GridSelection::rightClick(int col, int row) {
@@ -137,6 +138,7 @@ void GridSelection::mouseMove(int col, int row, bool leftButtonDown) {
             dragEnter(row);
         break;
     }
+    settleCommandRow(col, row);
 }
 
 void GridSelection::dragEnter(int row) {
@@ -227,22 +229,47 @@ void GridSelection::rowsMoved(const std::vector<int>& newRowOf) {
     if (m_dragRow != kNoRow && newRow(m_dragRow) == kNoRow)
         m_dragMode = DragMode::None;
     follow(m_dragRow, kNoRow);
+    settleCommandRow(m_commandCol, m_commandRow);
 }
 
-void GridSelection::selectCell(int col, int row) {
+void GridSelection::selectCell(int col, int row, CellMove move) {
     if (row <= 0) {
         m_popupMenuAttached = false;
         return;
     }
-    m_commandRow = row;
-    m_commandCol = col;
     m_popupMenuAttached = true;
+    if (move == CellMove::Cursor) {
+        // However the grid's own cursor got there, the row it is on is the one selected, as after an
+        // arrow key: otherwise the menu would be built for one row and the command sent to another.
+        m_cursorCol = col;
+        m_cursorRow = row;
+        m_anchorRow = row;
+        m_releasedRow = kNoRow;
+        selectCursorCell();
+    }
+    settleCommandRow(col, row);
+}
+
+void GridSelection::settleCommandRow(int preferredCol, int preferredRow) {
+    if (isSelected(preferredRow)) {
+        m_commandRow = preferredRow;
+        m_commandCol = preferredCol;
+    } else if (!isSelected(m_commandRow)) {
+        const tRowSelected last = m_selectionList.empty() ? tRowSelected{} : m_selectionList.back();
+        m_commandRow = last.row;
+        m_commandCol = last.column;
+    }
+}
+
+void GridSelection::clearSelectionList() {
+    clearList();
+    settleCommandRow(0, 0);
 }
 
 void GridSelection::searchStarted() {
     m_beforeFirstSearch = false;
     // The rows the list names are being emptied.
-    clearList();
+    clearSelectionList();
 }
 
 void GridSelection::searchFinished(bool devicesFound) {
@@ -262,15 +289,13 @@ CellPaint GridSelection::cellPaint(int row, int col, int sortColumn) const {
     const bool dataRow = row > 0;
     if (dataRow && m_beforeFirstSearch)
         return CellPaint::Highlight;
-    // Checked before the focus row, which is the released row itself: otherwise letting go of Ctrl
-    // would paint the row just removed as selected again.
     if (dataRow && row == m_releasedRow && m_releasedRowShown)
         return CellPaint::ButtonFace;
-    if (dataRow && !m_modifierDown && row == m_focusEntry.row)
-        return CellPaint::Highlight;
     if (row == 0 && col == sortColumn)
         return CellPaint::SortHeader;
-    if (dataRow && row != m_releasedRow && isSelected(row))
+    // Only the rows the commands act on look selected; the focus entry is one of them unless the list
+    // was emptied under it.
+    if (dataRow && isSelected(row))
         return CellPaint::Highlight;
     return CellPaint::Default;
 }
@@ -301,6 +326,9 @@ void GridSelection::removeRow(int row) {
 
 void GridSelection::append(const tRowSelected& entry) {
     m_selectionList.push_back(entry);
+    // A released row listed again (a Shift range over it) is selected, and shown so.
+    if (entry.row == m_releasedRow)
+        m_releasedRow = kNoRow;
 }
 
 void GridSelection::moveCursorUp() {
@@ -317,6 +345,7 @@ void GridSelection::selectCursorCell() {
     m_focusEntry = {m_cursorCol, m_cursorRow};
     if (m_focusEntry.row != 0)
         append(m_focusEntry);
+    settleCommandRow(m_cursorCol, m_cursorRow);
 }
 
 } // namespace zeltra::gui::logic

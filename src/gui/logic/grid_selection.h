@@ -28,6 +28,13 @@ struct KeyModifiers {
     bool shift = false;
 };
 
+// Who moved the grid control's own selection (its current cell).
+enum class CellMove {
+    Followed, // the pointer, or the grid showing the command row this selection chose
+    Cursor,   // the grid control's own keys (Tab, Home/End, PgUp/PgDn, Ctrl+Home/End, Ctrl+arrows, a typed
+              // first letter): the keyboard cursor went there
+};
+
 // How a cell is painted over the default drawing.
 enum class CellPaint {
     Default,    // no rule applies
@@ -45,7 +52,8 @@ public:
     int rowCount() const { return m_rowCount; }
 
     // Mouse on the grid; col/row are the cell under the pointer, negative when there is none. A right
-    // click on a data row makes it the command row, and the only selected row unless it was selected.
+    // click on a data row makes it the command row, and the only selected row unless it was selected; a
+    // left press or drag makes the row under the pointer the command row if it ends up selected.
     void mouseDown(int col, int row, MouseButton button, KeyModifiers physical);
     void mouseUp(int col, int row, MouseButton button);
     void mouseMove(int col, int row, bool leftButtonDown);
@@ -56,8 +64,9 @@ public:
     // The window lost the keyboard: key-ups will not arrive, so forget the held modifiers.
     void releaseModifiers();
 
-    // The grid control's own selection moved to (col, row); row <= 0 when it has none.
-    void selectCell(int col, int row);
+    // The grid control's own selection moved to (col, row); row <= 0 when it has none. A Cursor move
+    // selects that row alone, as the arrow keys do.
+    void selectCell(int col, int row, CellMove move);
 
     // The rows were reordered (a sort) or one was removed: newRowOf[old grid row] is the row that content
     // moved to, kNoRow for a row that is gone. Every row the selection names (SelectionList, FocusEntry,
@@ -71,8 +80,9 @@ public:
 
     CellPaint cellPaint(int row, int col, int sortColumn) const;
 
-    // Empties SelectionList (the upgrade dialog does when it closes or its run ends).
-    void clearSelectionList() { clearList(); }
+    // Empties SelectionList (the upgrade dialog does when it closes or its run ends); no row is then the
+    // command row.
+    void clearSelectionList();
 
     const std::vector<tRowSelected>& selectionList() const { return m_selectionList; }
     bool isSelected(int row) const;
@@ -87,6 +97,8 @@ public:
     bool ctrlDown() const { return m_ctrlDown; }
     bool shiftDown() const { return m_shiftDown; }
     bool modifierDown() const { return m_modifierDown; }
+    // The row the menu is built for: always one of SelectionList's rows, 0 (no device) when it is empty,
+    // so that what the menu offers and what the commands act on are the rows shown selected.
     int commandRow() const { return m_commandRow; }
     int commandCol() const { return m_commandCol; }
     int lastReleaseRow() const { return m_lastReleaseRow; }
@@ -111,6 +123,9 @@ private:
     void moveCursorUp();
     void moveCursorDown();
     void selectCursorCell();
+    // Keeps the command row among the selected rows: the preferred row when it is selected, else the one
+    // chosen last.
+    void settleCommandRow(int preferredCol, int preferredRow);
 
     int m_rowCount = 2;
     std::vector<tRowSelected> m_selectionList;

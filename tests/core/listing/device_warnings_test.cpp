@@ -42,6 +42,9 @@ TEST(ListWarnings, EachRuleOnItsOwnAndTogether) {
         // A device heard twice with the same fields is one record and no conflict.
         {Record("10.0.0.41", ""), "10.0.0.5", {}},
         {Record("10.0.0.42", ""), "10.0.0.5", {}},
+        // UPnP records: the mark in their MAC field is no MAC that two devices could share.
+        {Record("10.0.0.50", "NULL"), "", {}},
+        {Record("10.0.0.51", "NULL"), "", {}},
     };
     DeviceList devices;
     std::vector<const tComUnitInfo*> listed;

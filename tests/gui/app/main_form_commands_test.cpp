@@ -51,12 +51,13 @@ constexpr int kSearchTimeoutMs = 30000;
 constexpr int kCommandTimeoutMs = 30000;
 
 // Sorted by model, the rows come in this order: Lobby, Guarded, Recorder, Server. Lobby reads what it is
-// sent at 2 MiB/s, so that an image of a few MiB takes a while.
+// sent at 2 MiB/s, so that an image of a few MiB takes a while; the recorder takes network settings
+// without the account.
 constexpr const char* kSite = R"({"devices": [
   {"ip": "10.77.3.1", "model": "MP-2130", "proj": "MegaPixelCamera", "name": "Lobby",
    "mac": "02:5A:45:30:00:01", "firmware": "V2.4.1-cam", "link_kib_per_s": 2048},
   {"ip": "10.77.3.2", "model": "NVR-1608", "proj": "NVR", "name": "Recorder",
-   "mac": "02:5A:45:30:00:02", "firmware": "V3.0.7-nvr"},
+   "mac": "02:5A:45:30:00:02", "firmware": "V3.0.7-nvr", "idpw": "0"},
   {"ip": "10.77.3.3", "model": "VS-1040", "proj": "VDS", "name": "Server",
    "mac": "02:5A:45:30:00:03", "firmware": "V1.2.0-vds", "idpw": "1"},
   {"ip": "10.77.3.4", "model": "MP-5320", "proj": "MegaPixelCamera", "name": "Guarded",
@@ -115,6 +116,7 @@ private slots:
     void restartRebootsACameraAndAnNvrWithDigest();
     void factoryDefaultUsesTheAccountKeptAtSignIn();
     void menuFollowsTheCommandRowsDevice();
+    void theKeysChooseTheRowTheMenuAndTheCommandAreFor();
     void threeSelectedRowsTurnItemThreeIntoBatch();
     void browseOpensTheDevicePageButNotFromTheTitleRow();
     void detailShowsTheCommandRowsRecord();
@@ -380,6 +382,57 @@ void MainFormCommandsTest::menuFollowsTheCommandRowsDevice() {
         QCOMPARE(action("NetworkSetup1").text(), QStringLiteral("Network Setup"));
         closeMenu();
     }
+}
+
+void MainFormCommandsTest::theKeysChooseTheRowTheMenuAndTheCommandAreFor() {
+    search();
+    const qsizetype logStart = m_devsim->log().size();
+    // From the camera's row to the recorder's, by keys that move the grid's own cursor; the menu opened
+    // from the keyboard. Only the last restart is signed in to and sent.
+    const struct {
+        const char* way;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    } cases[] = {
+        {"Tab", std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>(14, {Qt::Key_Tab, {}})},
+        {"Ctrl+End, Shift+Tab",
+         [] {
+             std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys(
+                 8, {Qt::Key_Backtab, Qt::ShiftModifier});
+             keys.insert(keys.begin(), {Qt::Key_End, Qt::ControlModifier});
+             return keys;
+         }()},
+    };
+    for (const auto& c : cases) {
+        const bool last = &c == &cases[std::size(cases) - 1];
+        ClickRow(grid(), rowOf(kLobby));
+        for (const auto& [key, modifiers] : c.keys)
+            TypeKey(grid(), key, modifiers);
+        TypeKey(grid(), Qt::Key_Menu);
+        QVERIFY2(child<QMenu>("PopupMenu1").isVisible(), c.way);
+        // Built for the recorder: restart, but no factory default.
+        QVERIFY2(action("RestartDevice1").isVisible() && !action("FactoryDefault1").isVisible(), c.way);
+        closeMenu();
+        SignInPrefill prefill;
+        SignInAnswer answer([&prefill, last](TSignInForm& form) {
+            prefill = ReadPrefill(form);
+            if (last)
+                Confirm(form);
+            else
+                form.reject();
+        });
+        action("RestartDevice1").trigger();
+        QVERIFY2(answer.seen(), c.way);
+        // The confirmation and the sign-in name the recorder.
+        QVERIFY2(m_fixture->boxes().back().text.endsWith(
+                     QLatin1String("\n\nThe command goes to these devices:\nNVR-1608  10.77.3.2")),
+                 qPrintable(m_fixture->boxes().back().text));
+        QCOMPARE(prefill.device, QLatin1String(kRecorder));
+    }
+    waitForCommandEnd();
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware), (std::vector<std::string>{"", "", "Reboot OK", ""}));
+    QVERIFY(devsimAnswered(kRecorder, "/auth/config.set?REBOOT"));
+    const QByteArray requests = devsimLogSince(logStart);
+    QVERIFY2(!requests.contains(" http 10.77.3.1:"), requests.constData());
 }
 
 void MainFormCommandsTest::threeSelectedRowsTurnItemThreeIntoBatch() {
@@ -684,28 +737,36 @@ void MainFormCommandsTest::networkSetupMovesTheDevicesRowInsteadOfAddingOne() {
     const auto restoreDevices = qScopeGuard([this] { startDevsim(); });
     QCOMPARE(child<QLabel>("Label1").text(),
              MainFormFixture::fromClient(QStringLiteral("4 device(s) found!")));
-    ClickRow(grid(), rowOf(kServer));
-    openMenuOn(rowOf(kServer));
-    closeMenu();
-    // The server wants the account: the dialog waits for its answer, its new record.
-    SignInAnswer signIn([](TSignInForm& form) {
-        form.findChild<QLineEdit*>("PWEdit")->setText(QStringLiteral("8642"));
-        form.LoginBtnClick();
-    });
-    ModalAnswer<TNetForm> setup([](TNetForm& form) {
-        form.findChild<QRadioButton*>("RadioButtonStatic")->setChecked(true);
-        form.findChild<QLineEdit*>("LabeledEditIP")->setText(QStringLiteral("10.77.3.60"));
-        form.BtnApplyClick();
-    });
-    action("NetworkSetup1").trigger();
-    QVERIFY(setup.seen());
-    QVERIFY(signIn.seen());
-    QVERIFY2(m_fixture->boxes().back().text.startsWith(QLatin1String("Control package sent.")),
-             qPrintable(m_fixture->boxes().back().text));
+    // The server wants the account, the recorder does not: either way the dialog waits for its answer,
+    // its new record, and the row moves at once.
+    const struct {
+        const char* ip;
+        const char* newIp;
+        bool signsIn;
+    } cases[] = {{kServer, "10.77.3.60", true}, {kRecorder, "10.77.3.61", false}};
+    for (const auto& c : cases) {
+        ClickRow(grid(), rowOf(c.ip));
+        openMenuOn(rowOf(c.ip));
+        closeMenu();
+        SignInAnswer signIn([](TSignInForm& form) {
+            form.findChild<QLineEdit*>("PWEdit")->setText(QStringLiteral("8642"));
+            form.LoginBtnClick();
+        });
+        ModalAnswer<TNetForm> setup([&c](TNetForm& form) {
+            form.findChild<QRadioButton*>("RadioButtonStatic")->setChecked(true);
+            form.findChild<QLineEdit*>("LabeledEditIP")->setText(QLatin1String(c.newIp));
+            form.BtnApplyClick();
+        });
+        action("NetworkSetup1").trigger();
+        QVERIFY(setup.seen());
+        QCOMPARE(signIn.seen(), c.signsIn);
+        QVERIFY2(m_fixture->boxes().back().text.startsWith(QLatin1String("Control package sent.")),
+                 qPrintable(m_fixture->boxes().back().text));
+    }
 
-    // One row per device, the server's where it was, at its new address; the count stays true.
+    // One row per device, each where it was, at its new address; the count stays true.
     QCOMPARE(ColumnTexts(grid(), zeltra::kColIp),
-             (std::vector<std::string>{kLobby, kGuarded, kRecorder, "10.77.3.60"}));
+             (std::vector<std::string>{kLobby, kGuarded, "10.77.3.61", "10.77.3.60"}));
     QCOMPARE(ColumnTexts(grid(), zeltra::kColName),
              (std::vector<std::string>{"Lobby", "Guarded", "Recorder", "Server"}));
     QCOMPARE(child<QLabel>("Label1").text(),

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -227,6 +228,31 @@ void NetFormTest::leavingAFieldWarns() {
     QCOMPARE(m_boxes[0].text, QString("Unresonable Gateway - [192.168.2.1]"));
     QCOMPARE(m_boxes[1].text, QString("Invalid Netmask - [255.255.255.255]"));
     QCOMPARE(m_boxes[1].caption, QString("Warning"));
+
+    // Leaving the field by clicking Apply, with the boxes as the user gets them (modal, each closing
+    // with OK): one mistake, one box, and the user is back in the field.
+    edit("LabeledEditNetmask").setText("255.255.255.0");
+    choose("RadioButtonStatic");
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QLineEdit& ip = edit("LabeledEditIP");
+    ip.setFocus();
+    QTRY_VERIFY(ip.hasFocus());
+    ip.setText("192.168.1.256");
+    gui::SetMessageBoxInterceptor({});
+    QStringList shown;
+    QTimer reader;
+    connect(&reader, &QTimer::timeout, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->accept();
+        }
+    });
+    reader.start(20);
+    QTest::mouseClick(form.findChild<QPushButton*>("ButtonApply"), Qt::LeftButton);
+    QTest::qWait(300);
+    QCOMPARE(shown, QStringList{"Invalid IP Address - [192.168.1.256]"});
+    QCOMPARE(form.focusWidget(), &ip);
 }
 
 void NetFormTest::aCancelledSignInSendsNothing() {
@@ -295,14 +321,14 @@ void NetFormTest::sendsAndReportsWhileTheWindowRuns() {
         const char* password;
         const char* newIp;
         QString report;
-        bool recordKept; // the device's new record, from the replies the credentialed path waits for
+        bool recordKept; // the device's new record, from the replies waited for with or without an account
     } const cases[] = {
         {SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1", "Locked"), "wrong", "10.77.3.102",
          "Username or password Error.\nPlease check username & password.", false},
         {SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1", big5Name), "8642", "10.77.3.102",
          "Control package sent.\nPlease try to re-search the device after one minute.", true},
         {SampleCamera("10.77.3.1", "02:5A:45:30:00:01", "0"), nullptr, "10.77.3.101",
-         "Control package sent.\nPlease try to re-search the device after one minute.", false},
+         "Control package sent.\nPlease try to re-search the device after one minute.", true},
     };
     for (const Case& c : cases) {
         m_boxes.clear();
@@ -329,11 +355,11 @@ void NetFormTest::sendsAndReportsWhileTheWindowRuns() {
         QCOMPARE(m_boxes[0].caption, QString("Notice"));
         QVERIFY(!form.isVisible()); // closed after the report
         QCOMPARE(form.replyRecords().size(), c.recordKept ? 1u : 0u);
-        if (c.recordKept) // the device renamed itself to the name it was sent
-            QVERIFY(form.replyRecords()[0].find(std::string(",01,MP-2130,MegaPixelCamera,") + big5Name +
-                                                ",10.77.3.102,") != std::string::npos);
-        if (c.password != nullptr)
-            QVERIFY2(ticks > 0, "the reply window blocked the window thread");
+        if (c.recordKept) // the device renamed itself to the name it was sent, and took its new address
+            QVERIFY(form.replyRecords()[0].find(std::string(",01,MP-2130,MegaPixelCamera,") +
+                                                std::string(FieldText(c.device.name)) + "," + c.newIp +
+                                                ",") != std::string::npos);
+        QVERIFY2(ticks > 0, "the reply window blocked the window thread");
         m_form.reset();
         m_devices.clear();
     }

@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -281,9 +282,17 @@ void SoftwareUpgradeFormTest::cancellingTheWaitReportsWhatIsKnownSoFar() {
     std::vector<std::unique_ptr<LoopbackCamera>> cameras;
     cameras.push_back(std::make_unique<LoopbackCamera>(Comeback::NeverBack));
     auto form = dialogFor(cameras);
-    ModalAnswer<TProgressBarForm> cancel([](TProgressBarForm& progress) {
+    // During the wait the dialog says what it waits for, the reboot notice already given.
+    QStringList boxesBeforeTheWait;
+    QStringList shownDuringTheWait;
+    ModalAnswer<TProgressBarForm> cancel([&](TProgressBarForm& progress) {
         QPushButton& button = *progress.findChild<QPushButton*>(QStringLiteral("CancelBtn"));
         QTRY_VERIFY(button.isVisible());
+        for (const MessageBoxRequest& box : m_boxes)
+            boxesBeforeTheWait << box.text;
+        for (const QLabel* label : progress.findChildren<QLabel*>())
+            if (label->isVisible())
+                shownDuringTheWait << label->text().trimmed();
         QTest::mouseClick(&button, Qt::LeftButton);
     });
     QElapsedTimer clock;
@@ -291,11 +300,15 @@ void SoftwareUpgradeFormTest::cancellingTheWaitReportsWhatIsKnownSoFar() {
     upgrade(*form);
     QVERIFY(cancel.seen());
     QVERIFY(clock.elapsed() < 30000);
-    // One device: the boxes say it, the result first, then what the wait found.
-    QVERIFY(!m_boxes.empty());
+    const QString rebootNotice = QString::fromStdString(Text(MessageEntry::UpgradeRebootWarning));
+    QCOMPARE(boxesBeforeTheWait, QStringList{rebootNotice});
+    QCOMPARE(shownDuringTheWait,
+             QStringList{QStringLiteral("Vérification de la version après le redémarrage...")});
+    // One device: then the boxes say it, the result first, then what the wait found.
+    QCOMPARE(m_boxes.size(), std::size_t{2});
     const QString finished = QString::fromStdString(Text(ItemStringEntry::UploadFinished));
-    QVERIFY2(m_boxes.front().text.startsWith(finished + QStringLiteral("\npas revenu après ")),
-             qPrintable(m_boxes.front().text));
+    QVERIFY2(m_boxes.back().text.startsWith(finished + QStringLiteral("\npas revenu après ")),
+             qPrintable(m_boxes.back().text));
     QVERIFY(m_versionsRead.empty());
 }
 

@@ -32,6 +32,33 @@ std::vector<int> SelectedRows(const DeviceGrid& grid) {
     return rows;
 }
 
+// A way of moving the keyboard cursor, on thirty devices whose model order is their address order.
+struct CursorMove {
+    struct Keys {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int times;
+    };
+    const char* way;
+    std::vector<const char*> clicked; // the first a plain click, the others Ctrl-clicks
+    bool sortByIpFirst;               // a click on the IP title, which sorts descending
+    std::vector<Keys> keys;
+    const char* cursorIp; // where the keys leave the cursor (none: wherever a page ends)
+};
+
+const CursorMove kCursorMoves[] = {
+    {"Tab", {"10.77.1.1"}, false, {{Qt::Key_Tab, {}, 14}}, "10.77.1.3"},
+    {"Shift+Tab", {"10.77.1.5"}, false, {{Qt::Key_Backtab, Qt::ShiftModifier, 3}}, "10.77.1.4"},
+    {"Ctrl+End", {"10.77.1.1"}, false, {{Qt::Key_End, Qt::ControlModifier, 1}}, "10.77.1.30"},
+    {"Ctrl+Home", {"10.77.1.9"}, false, {{Qt::Key_Home, Qt::ControlModifier, 1}}, "10.77.1.1"},
+    {"Ctrl+Down", {"10.77.1.3"}, false, {{Qt::Key_Down, Qt::ControlModifier, 2}}, "10.77.1.5"},
+    {"Page Down", {"10.77.1.1"}, false, {{Qt::Key_PageDown, {}, 1}}, nullptr},
+    {"Page Up", {"10.77.1.30"}, false, {{Qt::Key_PageUp, {}, 1}}, nullptr},
+    {"End after Ctrl-clicks", {"10.77.1.3", "10.77.1.7"}, false, {{Qt::Key_End, {}, 1}}, "10.77.1.7"},
+    {"Home after Ctrl-clicks", {"10.77.1.7", "10.77.1.3"}, false, {{Qt::Key_Home, {}, 1}}, "10.77.1.3"},
+    {"Shift+Tab after a sort", {"10.77.1.5"}, true, {{Qt::Key_Backtab, Qt::ShiftModifier, 8}}, "10.77.1.6"},
+};
+
 } // namespace
 
 class DeviceGridTest final : public QObject {
@@ -51,6 +78,8 @@ private slots:
     void releaseBelowTheLastRowActsOnTheLastRow();
     void doubleClickAsksToBrowseTheReleasedRow();
     void arrowKeysAndWheelMoveTheSelectionAndTheCommandRow();
+    void everyWayTheCursorMovesSelectsTheRowTheMenuIsFor_data();
+    void everyWayTheCursorMovesSelectsTheRowTheMenuIsFor();
     void searchWithoutDevicesLeavesOneEmptySelectedRow();
     void searchWithOneDeviceSelectsIt();
     void rowsMapBackToTheirDevicesAfterSorting();
@@ -289,6 +318,68 @@ void DeviceGridTest::arrowKeysAndWheelMoveTheSelectionAndTheCommandRow() {
 
     QTest::keyClick(m_grid.get(), Qt::Key_Down);
     QCOMPARE(SelectedRows(*m_grid), std::vector<int>{4}); // the last row
+}
+
+void DeviceGridTest::everyWayTheCursorMovesSelectsTheRowTheMenuIsFor_data() {
+    QTest::addColumn<int>("move");
+    for (std::size_t i = 0; i < std::size(kCursorMoves); ++i)
+        QTest::newRow(kCursorMoves[i].way) << int(i);
+}
+
+void DeviceGridTest::everyWayTheCursorMovesSelectsTheRowTheMenuIsFor() {
+    QFETCH(int, move);
+    const CursorMove& c = kCursorMoves[move];
+    // Thirty devices, more than a page; by model they come in the order of their addresses.
+    std::vector<GridRow> site;
+    for (int i = 1; i <= 30; ++i) {
+        const std::string n = std::to_string(i);
+        site.push_back({"Cam" + std::string(i < 10 ? "0" : "") + n, "MegaPixelCamera", "cam " + n,
+                        "10.77.1." + n, "80", "255.255.0.0", "02:00:00:00:00:" + n, ""});
+    }
+    search(site);
+    QCoreApplication::processEvents(); // the scroll bars the rows call for are laid out
+    const auto rowOf = [this](const std::string& ip) {
+        const std::vector<std::string> ips = ColumnTexts(*m_grid, kColIp);
+        return int(std::find(ips.begin(), ips.end(), ip) - ips.begin()) + 1;
+    };
+    QSignalSpy menu(m_grid.get(), &DeviceGrid::popupMenuRequested);
+    ClickRow(*m_grid, rowOf(c.clicked.front()));
+    for (std::size_t i = 1; i < c.clicked.size(); ++i) {
+        QTest::keyPress(m_grid.get(), Qt::Key_Control);
+        ClickRow(*m_grid, rowOf(c.clicked[i]), Qt::ControlModifier);
+        QTest::keyRelease(m_grid.get(), Qt::Key_Control);
+    }
+    if (c.sortByIpFirst)
+        ClickTitle(*m_grid, kColIp);
+    const int before = rowOf(c.clicked.front());
+    for (const CursorMove::Keys& keys : c.keys) {
+        for (int i = 0; i < keys.times; ++i)
+            TypeKey(*m_grid, keys.key, keys.modifiers);
+    }
+
+    // The cursor's row alone is selected, painted so, the command row and the grid's own current row.
+    const int cursor = c.cursorIp != nullptr ? rowOf(c.cursorIp) : m_grid->currentRow() + 1;
+    QVERIFY(cursor != before || c.clicked.size() > 1);
+    QCOMPARE(SelectedRows(*m_grid), std::vector<int>{cursor});
+    QCOMPARE(m_grid->selection().commandRow(), cursor);
+    QCOMPARE(m_grid->currentRow() + 1, cursor);
+    const QColor highlight = m_grid->palette().color(QPalette::Highlight);
+    QCOMPARE(pixelInRow(cursor), highlight);
+    const QRect started = m_grid->visualRect(m_grid->model()->index(before - 1, kColName));
+    if (before != cursor && m_grid->viewport()->rect().intersects(started))
+        QVERIFY(pixelInRow(before) != highlight);
+
+    // The menu key and Shift+F10 open the menu beside that row; with nothing selected, neither does.
+    TypeKey(*m_grid, Qt::Key_Menu);
+    TypeKey(*m_grid, Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(menu.count(), 2);
+    for (const QList<QVariant>& request : menu) {
+        const QPoint at = m_grid->viewport()->mapFromGlobal(request.at(0).toPoint());
+        QCOMPARE(m_grid->rowAt(at.y()) + 1, cursor);
+    }
+    m_grid->clearSelectionList();
+    TypeKey(*m_grid, Qt::Key_Menu);
+    QCOMPARE(menu.count(), 2);
 }
 
 void DeviceGridTest::searchWithoutDevicesLeavesOneEmptySelectedRow() {

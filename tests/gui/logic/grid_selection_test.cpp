@@ -13,7 +13,8 @@ constexpr int kRowCount = 11; // title row and ten device rows
 
 // One user action on the grid. Clicks are in column 1 unless a test says otherwise.
 struct Step {
-    enum Kind { Press, Release, Click, Move, KeyDown, KeyUp, WheelDown, WheelUp } kind;
+    // GridCursor: the grid control moved its own cursor to the row (Tab, End, PgDn, Ctrl+Home...).
+    enum Kind { Press, Release, Click, Move, KeyDown, KeyUp, WheelDown, WheelUp, GridCursor } kind;
     int row = 0;
     MouseButton button = MouseButton::Left;
     KeyModifiers held{};
@@ -59,6 +60,9 @@ Step WheelDown() {
 Step WheelUp() {
     return {Step::WheelUp};
 }
+Step GridCursor(int row) {
+    return {Step::GridCursor, row};
+}
 
 std::vector<int> Rows(const GridSelection& s) {
     std::vector<int> rows;
@@ -67,10 +71,15 @@ std::vector<int> Rows(const GridSelection& s) {
     return rows;
 }
 
-// What must hold after every action: a row listed at most once, and a drag entry that is in the list.
+// What must hold after every action: a row listed at most once, a drag entry that is in the list, and
+// a command row (the menu's device) that is one of the rows the commands act on, none when none is.
 void ExpectInvariants(const GridSelection& s) {
     const std::vector<int> rows = Rows(s);
     EXPECT_EQ(std::set<int>(rows.begin(), rows.end()).size(), rows.size()) << "a row is listed twice";
+    if (rows.empty())
+        EXPECT_EQ(s.commandRow(), 0);
+    else
+        EXPECT_TRUE(s.isSelected(s.commandRow())) << "command row " << s.commandRow() << " is not selected";
     if (const auto drag = s.dragEntry()) {
         EXPECT_NE(std::find(s.selectionList().begin(), s.selectionList().end(), *drag),
                   s.selectionList().end());
@@ -103,6 +112,9 @@ void Apply(GridSelection& s, const Step& step) {
         break;
     case Step::WheelUp:
         s.wheelUp();
+        break;
+    case Step::GridCursor:
+        s.selectCell(2, step.row, CellMove::Cursor);
         break;
     }
 }
@@ -188,7 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"ArrowsDoNothingWhileCtrlIsHeld",
                {Click(3), Key(Ctrl), Key(GridKey::Down), Key(GridKey::Up)},
                {3}},
-        Script{"WheelStepsRowByRow", {Click(3), WheelDown(), WheelDown(), WheelUp()}, {4}}),
+        Script{"WheelStepsRowByRow", {Click(3), WheelDown(), WheelDown(), WheelUp()}, {4}},
+        Script{"TheGridsOwnCursorSelectsTheRowItGoesTo", {Click(1), GridCursor(9)}, {9}},
+        Script{"TheGridsOwnCursorReplacesACtrlSelection",
+               {Click(2), Key(Ctrl), CtrlClick(5), KeyUp(Ctrl), GridCursor(9)},
+               {9}},
+        Script{"ArrowsGoOnFromTheGridsOwnCursor", {Click(1), GridCursor(6), Key(GridKey::Down)}, {7}},
+        Script{"ShiftRangeStartsAtTheGridsOwnCursor",
+               {Click(1), GridCursor(5), Key(Shift), ShiftClick(7)},
+               {5, 6, 7}}),
     [](const testing::TestParamInfo<Script>& testCase) { return testCase.param.name; });
 
 // The context menu acts on what a right click points at: a row outside the selection becomes the
@@ -214,7 +234,7 @@ TEST(GridSelection, RightClickMakesThePointedRowTheCommandRow) {
          then({Key(Ctrl), CtrlClick(2), KeyUp(Ctrl), RightClick(2)}),
          {2},
          2},
-        {"on the title row", then({RightClick(0)}), {2, 4}, 1},
+        {"on the title row", then({RightClick(0)}), {2, 4}, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,6 +282,17 @@ TEST(GridSelection, PaintingRules) {
     EXPECT_EQ(s.cellPaint(3, 0, 4), CellPaint::Highlight);
     EXPECT_EQ(s.cellPaint(5, 7, 4), CellPaint::Highlight);
     EXPECT_EQ(s.cellPaint(4, 0, 4), CellPaint::Default);
+
+    // Once the list is emptied no row looks selected, the focus entry's neither.
+    Perform(s, {KeyUp(Ctrl)});
+    s.clearSelectionList();
+    EXPECT_EQ(s.cellPaint(5, 0, 4), CellPaint::Default);
+    EXPECT_EQ(s.commandRow(), 0);
+
+    // A Shift range over the row a Ctrl-click released shows it selected again.
+    Perform(s, {Click(2), Key(Ctrl), CtrlClick(4), CtrlClick(4), KeyUp(Ctrl), Key(Shift), ShiftClick(5)});
+    EXPECT_EQ(Rows(s), (std::vector<int>{4, 5}));
+    EXPECT_EQ(s.cellPaint(4, 0, 4), CellPaint::Highlight);
 }
 
 TEST(GridSelection, ReleaseBelowTheLastRowActsOnTheLastRow) {
@@ -336,7 +367,7 @@ TEST(GridSelection, DragEntryIsClearedWhenItsEntryLeavesTheList) {
 TEST(GridSelection, SearchFinishedSelectsRowOneWhateverWasSelected) {
     GridSelection s = AfterSearch();
     Perform(s, {Click(2), Key(Ctrl), CtrlClick(5), CtrlClick(2)});
-    s.selectCell(3, 5);
+    s.selectCell(3, 5, CellMove::Cursor);
     s.searchStarted();
     EXPECT_TRUE(s.selectionList().empty());
     s.searchFinished(true);
@@ -369,17 +400,17 @@ TEST(GridSelection, PopupMenuFollowsTheGridsOwnSelectionAndRightClicks) {
     s.mouseDown(1, 3, MouseButton::Right, {});
     EXPECT_FALSE(s.popupMenuAttached()) << "no results shown yet";
 
-    s.selectCell(2, 4);
+    s.selectCell(2, 4, CellMove::Cursor);
     EXPECT_TRUE(s.popupMenuAttached());
     EXPECT_EQ(s.commandRow(), 4);
     EXPECT_EQ(s.commandCol(), 2);
 
-    s.selectCell(0, 0);
+    s.selectCell(0, 0, CellMove::Followed);
     EXPECT_FALSE(s.popupMenuAttached());
     EXPECT_EQ(s.commandRow(), 4);
 
     s.searchFinished(true);
-    s.selectCell(0, 0);
+    s.selectCell(0, 0, CellMove::Followed);
     s.mouseDown(1, 0, MouseButton::Right, {});
     EXPECT_FALSE(s.popupMenuAttached()) << "a right click on the title row";
     s.mouseDown(1, 3, MouseButton::Right, {});
