@@ -168,7 +168,8 @@ bool Fleet(std::size_t count, std::size_t neverBack, std::chrono::seconds limit)
                                              : "not back after " + std::to_string(limit.count()) + " s";
         if (VerifyText(verdict) != expected) {
             ++wrong;
-            std::printf("device %zu: \"%s\", expected \"%s\"\n", i, VerifyText(verdict).c_str(), expected.c_str());
+            std::printf("device %zu: \"%s\", expected \"%s\"\n", i, VerifyText(verdict).c_str(),
+                        expected.c_str());
         }
         if (back[i])
             delays.push_back(Seconds(at - *back[i]));

@@ -46,8 +46,8 @@ struct VersionWatchPlan {
     std::chrono::milliseconds pollBudget{5000};            // one poll, connect and answer
     std::chrono::milliseconds knockBudget{5000};           // one knock's connect
     std::size_t pollers = 16;
-    std::size_t knocks = 256; // knocks under way at once
-    ExchangeOptions options;  // each poll's exchange (tests shorten its waits)
+    std::size_t knocks = 1024; // knocks under way at once (a socket each)
+    ExchangeOptions options;   // each poll's exchange (tests shorten its waits)
     // One poll; tests answer in the device's place.
     std::function<VersionPoll(const DeviceLogin&, const ExchangeOptions&)> poll = PollVersion;
 };
