@@ -3,7 +3,8 @@
 // silent address), then serves its new version. 200 devices: 50 never back, 150 back after 10 to 20 s.
 // Prints the delay from each device's return to its verdict (median, max), the wall time and the
 // verdicts that are wrong; then how long a cancel takes while every poller is held by a device that
-// never answers. Exit 1 when a verdict is wrong.
+// never answers. Exit 1 when a verdict is wrong or a target missed: every returned device's verdict within
+// 10 s of its return, every verdict within 1 s of a cancel.
 //   version_watch_bench [DEVICES NEVER_BACK]
 
 #include "net/socket.h"
@@ -35,6 +36,8 @@ namespace {
 
 constexpr const char* kBefore = "1.0.27";
 constexpr const char* kAfter = "1.0.28";
+constexpr double kReturnToVerdictTargetS = 10.0;
+constexpr double kCancelTargetS = 1.0;
 
 bool Readable(int socket, int timeoutMs) {
     pollfd entry{socket, POLLIN, 0};
@@ -58,10 +61,16 @@ public:
         }
         m_port = ntohs(address.sin_port);
         // A queue of one, filled at once: every later connect hangs until the device takes connections.
-        ::listen(m_listener, m_mute ? 128 : 0);
+        if (::listen(m_listener, m_mute ? 128 : 0) != 0) {
+            std::perror("listen");
+            std::exit(2);
+        }
         if (!m_mute) {
             m_plug = ::socket(AF_INET, SOCK_STREAM, 0);
-            ::connect(m_plug, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            if (::connect(m_plug, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                std::perror("connect");
+                std::exit(2);
+            }
         }
         m_thread = std::thread([this] { run(); });
     }
@@ -91,7 +100,8 @@ private:
             std::this_thread::sleep_for(20ms);
         if (m_stop)
             return;
-        ::listen(m_listener, 128); // back: a queue that takes every connect
+        if (::listen(m_listener, 128) != 0) // back: a queue that takes every connect
+            std::perror("listen");
         while (!m_stop) {
             if (!Readable(m_listener, 20))
                 continue;
@@ -114,7 +124,8 @@ private:
             const std::string answer =
                 std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nroot.Properties.Firmware.Version=") +
                 kAfter + "\r\n";
-            ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+            if (::send(client, answer.data(), answer.size(), MSG_NOSIGNAL) < 0)
+                std::perror("send");
         }
         ::close(client);
     }
@@ -133,7 +144,8 @@ double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
-// The fleet: delay from return to verdict, wall time, wrong verdicts. True when every verdict is right.
+// The fleet: delay from return to verdict, wall time, wrong verdicts. True when every verdict is right and
+// came within the target.
 bool Fleet(std::size_t count, std::size_t neverBack, std::chrono::seconds limit) {
     const Clock::time_point start = Clock::now();
     std::mt19937 random(25);
@@ -179,11 +191,12 @@ bool Fleet(std::size_t count, std::size_t neverBack, std::chrono::seconds limit)
                 "wall %.1f s; %zu verdict(s) wrong\n",
                 count, neverBack, static_cast<long long>(limit.count()), delays[delays.size() / 2],
                 delays.back(), wall, wrong);
-    return wrong == 0;
+    return wrong == 0 && delays.back() <= kReturnToVerdictTargetS;
 }
 
-// A cancel while every poller waits on a device that never answers and the rest are silent.
-void Cancel(std::size_t count) {
+// A cancel while every poller waits on a device that never answers and the rest are silent. True when
+// every verdict came within the target.
+bool Cancel(std::size_t count) {
     std::vector<std::unique_ptr<FakeDevice>> devices;
     VersionWatchPlan plan;
     for (std::size_t i = 0; i < count; ++i)
@@ -196,8 +209,10 @@ void Cancel(std::size_t count) {
     watch.cancel();
     while (!watch.waitAll(10ms)) {
     }
+    const double took = Seconds(Clock::now() - cancelled);
     std::printf("cancel with %zu devices, %zu pollers held: every verdict in %.3f s\n", count, plan.pollers,
-                Seconds(Clock::now() - cancelled));
+                took);
+    return took <= kCancelTargetS;
 }
 
 } // namespace
@@ -210,7 +225,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: version_watch_bench [DEVICES NEVER_BACK]\n");
         return 2;
     }
-    const bool right = Fleet(count, neverBack, 30s);
-    Cancel(count);
-    return right ? 0 : 1;
+    const bool fleetRight = Fleet(count, neverBack, 30s);
+    const bool cancelRight = Cancel(count);
+    return fleetRight && cancelRight ? 0 : 1;
 }

@@ -15,6 +15,14 @@ namespace {
 
 constexpr std::string_view kVersionKey = "root.Properties.Firmware.Version=";
 
+ExchangeRecord AskVersion(const DeviceLogin& device, const ExchangeOptions& options) {
+    ExchangeRecord exchange;
+    const std::string basic = EncodeBase64(device.user + ":" + device.password);
+    CommandExchange(exchange, device.ip, device.port, FirmwareVersionRequest(device.ip, basic),
+                    StartOperation(options));
+    return exchange;
+}
+
 } // namespace
 
 std::optional<std::string> ReadBackVersion(const ExchangeRecord& exchange) {
@@ -37,18 +45,6 @@ std::optional<std::string> ReadBackVersion(const ExchangeRecord& exchange) {
     }
     return version ? std::optional(std::string(*version)) : std::nullopt;
 }
-
-namespace {
-
-ExchangeRecord AskVersion(const DeviceLogin& device, const ExchangeOptions& options) {
-    ExchangeRecord exchange;
-    const std::string basic = EncodeBase64(device.user + ":" + device.password);
-    CommandExchange(exchange, device.ip, device.port, FirmwareVersionRequest(device.ip, basic),
-                    StartOperation(options));
-    return exchange;
-}
-
-} // namespace
 
 VersionPoll PollVersion(const DeviceLogin& device, const ExchangeOptions& options) {
     const ExchangeRecord exchange = AskVersion(device, options);

@@ -42,8 +42,4 @@ std::vector<PortKnocks::Ended> PortKnocks::collect(Clock::time_point now) {
     return ended;
 }
 
-void PortKnocks::drop(Id id) {
-    std::erase_if(m_knocks, [id](const Knock& knock) { return knock.id == id; });
-}
-
 } // namespace zeltra

@@ -30,9 +30,6 @@ public:
     // The knocks that ended by now (made, refused, failed or past their deadline), each once.
     std::vector<Ended> collect(Clock::time_point now);
 
-    // Drops the knock without an end.
-    void drop(Id id);
-
     std::size_t size() const { return m_knocks.size(); }
 
 private:

@@ -152,7 +152,7 @@ void VersionWatch::knocker() {
             device.stage = Device::Stage::Knocking;
             knocks.knock(i, device.target.ip, device.target.port, now + m_plan.knockBudget);
         }
-        if (knocks.size() > 0 || due.size() > 0)
+        if (knocks.size() > 0 || !due.empty())
             next = std::min(next, now + kKnockSlice);
         m_changed.wait_until(lock, next);
     }
