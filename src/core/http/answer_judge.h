@@ -3,6 +3,9 @@
 // Turns a device's answer into a result code by the request label. "Contains" is always a
 // case-sensitive substring test: devices are recognised by these exact texts.
 
+#include "http/http_connect.h"
+
+#include <optional>
 #include <string_view>
 
 namespace zeltra {
@@ -16,6 +19,11 @@ inline bool AnswerContains(std::string_view answer, std::string_view text) {
 // text that starts like a status line and is none. Such an answer never confirms anything, whatever "OK"
 // its headers or body hold (a Digest nonce, an error page saying "NOT OK").
 bool AnswerRefused(std::string_view answer);
+
+// The body of a whole answer whose status (after any interim answers) is 2xx: every byte its
+// Content-Length names came, or, without that header, the device ended it with an orderly close. None for
+// any other answer: refused, cut by a limit, broken by a reset, or shorter or longer than it said.
+std::optional<std::string_view> SucceededAnswerBody(std::string_view answer, AnswerEnd end);
 
 // Result codes beyond 0 (failure) and 1 (success).
 constexpr int kResultUnknownPlatform = 2; // platform check: the device does not know its platform

@@ -86,9 +86,11 @@ public:
         record.response.clear();
         record.result = 0;
         record.outOfTime = false;
+        record.answerEnd = AnswerEnd::Cut;
         record.fault = ExchangeFault::NoConnection;
         const int result = runPhases(record, stream, onSent, endOnFirstEmptyWait);
         record.outOfTime = m_outOfTime;
+        record.answerEnd = m_answerEnd;
         return record.result = result;
     }
 
@@ -306,6 +308,7 @@ private:
             const long count = ReceiveSome(m_socket.get(), chunk, room);
             if (count <= 0) {
                 closedByDevice = true;
+                m_answerEnd = count == 0 ? AnswerEnd::Closed : AnswerEnd::Reset;
                 return;
             }
             received += static_cast<std::size_t>(count);
@@ -334,6 +337,7 @@ private:
     std::string m_prefix;
     ScopedSocket m_socket;
     bool m_outOfTime = false;
+    AnswerEnd m_answerEnd = AnswerEnd::Cut;
 };
 
 // Runs one exchange; memory that cannot be had ends it with the flavour's box and result 0.

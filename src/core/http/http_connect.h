@@ -27,12 +27,17 @@ enum class ExchangeFault {
     NoAnswer,       // the request went out, nothing came back
 };
 
+// How an answer's reading ended: the device closed the connection in order, reset it, or we stopped
+// reading (a limit, or no connection at all).
+enum class AnswerEnd { Cut, Closed, Reset };
+
 // What an exchange reads (the label) and writes (the last answer and its result code).
 struct ExchangeRecord {
-    std::string command;    // request label
-    std::string response;   // last answer
-    int result = 0;         // result code of the last exchange
-    bool outOfTime = false; // the last exchange ended because its operation's time ran out
+    std::string command;                  // request label
+    std::string response;                 // last answer
+    int result = 0;                       // result code of the last exchange
+    bool outOfTime = false;               // the last exchange ended because its operation's time ran out
+    AnswerEnd answerEnd = AnswerEnd::Cut; // how the last answer ended
     ExchangeFault fault = ExchangeFault::None;
 };
 

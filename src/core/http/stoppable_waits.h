@@ -12,7 +12,8 @@ namespace zeltra {
 
 constexpr int kStopSliceMs = 50;
 
-// The options with waits that run in slices of kStopSliceMs and fail (-1) once *stop is set.
+// The options with waits that run in slices of kStopSliceMs and fail (-1) once *stop is set; their
+// connect waits through those waits (a connect function of the options' own is not kept).
 ExchangeOptions WithStoppableWaits(ExchangeOptions options, std::shared_ptr<const std::atomic<bool>> stop);
 
 } // namespace zeltra

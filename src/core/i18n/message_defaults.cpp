@@ -137,6 +137,7 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::VerifyUpgraded, "upgraded"},
     {ItemStringEntry::VerifyUnchanged, "unchanged"},
     {ItemStringEntry::VerifyNotBack, "not back after %d s"},
+    {ItemStringEntry::VerifyBackBeforeUnknown, "back %s (version before unknown)"},
 };
 
 } // namespace

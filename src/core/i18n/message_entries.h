@@ -129,7 +129,8 @@ enum class ItemStringEntry : int {
     // The version read back after an upgrade, as the window shows it.
     VerifyUpgraded = 69,
     VerifyUnchanged = 70,
-    VerifyNotBack = 71, // "%d": the seconds waited
+    VerifyNotBack = 71,           // "%d": the seconds waited
+    VerifyBackBeforeUnknown = 76, // "%s": the version it came back with
 };
 
 // The entry's number in its table, as a pack's key names it.

@@ -5,6 +5,17 @@
 
 namespace zeltra {
 
+namespace {
+
+// A pack's text is never a format: only its one placeholder is replaced.
+std::string Filled(std::string text, std::string_view placeholder, const std::string& value) {
+    if (const std::size_t at = text.find(placeholder); at != std::string::npos)
+        text.replace(at, placeholder.size(), value);
+    return text;
+}
+
+} // namespace
+
 std::string VersionShown(const std::optional<std::string>& version) {
     return version ? *version : std::string(kTextUnknown);
 }
@@ -15,6 +26,8 @@ std::string VerifyText(const VersionVerdict& verdict) {
         return "upgraded " + VersionShown(verdict.before) + " -> " + verdict.after;
     case VerifyOutcome::Unchanged:
         return "unchanged " + VersionShown(verdict.before);
+    case VerifyOutcome::Back:
+        return "back " + verdict.after + " (version before unknown)";
     case VerifyOutcome::NotBack:
         return "not back after " + std::to_string(verdict.waitedSeconds) + " s";
     case VerifyOutcome::Skipped:
@@ -30,13 +43,10 @@ std::string VerifyStatusText(const VersionVerdict& verdict) {
                verdict.after;
     case VerifyOutcome::Unchanged:
         return Text(ItemStringEntry::VerifyUnchanged) + " " + VersionShown(verdict.before);
-    case VerifyOutcome::NotBack: {
-        // A pack's text is never a format: only its "%d" is replaced.
-        std::string text = Text(ItemStringEntry::VerifyNotBack);
-        if (const std::size_t at = text.find("%d"); at != std::string::npos)
-            text.replace(at, 2, std::to_string(verdict.waitedSeconds));
-        return text;
-    }
+    case VerifyOutcome::Back:
+        return Filled(Text(ItemStringEntry::VerifyBackBeforeUnknown), "%s", verdict.after);
+    case VerifyOutcome::NotBack:
+        return Filled(Text(ItemStringEntry::VerifyNotBack), "%d", std::to_string(verdict.waitedSeconds));
     case VerifyOutcome::Skipped:
         return {};
     }
@@ -49,6 +59,8 @@ std::string_view VerifyKey(VerifyOutcome outcome) {
         return "upgraded";
     case VerifyOutcome::Unchanged:
         return "unchanged";
+    case VerifyOutcome::Back:
+        return "back";
     case VerifyOutcome::NotBack:
         return "not-back";
     case VerifyOutcome::Skipped:

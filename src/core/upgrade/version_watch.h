@@ -1,18 +1,21 @@
 #pragma once
 
 // Reads the firmware version back from devices that took an upgrade: each device is asked again and
-// again until it answers with a version, at most for the time allowed from when it was handed over. A
-// device that refuses or ignores connections while it reboots is simply not back yet. A device that
-// still answers with its old version before it has gone away has not rebooted yet either: the same
-// version counts as "unchanged" only once the device was seen away, or when the time is up.
+// again until its answers give a verdict, at most for the time allowed from when it was handed over.
 //
-// A poll that gets no version shows the device away when the device refused the connection, hung up or
-// answered without a version, or when the poll had its whole budget and got nothing. A poll whose time
-// was cut to what was left of the device's own time, or that was cancelled, shows nothing: it ended for
-// our reasons, not the device's.
+// A device is knocked at (a connect, closed at once) before each poll, all knocks from one thread at
+// once: a silent address costs the pollers nothing, and a device back from its reboot is polled as soon
+// as it takes a connection. A device is seen away when a knock or poll gets no connection, or when it
+// hangs up or resets without a word; a poll that is only slow, or an answer without a version, shows
+// nothing.
+//
+// Another version than the one before is "upgraded" at once. The same version (or, with the one before
+// unknown, any version) is the answer after the reboot only once the device was seen away: a device that
+// never went away is asked once more when its time is up, and only its answer then decides. A device
+// that was away and did not answer when its time was up is not back.
 //
 // A few poller threads share all the devices, so that threads stay bounded whatever their number; every
-// poll has its deadline, and cancel() ends the wait with what is known so far.
+// poll and knock has its deadline, and cancel() ends the wait with what is known so far.
 
 #include "devicecmd/version_query.h"
 #include "http/exchange_options.h"
@@ -39,22 +42,24 @@ struct VersionWatchPlan {
     std::string user;
     std::string password;
     std::chrono::milliseconds limit = kDefaultVerifyLimit; // per device, from when it is handed over
-    std::chrono::milliseconds pollPeriod{500};             // between the end of one poll and the next
+    std::chrono::milliseconds pollPeriod{500};             // between the end of one poll and the next knock
     std::chrono::milliseconds pollBudget{5000};            // one poll, connect and answer
+    std::chrono::milliseconds knockBudget{5000};           // one knock's connect
     std::size_t pollers = 16;
-    ExchangeOptions options; // each poll's exchange (tests shorten its waits)
+    std::size_t knocks = 1024; // knocks under way at once (a socket each)
+    ExchangeOptions options;   // each poll's exchange (tests shorten its waits)
     // One poll; tests answer in the device's place.
     std::function<VersionPoll(const DeviceLogin&, const ExchangeOptions&)> poll = PollVersion;
 };
 
 class VersionWatch final {
 public:
-    // Called once per device handed over, on a poller thread (or in cancel()'s caller): its index as
-    // given to watch() and its verdict.
+    // Called once per device handed over, on a poller or the knocking thread (or in cancel()'s caller):
+    // its index as given to watch() and its verdict.
     using VerdictHandler = std::function<void(std::size_t device, const VersionVerdict& verdict)>;
 
     VersionWatch(VersionWatchPlan plan, VerdictHandler onVerdict);
-    // Cancels what is still watched and waits for the pollers.
+    // Cancels what is still watched and waits for the threads.
     ~VersionWatch();
     VersionWatch(const VersionWatch&) = delete;
     VersionWatch& operator=(const VersionWatch&) = delete;
@@ -73,12 +78,19 @@ private:
     using Clock = std::chrono::steady_clock;
     struct Device;
 
+    // Under the lock: starts the knocking thread and another poller when they are due. False when there
+    // is no knocker or no poller to watch a device.
+    bool startThreads();
+    void knocker();
     void poller();
-    Device* nextDue();
-    // The verdict a poll's answer gives, if it gives one.
-    std::optional<VersionVerdict> judge(Device& device, const std::optional<std::string>& version);
-    // The verdict of a device whose time is up or whose wait was cancelled.
-    VersionVerdict timeUp(const Device& device, Clock::time_point now) const;
+    Device* nextToPoll();
+    // Past its time: the device's last knock and poll start, or its verdict comes. True when it came.
+    bool timeIsUp(Device& device, Clock::time_point now, std::unique_lock<std::mutex>& lock);
+    // The verdict a version gives, if it gives one.
+    std::optional<VersionVerdict> judge(const Device& device, const std::string& version) const;
+    // The device is knocked at again after the poll period (at its deadline at the latest).
+    void knockAgain(Device& device, Clock::time_point now);
+    VersionVerdict notBack(const Device& device, Clock::time_point now) const;
     void decide(Device& device, const VersionVerdict& verdict, std::unique_lock<std::mutex>& lock);
 
     const VersionWatchPlan m_plan;
@@ -90,6 +102,7 @@ private:
     std::size_t m_undecided = 0;
     bool m_cancelled = false;
     bool m_closing = false;
+    std::thread m_knocker;
     std::vector<std::thread> m_pollers;
 };
 

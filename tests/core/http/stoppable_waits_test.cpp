@@ -1,8 +1,14 @@
-// Waits that a stop flag ends: they run in slices and fail at the first slice after the stop.
+// Waits that a stop flag ends: they run in slices and fail at the first slice after the stop; a connect
+// waits through them.
 
 #include "http/stoppable_waits.h"
+#include "loopback_listener.h"
+#include "net/stream_io.h"
+#include "net/tcp_connect.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace zeltra {
@@ -42,6 +48,27 @@ TEST(StoppableWaits, SlicesUntilReadyTimeOutOrStop) {
         stop->store(c.stopAtCall < 0);
         EXPECT_EQ(stoppable.waitWritable(kInvalidSocket, c.timeoutMs), c.result) << c.name << " (writable)";
     }
+}
+
+TEST(StoppableWaits, AConnectToASilentAddressEndsAtTheStop) {
+    using namespace std::chrono_literals;
+    // A listen queue of one, filled: the next connect hangs as one to a silent address does.
+    const test::LoopbackListener listener = test::ListenOnLoopback(0);
+    const sockaddr_in address = MakeSocketAddress(0x7F000001, listener.port);
+    const ScopedSocket plug(OpenTcpSocket());
+    ASSERT_EQ(ConnectWithin(plug.get(), address, 1000), 0);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    const ExchangeOptions options = WithStoppableWaits({}, stop);
+    std::thread stopper([stop] {
+        std::this_thread::sleep_for(100ms);
+        stop->store(true);
+    });
+    const ScopedSocket socket(OpenTcpSocket());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(options.connect(socket.get(), address, 60000, nullptr), -1);
+    stopper.join();
+    // Without the stop it would take the whole minute.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "upgrade/upload_thread_release.h"
 
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -126,11 +127,20 @@ TEST(UpgradeRun, ReasonsSayWhyADeviceGaveNothingToJudge) {
 
 TEST(UpgradeRun, TheVersionIsReadBeforeTheUploadWhenAsked) {
     LoopbackHttpServer server(TakingDevice("1.0\r\n"));
+    // Busy with another request at first: it hangs up on the first version query.
+    auto queries = std::make_shared<std::atomic<int>>(0);
+    LoopbackHttpServer busyAtFirst([queries](const std::string& request) {
+        if (Has(request, "Firmware.Version") && queries->fetch_add(1) == 0)
+            return ServerReply{""};
+        return TakingDevice("1.0")(request);
+    });
     RecordedProgress progress;
-    const RunEnd asked =
-        RunDevices({{"127.0.0.1", server.port()}, {"127.0.0.1", ClosedPort()}}, "image", progress, true);
+    const RunEnd asked = RunDevices(
+        {{"127.0.0.1", server.port()}, {"127.0.0.1", ClosedPort()}, {"127.0.0.1", busyAtFirst.port()}},
+        "image", progress, true);
     EXPECT_EQ(asked.results.at(0).before, "1.0");
     EXPECT_EQ(asked.results.at(1).before, std::nullopt);
+    EXPECT_EQ(asked.results.at(2).before, "1.0");
     const std::vector<std::string> requests = server.requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_TRUE(Has(requests.front(), "Firmware.Version")) << requests.front();

@@ -53,6 +53,7 @@ enum class Comeback {
     Unchanged, // away for a while (its answers carry no version), then back with the old one
     NeverBack, // stops taking connections
     Refuses,   // refuses the account before the upload: never gets the image
+    NewOnly,   // gives no version until it has the image, then the new one
 };
 
 // A camera on 127.0.0.1 that takes an image by the API form and reports version "V1" until it has one.
@@ -67,8 +68,8 @@ private:
     ServerReply answer(Comeback comeback, const std::string& request) {
         if (Has(request, "group=Properties.Firmware.Version ")) {
             if (!m_uploaded)
-                return {version("V1")};
-            if (comeback == Comeback::Upgraded)
+                return {comeback == Comeback::NewOnly ? "HTTP/1.1 404 Not Found\r\n\r\n" : version("V1")};
+            if (comeback == Comeback::Upgraded || comeback == Comeback::NewOnly)
                 return {version("V2")};
             // Away for three polls (about a second and a half), then back unchanged.
             return {++m_pollsAfter > 3 ? version("V1") : std::string()};
@@ -222,20 +223,23 @@ void SoftwareUpgradeFormTest::theVersionCheckIsRememberedAndOnlyForFirmware() {
 void SoftwareUpgradeFormTest::eachDeviceSaysWhatItCameBackWithAndTheReportHasIt() {
     std::vector<std::unique_ptr<LoopbackCamera>> cameras;
     for (const Comeback comeback :
-         {Comeback::Upgraded, Comeback::Unchanged, Comeback::NeverBack, Comeback::Refuses})
+         {Comeback::Upgraded, Comeback::Unchanged, Comeback::NeverBack, Comeback::Refuses, Comeback::NewOnly})
         cameras.push_back(std::make_unique<LoopbackCamera>(comeback));
     auto form = dialogFor(cameras);
     upgrade(*form);
 
     QCOMPARE(Statuses(*form),
              (QStringList{"Upload finished! - upgraded V1 -> V2", "Upload finished! - unchanged V1",
-                          "Upload finished! - not back after 3 s", "Login failed!"}));
+                          "Upload finished! - not back after 3 s", "Login failed!",
+                          "Upload finished! - back V2 (version before unknown)"}));
     // Only a device that answered has a version for the grid.
-    QCOMPARE(m_versionsRead.size(), std::size_t{2});
+    QCOMPARE(m_versionsRead.size(), std::size_t{3});
     QCOMPARE(m_versionsRead[0],
              std::make_tuple(std::string("127.0.0.1"), Mac(0).toStdString(), std::string("V2")));
     QCOMPARE(m_versionsRead[1],
              std::make_tuple(std::string("127.0.0.1"), Mac(1).toStdString(), std::string("V1")));
+    QCOMPARE(m_versionsRead[2],
+             std::make_tuple(std::string("127.0.0.1"), Mac(4).toStdString(), std::string("V2")));
 
     QString report = m_files.filePath(QStringLiteral("upgrade.json"));
     gui::SetReportFileChooser([&report](QWidget*, const QString&) { return report; });
@@ -245,7 +249,7 @@ void SoftwareUpgradeFormTest::eachDeviceSaysWhatItCameBackWithAndTheReportHasIt(
     QFile file(report);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonArray records = QJsonDocument::fromJson(file.readAll()).array();
-    QCOMPARE(records.size(), 4);
+    QCOMPARE(records.size(), 5);
     const struct {
         const char* status;
         const char* before;
@@ -254,7 +258,8 @@ void SoftwareUpgradeFormTest::eachDeviceSaysWhatItCameBackWithAndTheReportHasIt(
     } expected[] = {{"Upload finished!", "V1", "V2", "upgraded"},
                     {"Upload finished!", "V1", "V1", "unchanged"},
                     {"Upload finished!", "V1", "", "not-back"},
-                    {"Login failed!", "V1", "", "skipped"}};
+                    {"Login failed!", "V1", "", "skipped"},
+                    {"Upload finished!", "unknown", "V2", "back"}};
     for (int i = 0; i < records.size(); ++i) {
         const QJsonObject record = records[i].toObject();
         QCOMPARE(record[QStringLiteral("operation")].toString(), QStringLiteral("upgrade"));
