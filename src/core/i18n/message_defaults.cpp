@@ -132,6 +132,7 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::VerifyUpgraded, "upgraded"},
     {ItemStringEntry::VerifyUnchanged, "unchanged"},
     {ItemStringEntry::VerifyNotBack, "not back after %d s"},
+    {ItemStringEntry::Cancelled, "cancelled"},
 };
 
 } // namespace

@@ -124,6 +124,7 @@ enum class ItemStringEntry : int {
     VerifyUpgraded = 69,
     VerifyUnchanged = 70,
     VerifyNotBack = 71, // "%d": the seconds waited
+    Cancelled = 80,     // a device whose upload the user stopped
 };
 
 // The entry's number in its table, as a pack's key names it.
