@@ -118,7 +118,7 @@ void LoopbackHttpServer::readThenReset(ScopedSocket client) {
             return;
         read += static_cast<std::size_t>(n);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const linger reset{1, 0}; // closing with linger 0 resets the connection
     setsockopt(client.get(), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset), sizeof reset);
 }

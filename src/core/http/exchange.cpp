@@ -74,6 +74,13 @@ std::optional<sockaddr_in> DeviceAddress(std::string_view ip, std::string_view p
     return MakeSocketAddress(*ParseIPv4(std::string(ip).c_str()), *port);
 }
 
+std::size_t StreamSize(ByteStream stream) {
+    std::size_t total = 0;
+    for (const std::string_view part : stream)
+        total += part.size();
+    return total;
+}
+
 void RaiseUploadExpired(const ExchangeOptions& options) {
     ShowDeviceMessage(options.messages, {Text(ItemStringEntry::UploadExpired), "", MessageIcon::None});
 }
@@ -231,13 +238,6 @@ private:
     // An empty wait beyond the limit ends the phase.
     bool waitLimitReached(int& emptyWaits) const { return ++emptyWaits > m_rules.emptyWaitLimit; }
 
-    static std::size_t StreamSize(ByteStream stream) {
-        std::size_t total = 0;
-        for (const std::string_view part : stream)
-            total += part.size();
-        return total;
-    }
-
     // Sends the stream's bytes in order, each piece straight from its part of the stream. The job
     // exchange then waits until the device acknowledged them all, or speaks first.
     bool send(ByteStream stream) {
@@ -350,13 +350,10 @@ private:
         const int budgetMs = job ? m_options.uploadAnswerBudgetMs : m_options.commandAnswerBudgetMs;
         const auto deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
         for (;;) {
-            if (Clock::now() >= deadline) {
-                DebugLog("%sAnswer time limit of %d ms reached", m_prefix.c_str(), budgetMs);
-                if (job)
-                    RaiseUploadExpired(m_options);
-                return AnswerEnd::TimeUp;
-            }
-            if (outOfTime()) {
+            const bool answerTimeUp = Clock::now() >= deadline;
+            if (outOfTime() || answerTimeUp) {
+                if (!m_outOfTime)
+                    DebugLog("%sAnswer time limit of %d ms reached", m_prefix.c_str(), budgetMs);
                 if (job)
                     RaiseUploadExpired(m_options);
                 return AnswerEnd::TimeUp;
@@ -442,12 +439,7 @@ ExchangeOptions StartOperation(const ExchangeOptions& options) {
 int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, ByteStream stream) {
     AcknowledgedBytesHandler onAcknowledged;
     if (job.command == kLabelPost) {
-        const std::size_t bodySize = [&] {
-            std::size_t size = 0;
-            for (std::size_t i = 1; i < stream.size(); ++i)
-                size += stream[i].size();
-            return size;
-        }();
+        const std::size_t bodySize = stream.empty() ? 0 : StreamSize(stream.subspan(1));
         ReportBodyStarted(job, bodySize);
         onAcknowledged = [&job, bodySize](std::size_t sent, std::size_t remainingBefore) {
             // The body is what follows the request header: the share of these bytes that was body.
