@@ -37,6 +37,8 @@ struct CliCommand {
 
 // The exit code of a bad command line.
 constexpr int kUsageExit = 2;
+// A run the user stopped with Ctrl-C, after it reported what it knew: as a shell reports the signal.
+constexpr int kInterruptedExit = 130;
 
 // Writes "zeltra-cli COMMAND: message" and the command's usage on err; returns kUsageExit.
 int UsageError(const CommandCall& call, const std::string& message);

@@ -101,15 +101,19 @@ void EraseProgress(std::ostream& err, std::size_t width) {
 class DeviceEnds final {
 public:
     DeviceEnds(std::size_t devices, bool verify)
-        : m_verify(verify), m_ends(devices), m_final(new std::atomic<bool>[devices]) {
-        for (std::size_t i = 0; i < devices; ++i)
+        : m_verify(verify), m_ends(devices), m_final(new std::atomic<bool>[devices]),
+          m_uploadEnded(new std::atomic<bool>[devices]) {
+        for (std::size_t i = 0; i < devices; ++i) {
             m_final[i].store(false, std::memory_order_relaxed);
+            m_uploadEnded[i].store(false, std::memory_order_relaxed);
+        }
     }
 
     // On the device's driver thread, once. True when the device is to be watched until it is back.
     bool uploaded(std::size_t device, const UpgradeResult& result) {
         End& end = m_ends[device];
         end.result = result;
+        m_uploadEnded[device].store(true, std::memory_order_release);
         m_uploaded.fetch_add(1, std::memory_order_relaxed);
         if (m_verify && result.outcome == UpgradeOutcome::Finished)
             return true;
@@ -125,6 +129,10 @@ public:
     }
 
     bool final(std::size_t device) const { return m_final[device].load(std::memory_order_acquire); }
+    // Whether the device's upload has ended (its verdict may still be awaited).
+    bool uploadEnded(std::size_t device) const {
+        return m_uploadEnded[device].load(std::memory_order_acquire);
+    }
     // Only once final(device) has returned true.
     const UpgradeResult& result(std::size_t device) const { return m_ends[device].result; }
     const VersionVerdict& verdict(std::size_t device) const { return m_ends[device].verdict; }
@@ -148,6 +156,7 @@ private:
     const bool m_verify;
     std::vector<End> m_ends;
     std::unique_ptr<std::atomic<bool>[]> m_final;
+    std::unique_ptr<std::atomic<bool>[]> m_uploadEnded;
     std::atomic<std::size_t> m_uploaded{0};
     std::atomic<std::size_t> m_finalCount{0};
 };
@@ -309,14 +318,28 @@ int RunUpgradeCommand(const CommandCall& call, bool progressOnErr) {
         if (progressOnErr)
             progressWidth = DrawProgress(err, line, progressWidth);
     };
+    // Ctrl-C stops the run: no driver starts any more, the running ones stop sending, and the run
+    // reports what it knows.
+    CatchInterrupt();
+    bool interrupted = false;
     UploadThreadRelease release;
     release.setMultiRun(run.threads());
     for (bool over = false; !over;) {
+        if (!interrupted && InterruptRequested()) {
+            interrupted = true;
+            run.cancel();
+            release.stopReleasing();
+        }
         over = release.tick(kProgressPeriod);
         tick(progress.line(*devices, ends.uploadedCount()));
     }
+    if (interrupted) {
+        // Drivers never released have not run and never will: their devices are cancelled.
+        for (std::size_t i = 0; i < devices->size(); ++i)
+            if (!ends.uploadEnded(i))
+                ends.uploaded(i, UpgradeResult(UpgradeOutcome::Cancelled));
+    }
     if (verify) {
-        CatchInterrupt();
         const auto start = std::chrono::steady_clock::now();
         while (!watch.waitAll(kProgressPeriod)) {
             if (InterruptRequested())
@@ -337,6 +360,8 @@ int RunUpgradeCommand(const CommandCall& call, bool progressOnErr) {
     if (*format == OutputFormat::Json)
         WriteJsonStatuses(out, *devices, ends, verify);
     AddRecords(call.records, *devices, ends, verify);
+    if (interrupted)
+        return kInterruptedExit;
     for (std::size_t i = 0; i < devices->size(); ++i) {
         const bool done = verify ? ends.verdict(i).outcome == VerifyOutcome::Upgraded
                                  : ends.result(i).outcome == UpgradeOutcome::Finished;

@@ -3,18 +3,25 @@ what every device received (size, name, MD5), at most 7 uploads in flight while 
 devices that refuse, and the usage errors that send nothing."""
 
 import hashlib
+import json
 import os
 import re
+import signal
+import subprocess
 import tempfile
+import time
 
 import e2e_support as e2e
 
 FIRST = 10
 DEVICES = [f"10.77.6.{n}" for n in range(1, FIRST + 1)]
 INVALID_FILE, REFUSING = "10.77.6.11", "10.77.6.12"
+# Nine devices behind a link so slow that no upload ends before the test stops the run.
+CRAWLING = [f"10.77.6.{n}" for n in range(21, 30)]
 # A slow link makes each upload last about half a second, so the uploads of one batch overlap.
 SITE = {"devices": [{"ip": ip, "link_kib_per_s": 512} for ip in DEVICES] +
-        [{"ip": INVALID_FILE, "invalid_file": True}, {"ip": REFUSING, "upload_401": True}]}
+        [{"ip": INVALID_FILE, "invalid_file": True}, {"ip": REFUSING, "upload_401": True}] +
+        [{"ip": ip, "link_kib_per_s": 16} for ip in CRAWLING]}
 RECEIVED = re.compile(r"http (\S+): upload received: file \"([^\"]*)\", (\d+) bytes, md5 ([0-9a-f]{32})")
 IN_FLIGHT = re.compile(r"upload started, (\d+) uploads in flight")
 
@@ -28,7 +35,7 @@ class Upgrade(e2e.E2eTestCase):
         self.dir = tempfile.TemporaryDirectory()
         self.site = os.path.join(self.dir.name, "site.json")
         with open(self.site, "w") as out:
-            out.write(e2e.json.dumps(SITE))
+            out.write(json.dumps(SITE))
 
     def tearDown(self):
         self.dir.cleanup()
@@ -93,6 +100,27 @@ class Upgrade(e2e.E2eTestCase):
                                                         (REFUSING, "Upload failed!")]))
         self.assertEqual(result.stderr.count("Invalid file!"), 1, result.stderr)
         self.assertIn("Invalid file!\n" + INVALID_FILE, result.stderr)
+
+    def test_ctrl_c_mid_upload_stops_and_reports_every_device(self):
+        path = self.write("fw.bin", os.urandom(8 << 20))
+        report = os.path.join(self.dir.name, "report.json")
+        with self.devsim() as devsim:
+            cli = subprocess.Popen([*e2e.cli_command(), "upgrade", "--format", "json", "--report", report,
+                                    "--file", path, *CRAWLING], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            deadline = time.monotonic() + 30
+            while "upload started" not in devsim.stderr() and time.monotonic() < deadline:
+                time.sleep(0.1)
+            time.sleep(0.5)
+            cli.send_signal(signal.SIGINT)
+            out, err = cli.communicate(timeout=30)
+        self.assertEqual(cli.returncode, 130, err)
+        # The seven running and the two never started: none took the file, every one has its line.
+        self.assertEqual(json.loads(out), [{"ip": ip, "port": "80", "status": "cancelled"} for ip in CRAWLING])
+        with open(report) as file:
+            self.assertEqual([(r["ip"], r["status"]) for r in json.load(file)],
+                             [(ip, "cancelled") for ip in CRAWLING])
+        self.assertNotIn("Upload expired!", err)
 
     def test_usage_errors_send_nothing(self):
         empty = self.write("empty.bin", b"")

@@ -11,6 +11,13 @@ LoopbackHttpServer::LoopbackHttpServer(RequestHandler handler, Reading reading, 
       m_deadline(std::chrono::steady_clock::now() + lifetime) {
     LoopbackListener listener = ListenOnLoopback(1024);
     m_listener = std::move(listener.socket);
+    if (reading == Reading::Slowly) {
+        // Set on the listener, so that the window the connections offer is small from their start: the
+        // client's bytes are then acknowledged about as fast as they are read.
+        const int bytes = 4096;
+        setsockopt(m_listener.get(), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes),
+                   sizeof bytes);
+    }
     m_port = listener.port;
     m_acceptThread = std::thread([this] { acceptLoop(); });
 }
@@ -101,12 +108,29 @@ void LoopbackHttpServer::sendTrickle(SocketHandle socket, const std::string& byt
     }
 }
 
+void LoopbackHttpServer::readThenReset(ScopedSocket client) {
+    char buffer[8192];
+    for (std::size_t read = 0; running() && read < kResetAfterBytes;) {
+        if (WaitReadable(client.get(), 20) != 1)
+            continue;
+        const auto n = recv(client.get(), buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return;
+        read += static_cast<std::size_t>(n);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const linger reset{1, 0}; // closing with linger 0 resets the connection
+    setsockopt(client.get(), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset), sizeof reset);
+}
+
 void LoopbackHttpServer::serve(ScopedSocket client) {
     if (m_reading == Reading::Never) { // the client's sends fill the socket buffers and then stall
         while (running())
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return;
     }
+    if (m_reading == Reading::ResetMidBody)
+        return readThenReset(std::move(client));
     const std::string request = readRequest(client.get());
     {
         std::lock_guard lock(m_mutex);
@@ -117,6 +141,9 @@ void LoopbackHttpServer::serve(ScopedSocket client) {
         m_refusing = true;
         ShutdownSocket(m_listener.get());
     }
+    for (const auto answerAt = std::chrono::steady_clock::now() + reply.delay;
+         running() && std::chrono::steady_clock::now() < answerAt;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     switch (reply.mode) {
     case ServerReply::Mode::AnswerAndClose:
         sendAll(client.get(), reply.bytes);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -29,6 +30,8 @@ struct ServerReply {
     Mode mode = Mode::AnswerAndClose;
     // The server stops listening before this reply goes out: every later connect is refused.
     bool lastConnection = false;
+    // Silence before the reply: a device writing its flash.
+    std::chrono::milliseconds delay{0};
 };
 
 using RequestHandler = std::function<ServerReply(const std::string& request)>;
@@ -36,8 +39,10 @@ using RequestHandler = std::function<ServerReply(const std::string& request)>;
 class LoopbackHttpServer final {
 public:
     // Never: the client's sends fill the socket buffers and then stall. Slowly: requests are read at
-    // about 2 KiB/s.
-    enum class Reading { Requests, Never, Slowly };
+    // about 2 KiB/s, through a small receive buffer. ResetMidBody: kResetAfterBytes are read, then, once
+    // the client had time to hand over the rest, the connection is reset.
+    enum class Reading { Requests, Never, Slowly, ResetMidBody };
+    static constexpr std::size_t kResetAfterBytes = std::size_t{256} * 1024;
 
     explicit LoopbackHttpServer(RequestHandler handler, Reading reading = Reading::Requests,
                                 std::chrono::seconds lifetime = std::chrono::seconds(30));
@@ -62,6 +67,7 @@ private:
     void sendAll(SocketHandle socket, const std::string& bytes);
     void sendEndlessly(SocketHandle socket, const std::string& bytes);
     void sendTrickle(SocketHandle socket, const std::string& bytes);
+    void readThenReset(ScopedSocket client);
     void serve(ScopedSocket client);
 
     RequestHandler m_handler;

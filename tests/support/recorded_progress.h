@@ -17,6 +17,7 @@ class RecordedProgress final : public UpgradeProgress {
 public:
     void advance(unsigned amount) override { total += amount; }
     void setLabel(const std::string& text) override { label = text; }
+    void bodySent(std::uint64_t sent) override { bodyBytes += sent; }
     void deviceState(std::size_t device, const std::string& text) override {
         const std::lock_guard lock(m_mutex);
         states[device].push_back(text);
@@ -27,6 +28,7 @@ public:
     }
     unsigned total = 0;
     std::string label;
+    std::uint64_t bodyBytes = 0; // body bytes reported as taken by the device
     // Read once the run is over.
     std::map<std::size_t, std::vector<std::string>> states;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> bytes;

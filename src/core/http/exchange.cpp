@@ -5,6 +5,7 @@
 #include "i18n/message_entries.h"
 #include "net/ipv4.h"
 #include "net/port_text.h"
+#include "net/send_queue.h"
 #include "net/stream_io.h"
 #include "util/debug_log.h"
 
@@ -29,8 +30,11 @@ constexpr std::size_t kSendPieceBytes = 1024;
 constexpr std::size_t kUploadSendPieceBytes = std::size_t{64} * 1024;
 constexpr std::size_t kReceiveChunkBytes = 4096;
 constexpr int kCommandConnectAttempts = 6;
-constexpr int kJobEmptyWaitLimit = 300;
 constexpr int kShortEmptyWaitLimit = 10;
+// Acknowledgments raise no socket event: while it waits for them, an exchange looks this often.
+constexpr int kAcknowledgmentPollMs = 50;
+// A send that took nothing: the socket was not writable, or its buffer had no room after all.
+constexpr long kNothingTaken = -2;
 
 enum class Flavour { Job, Command, Api };
 
@@ -48,8 +52,8 @@ constexpr Rules kCommandRules{
     Flavour::Command, kCommandConnectAttempts, kShortEmptyWaitLimit, PtzCheck::Skip, true, kSendPieceBytes};
 constexpr Rules kApiRules{Flavour::Api, 1, kShortEmptyWaitLimit, PtzCheck::Apply, false, kSendPieceBytes};
 
-// Called after each piece went out, with its size and the bytes that remained before it.
-using PieceSent = std::function<void(std::size_t sent, std::size_t remainingBefore)>;
+// Called as the device acknowledges the request: the bytes it newly took and those that remained before.
+using AcknowledgedBytesHandler = std::function<void(std::size_t sent, std::size_t remainingBefore)>;
 
 bool IsAddressText(std::string_view ip) {
     // The text goes into the request line and Host header as it is: nothing but an address may pass.
@@ -64,6 +68,13 @@ std::optional<sockaddr_in> DeviceAddress(std::string_view ip, std::string_view p
     if (!IsAddressText(ip) || !port)
         return std::nullopt;
     return MakeSocketAddress(*ParseIPv4(std::string(ip).c_str()), *port);
+}
+
+std::size_t StreamSize(ByteStream stream) {
+    std::size_t total = 0;
+    for (const std::string_view part : stream)
+        total += part.size();
+    return total;
 }
 
 void RaiseUploadExpired(const ExchangeOptions& options) {
@@ -82,15 +93,15 @@ public:
 
     // Runs the exchange for the record. It starts from an empty answer and result 0, so a connect or send
     // that fails can never leave an earlier exchange's answer to be judged as this one's.
-    int run(ExchangeRecord& record, ByteStream stream, const PieceSent& onSent, bool endOnFirstEmptyWait) {
+    int run(ExchangeRecord& record, ByteStream stream, const AcknowledgedBytesHandler& onAcknowledged,
+            bool endOnFirstEmptyWait) {
         record.response.clear();
         record.result = 0;
         record.outOfTime = false;
         record.answerEnd = AnswerEnd::Cut;
         record.fault = ExchangeFault::NoConnection;
-        const int result = runPhases(record, stream, onSent, endOnFirstEmptyWait);
+        const int result = runPhases(record, stream, onAcknowledged, endOnFirstEmptyWait);
         record.outOfTime = m_outOfTime;
-        record.answerEnd = m_answerEnd;
         return record.result = result;
     }
 
@@ -102,7 +113,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    int runPhases(ExchangeRecord& record, ByteStream stream, const PieceSent& onSent,
+    int runPhases(ExchangeRecord& record, ByteStream stream, const AcknowledgedBytesHandler& onAcknowledged,
                   bool endOnFirstEmptyWait) {
         const std::optional<sockaddr_in> address = DeviceAddress(m_ip, m_port);
         if (!address) {
@@ -112,22 +123,40 @@ private:
         }
         if (!connect(*address))
             return 0;
-        record.fault = ExchangeFault::ConnectionLost;
-        if (!send(stream, onSent))
+        // Every step waits for the socket with its own limit: a send or read must never block beyond it
+        // (a piece larger than the room left would wait for a slow device to read it all).
+        if (!SetSocketBlocking(m_socket.get(), false)) {
+            DebugLog("%sCannot switch the socket to non-blocking", m_prefix.c_str());
             return 0;
-        if (!m_deadline)
+        }
+        record.fault = ExchangeFault::ConnectionLost;
+        m_onAcknowledged = onAcknowledged;
+        if (!send(stream))
+            return 0;
+        const bool job = m_rules.flavour == Flavour::Job;
+        if (!m_deadline && !job)
             m_deadline = Clock::now() + std::chrono::milliseconds(m_options.operationBudgetMs);
 
-        // A device silent past the limit leaves result 0, but what it did send is still judged.
+        // A command or API answer cut by the waits leaves result 0, but what it did send is still judged.
+        // The job exchange judges only a whole answer to a request the device acknowledged in full.
         int result = 0;
         AnswerKeeper answer;
-        bool closedByDevice = false;
-        receive(answer, closedByDevice, endOnFirstEmptyWait);
+        const AnswerEnd end = receive(answer, endOnFirstEmptyWait);
+        record.answerEnd = end;
         record.response = answer.take();
         record.fault = record.response.empty() ? ExchangeFault::NoAnswer : ExchangeFault::None;
+        if (job && (end == AnswerEnd::Reset || !acknowledgedAll(stream))) {
+            DebugLog("%s%s", m_prefix.c_str(),
+                     end == AnswerEnd::Reset ? "Connection reset by the device"
+                                             : "The device did not acknowledge the whole request");
+            record.fault = ExchangeFault::ConnectionLost;
+            return 0;
+        }
+        if (job && end != AnswerEnd::Closed)
+            return 0; // an answer cut short is never the device's word
         if (m_rules.judgeEmptyAnswer || !record.response.empty()) {
             const Judgement judgement =
-                JudgeAnswer(record.command, record.response, closedByDevice, m_rules.ptz, m_prefix);
+                JudgeAnswer(record.command, record.response, end == AnswerEnd::Closed, m_rules.ptz, m_prefix);
             result = judgement.result;
             if (judgement.invalidFile)
                 ShowDeviceMessage(m_options.messages,
@@ -207,56 +236,91 @@ private:
     // An empty wait beyond the limit ends the phase.
     bool waitLimitReached(int& emptyWaits) const { return ++emptyWaits > m_rules.emptyWaitLimit; }
 
-    // Sends the stream's bytes in order, each piece straight from its part of the stream.
-    bool send(ByteStream stream, const PieceSent& onSent) {
-        std::size_t total = 0;
-        for (const std::string_view part : stream)
-            total += part.size();
-        std::size_t done = 0;
+    // Sends the stream's bytes in order, each piece straight from its part of the stream. The job
+    // exchange then waits until the device acknowledged them all, or speaks first.
+    bool send(ByteStream stream) {
+        const std::size_t total = StreamSize(stream);
         std::size_t part = 0;
         std::size_t offset = 0; // within the part
         int emptyWaits = 0;
-        auto windowStart = Clock::now();
-        std::size_t windowBytes = 0;
-        while (done < total) {
+        m_windowStart = Clock::now();
+        m_windowBytes = 0;
+        while (m_handed < total) {
             if (offset == stream[part].size()) {
                 ++part;
                 offset = 0;
                 continue;
             }
-            if (outOfTime())
+            if (outOfTime() || tooSlow())
                 return false;
-            if (Clock::now() - windowStart >= std::chrono::milliseconds(m_options.transferWindowMs)) {
-                DebugLog("%sSending too slow: %zu bytes in %d ms, %zu needed", m_prefix.c_str(), windowBytes,
-                         m_options.transferWindowMs, m_options.transferMinBytes);
-                logSendExpired();
-                return false;
-            }
-            if (m_options.waitWritable(m_socket.get(), waitMs()) != 1) {
+            const int ready = m_options.waitWritable(m_socket.get(), waitMs());
+            noteAcknowledged(total);
+            const std::size_t count = std::min(m_rules.sendPieceBytes, stream[part].size() - offset);
+            const long sent =
+                ready == 1 ? SendSome(m_socket.get(), stream[part].data() + offset, count) : kNothingTaken;
+            if (sent == kNothingTaken || (sent < 0 && WouldBlock(LastSocketError()))) {
                 if (waitLimitReached(emptyWaits)) {
                     logSendExpired();
                     return false;
                 }
                 continue;
             }
-            emptyWaits = 0;
-            const std::size_t count = std::min(m_rules.sendPieceBytes, stream[part].size() - offset);
-            const long sent = SendSome(m_socket.get(), stream[part].data() + offset, count);
             if (sent <= 0) {
                 DebugLog("%sSEND ERROR", m_prefix.c_str());
                 return false;
             }
-            if (onSent)
-                onSent(static_cast<std::size_t>(sent), total - done);
-            done += static_cast<std::size_t>(sent);
+            emptyWaits = 0;
+            m_handed += static_cast<std::size_t>(sent);
             offset += static_cast<std::size_t>(sent);
-            windowBytes += static_cast<std::size_t>(sent);
-            if (windowBytes >= m_options.transferMinBytes) {
-                windowStart = Clock::now();
-                windowBytes = 0;
-            }
         }
+        return m_rules.flavour != Flavour::Job || awaitAcknowledged(total);
+    }
+
+    // The body's progress rule, in bytes the device acknowledged: says so and fails once it is broken.
+    bool tooSlow() {
+        if (Clock::now() - m_windowStart < std::chrono::milliseconds(m_options.transferWindowMs))
+            return false;
+        DebugLog("%sSending too slow: %zu bytes in %d ms, %zu needed", m_prefix.c_str(), m_windowBytes,
+                 m_options.transferWindowMs, m_options.transferMinBytes);
+        logSendExpired();
         return true;
+    }
+
+    // Reads how much of what was handed over the device acknowledged, and passes on what is new.
+    void noteAcknowledged(std::size_t total) {
+        const std::optional<std::uint64_t> acknowledged = AcknowledgedBytes(m_socket.get(), m_handed);
+        if (!acknowledged || *acknowledged <= m_acknowledged)
+            return; // a failed socket tells the next send or read
+        const auto added = static_cast<std::size_t>(*acknowledged - m_acknowledged);
+        if (m_onAcknowledged)
+            m_onAcknowledged(added, total - m_acknowledged);
+        m_acknowledged = static_cast<std::size_t>(*acknowledged);
+        m_windowBytes += added;
+        if (m_windowBytes >= m_options.transferMinBytes) {
+            m_windowStart = Clock::now();
+            m_windowBytes = 0;
+        }
+    }
+
+    // Everything is handed over: waits, under the same progress rule, until the device acknowledged it
+    // all. A device that speaks, closes or resets first goes on to the reading, which tells which.
+    bool awaitAcknowledged(std::size_t total) {
+        for (;;) {
+            noteAcknowledged(total);
+            if (m_acknowledged == total)
+                return true;
+            if (outOfTime() || tooSlow())
+                return false;
+            if (m_options.waitReadable(m_socket.get(), std::min(waitMs(), kAcknowledgmentPollMs)) != 0)
+                return true;
+        }
+    }
+
+    // Whether the device acknowledged every byte of the request, looked at once more now.
+    bool acknowledgedAll(ByteStream stream) {
+        const std::size_t total = StreamSize(stream);
+        noteAcknowledged(total);
+        return m_acknowledged == total;
     }
 
     void logSendExpired() {
@@ -274,49 +338,48 @@ private:
         }
     }
 
-    // Reads until the device closes, the waits or the time run out, or the answer reaches its cap.
-    void receive(AnswerKeeper& answer, bool& closedByDevice, bool endOnFirstEmptyWait) {
+    // Reads until the device closes or resets, the waits or the time run out, or the answer reaches its
+    // cap. The answer's own time starts now: for the job exchange, once the device has the whole request.
+    AnswerEnd receive(AnswerKeeper& answer, bool endOnFirstEmptyWait) {
+        const bool job = m_rules.flavour == Flavour::Job;
         std::size_t received = 0;
         int emptyWaits = 0;
         char chunk[kReceiveChunkBytes];
-        // Uploads may legitimately report for long; only command answers have an overall limit.
-        const bool budgeted = m_rules.flavour != Flavour::Job;
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.commandAnswerBudgetMs);
+        const int budgetMs = job ? m_options.uploadAnswerBudgetMs : m_options.commandAnswerBudgetMs;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
         for (;;) {
-            if (budgeted && std::chrono::steady_clock::now() >= deadline) {
-                DebugLog("%sAnswer time limit of %d ms reached", m_prefix.c_str(),
-                         m_options.commandAnswerBudgetMs);
-                return;
-            }
-            if (outOfTime()) {
-                if (m_rules.flavour == Flavour::Job)
+            const bool answerTimeUp = Clock::now() >= deadline;
+            if (outOfTime() || answerTimeUp) {
+                if (!m_outOfTime)
+                    DebugLog("%sAnswer time limit of %d ms reached", m_prefix.c_str(), budgetMs);
+                if (job)
                     RaiseUploadExpired(m_options);
-                return;
+                return AnswerEnd::Cut;
             }
             if (m_options.waitReadable(m_socket.get(), waitMs()) != 1) {
                 if (endOnFirstEmptyWait)
-                    return;
+                    return AnswerEnd::Cut;
                 if (waitLimitReached(emptyWaits)) {
                     logReceiveExpired();
-                    return;
+                    return AnswerEnd::Cut;
                 }
                 continue;
             }
             emptyWaits = 0;
             const std::size_t room = std::min(sizeof chunk, kMaxAnswerBytes - received);
             const long count = ReceiveSome(m_socket.get(), chunk, room);
-            if (count <= 0) {
-                closedByDevice = true;
-                m_answerEnd = count == 0 ? AnswerEnd::Closed : AnswerEnd::Reset;
-                return;
-            }
+            if (count == 0)
+                return AnswerEnd::Closed;
+            if (count < 0 && WouldBlock(LastSocketError()))
+                continue;
+            if (count < 0)
+                return AnswerEnd::Reset;
             received += static_cast<std::size_t>(count);
             // The answer is text: a NUL ends what this read adds.
             answer.append(std::string_view(chunk, strnlen(chunk, static_cast<std::size_t>(count))));
             if (received >= kMaxAnswerBytes) {
                 DebugLog("%sAnswer cut at %zu bytes", m_prefix.c_str(), received);
-                return;
+                return AnswerEnd::Cut;
             }
         }
     }
@@ -337,16 +400,20 @@ private:
     std::string m_prefix;
     ScopedSocket m_socket;
     bool m_outOfTime = false;
-    AnswerEnd m_answerEnd = AnswerEnd::Cut;
+    AcknowledgedBytesHandler m_onAcknowledged;
+    std::size_t m_handed = 0;        // bytes of the request given to the socket
+    std::size_t m_acknowledged = 0;  // of those, the bytes the device acknowledged
+    Clock::time_point m_windowStart; // the progress rule's window: its start and its acknowledged bytes
+    std::size_t m_windowBytes = 0;
 };
 
 // Runs one exchange; memory that cannot be had ends it with the flavour's box and result 0.
 int RunGuarded(const Rules& rules, ExchangeRecord& record, std::string_view ip, std::string_view port,
-               ByteStream stream, const ExchangeOptions& options, const PieceSent& onSent = {},
-               bool endOnFirstEmptyWait = false) {
+               ByteStream stream, const ExchangeOptions& options,
+               const AcknowledgedBytesHandler& onAcknowledged = {}, bool endOnFirstEmptyWait = false) {
     try {
         ExchangeRun exchange(rules, ip, port, options);
-        return exchange.run(record, stream, onSent, endOnFirstEmptyWait);
+        return exchange.run(record, stream, onAcknowledged, endOnFirstEmptyWait);
     } catch (const std::bad_alloc&) {
         const bool job = rules.flavour == Flavour::Job;
         ShowDeviceMessage(options.messages,
@@ -368,30 +435,25 @@ ExchangeOptions StartOperation(const ExchangeOptions& options) {
 }
 
 int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, ByteStream stream) {
-    PieceSent onSent;
+    AcknowledgedBytesHandler onAcknowledged;
     if (job.command == kLabelPost) {
-        const std::size_t bodySize = [&] {
-            std::size_t size = 0;
-            for (std::size_t i = 1; i < stream.size(); ++i)
-                size += stream[i].size();
-            return size;
-        }();
+        const std::size_t bodySize = stream.empty() ? 0 : StreamSize(stream.subspan(1));
         ReportBodyStarted(job, bodySize);
-        onSent = [&job, bodySize](std::size_t sent, std::size_t remainingBefore) {
-            // The body is what follows the request header: the share of this piece that was body.
+        onAcknowledged = [&job, bodySize](std::size_t sent, std::size_t remainingBefore) {
+            // The body is what follows the request header: the share of these bytes that was body.
             const std::size_t bodyBefore = std::min(remainingBefore, bodySize);
             const std::size_t bodyAfter = std::min(remainingBefore - sent, bodySize);
             ReportBodySent(job, bodyBefore - bodyAfter);
-            // Integer steps: the bar moves once, by 60, when the last piece goes out.
+            // Integer steps: the bar moves once, by 60, when the device has acknowledged the last byte.
             const unsigned amount = static_cast<unsigned>(sent / remainingBefore) * 60u;
             if (amount > 0)
                 AdvanceProgress(job, ProgressShare(job, amount));
         };
     }
-    // A check's whole exchange runs within the operation's time; an upload's answer gets that time once
-    // its body, which may take longer, has gone out.
+    // A check's whole exchange runs within the operation's time; an upload's body runs under the progress
+    // rule, and its answer gets its own time once the device has acknowledged the body.
     const ExchangeOptions options = job.command == kLabelPost ? job.options : StartOperation(job.options);
-    return RunGuarded(kJobRules, job, ip, port, stream, options, onSent);
+    return RunGuarded(kJobRules, job, ip, port, stream, options, onAcknowledged);
 }
 
 int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view header,

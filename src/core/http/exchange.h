@@ -7,9 +7,16 @@
 // starts from an empty answer and result 0: one that fails to connect or send leaves exactly that.
 //
 //                 connect                 empty 500 ms waits allowed   silent device     judges
-//   job           once                    300 per phase, then a box    "Upload expired!" always, PTZ step
-//   command       up to 6 tries in 5 s    10 per phase                 -                 always, no PTZ step
-//   API           once                    10 (1 for "default_test")    -                 a non-empty answer
+//   job           once                    300 per phase, then a box    "Upload expired!" a whole answer, PTZ
+//   step command       up to 6 tries in 5 s    10 per phase                 -                 always, no PTZ
+//   step API           once                    10 (1 for "default_test")    -                 a non-empty
+//   answer
+//
+// The job exchange counts what the device acknowledged, not what was handed to the socket: its progress
+// (and the body's progress rule) moves with the device, and once everything is handed over it waits for
+// the device to acknowledge the rest. It judges only an answer the device ended by closing the connection
+// after acknowledging the whole request: a reset is a lost connection, and an answer cut by the waits,
+// the time (an upload's answer: uploadAnswerBudgetMs after the body) or the size cap is no answer.
 //
 // Requests go out in pieces of at most 1024 bytes, upload bodies in pieces of at most 64 KiB. An IP text that
 // is not an IPv4 address or a port text that is no port (ParsePort) ends the exchange before anything is
@@ -26,7 +33,7 @@ namespace zeltra {
 using ByteStream = std::span<const std::string_view>;
 
 // The upgrade's exchange: the stream goes out as one, each piece sent straight from its part; a "POST"
-// moves the job's progress bar and reports the body bytes sent.
+// moves the job's progress bar and reports the body bytes the device acknowledged.
 int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, ByteStream stream);
 int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view header,
                 std::string_view body = {});

@@ -29,10 +29,15 @@ constexpr std::size_t kMaxAnswerBytes = std::size_t{1024} * 1024;
 constexpr int kCommandAnswerBudgetMs = 30000;
 // A device operation of several exchanges (the Digest reboot's four) could still add those limits up: a
 // command's operation as a whole ends after this long, whatever its device does. An upgrade's checks get
-// as long each, and so does the answer after an upload body (from when the body has gone out).
+// as long each.
 constexpr int kCommandOperationBudgetMs = 60000;
-// A request, an upload body above all, must keep moving: sending fails when less than
-// kTransferMinBytes went out in kTransferWindowMs (a device reading a few bytes a second would otherwise
+// The upgrade's exchanges allow this many empty waits in a row per phase; the next one ends the phase.
+constexpr int kJobEmptyWaitLimit = 300;
+// A device writes its flash before it answers an upload: the answer after the body gets the whole
+// silence the job exchange allows, and ends within that time however the device trickles it.
+constexpr int kUploadAnswerBudgetMs = (kJobEmptyWaitLimit + 1) * kExchangeWaitMs;
+// A request, an upload body above all, must keep moving: sending fails when the device acknowledged less
+// than kTransferMinBytes in kTransferWindowMs (a device reading a few bytes a second would otherwise
 // hold an upload for days).
 constexpr int kTransferWindowMs = 30000;
 constexpr std::size_t kTransferMinBytes = std::size_t{64} * 1024;
@@ -55,10 +60,12 @@ struct ExchangeOptions {
     int connectRetryPauseMs = kConnectRetryPauseMs;
     int commandAnswerBudgetMs = kCommandAnswerBudgetMs;
     int operationBudgetMs = kCommandOperationBudgetMs;
+    int uploadAnswerBudgetMs = kUploadAnswerBudgetMs;
     int transferWindowMs = kTransferWindowMs;
     std::size_t transferMinBytes = kTransferMinBytes;
     // When the running operation ends; none: the exchange's answer gets operationBudgetMs from when its
-    // request has gone out (an upload's body may take longer than that, under the transfer rule).
+    // request has gone out (an upload's body may take longer than that, under the transfer rule, and its
+    // answer gets uploadAnswerBudgetMs from when the device acknowledged the whole body).
     std::optional<std::chrono::steady_clock::time_point> operationDeadline;
     ClientNonceFunction clientNonce; // empty: the MD5 of the local time text
     // Called on a device worker's thread once its outcome is final: a run over many devices starts the

@@ -138,6 +138,7 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::VerifyUnchanged, "unchanged"},
     {ItemStringEntry::VerifyNotBack, "not back after %d s"},
     {ItemStringEntry::VerifyBackBeforeUnknown, "back %s (version before unknown)"},
+    {ItemStringEntry::Cancelled, "cancelled"},
 };
 
 } // namespace

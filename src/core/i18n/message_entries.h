@@ -131,6 +131,7 @@ enum class ItemStringEntry : int {
     VerifyUnchanged = 70,
     VerifyNotBack = 71,           // "%d": the seconds waited
     VerifyBackBeforeUnknown = 76, // "%s": the version it came back with
+    Cancelled = 80,               // a device whose upload the user stopped
 };
 
 // The entry's number in its table, as a pack's key names it.

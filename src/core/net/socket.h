@@ -73,6 +73,9 @@ int AddressNotAvailableError();
 // Whether a non-blocking connect that failed with this code is still under way.
 bool ConnectInProgress(int code);
 
+// Whether a call on a non-blocking socket that failed with this code only found nothing to do now.
+bool WouldBlock(int code);
+
 // Switches the socket between blocking and non-blocking; false when the system refuses.
 bool SetSocketBlocking(SocketHandle socket, bool blocking);
 

@@ -96,6 +96,10 @@ bool ConnectInProgress(int code) {
     return code == EINPROGRESS;
 }
 
+bool WouldBlock(int code) {
+    return code == EAGAIN || code == EWOULDBLOCK;
+}
+
 bool SetSocketBlocking(SocketHandle socket, bool blocking) {
     const int flags = fcntl(socket, F_GETFL, 0);
     return flags >= 0 && fcntl(socket, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;

@@ -110,6 +110,10 @@ bool ConnectInProgress(int code) {
     return code == WSAEWOULDBLOCK;
 }
 
+bool WouldBlock(int code) {
+    return code == WSAEWOULDBLOCK;
+}
+
 bool SetSocketBlocking(SocketHandle socket, bool blocking) {
     u_long nonBlocking = blocking ? 0 : 1;
     return ioctlsocket(socket, FIONBIO, &nonBlocking) == 0;

@@ -6,36 +6,25 @@
 
 namespace zeltra {
 
-StartGatedThread::StartGatedThread(std::function<void()> function) : m_function(std::move(function)) {
-    try {
-        m_thread = std::thread([this] { run(); });
-    } catch (const std::system_error& error) {
-        DebugLog("StartGatedThread: no thread: %s\n", error.what());
-        m_ended = true;
-    }
-}
+StartGatedThread::StartGatedThread(std::function<void()> function, std::function<void()> unstarted)
+    : m_function(std::move(function)), m_unstarted(std::move(unstarted)) {}
 
 StartGatedThread::~StartGatedThread() {
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_released)
-            m_abandoned = true;
-    }
-    m_changed.notify_all();
     if (m_thread.joinable())
         m_thread.join();
 }
 
+bool StartGatedThread::started() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_thread.joinable();
+}
+
 void StartGatedThread::run() {
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_released || m_abandoned; });
-        if (m_abandoned) {
-            m_ended = true;
-            return;
-        }
-    }
     m_function();
+    markEnded();
+}
+
+void StartGatedThread::markEnded() {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_ended = true;
@@ -46,11 +35,19 @@ void StartGatedThread::run() {
 void StartGatedThread::release() {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_released || m_abandoned)
+        if (m_released)
             return;
         m_released = true;
+        try {
+            m_thread = std::thread([this] { run(); });
+            return;
+        } catch (const std::system_error& error) {
+            DebugLog("StartGatedThread: no thread: %s\n", error.what());
+        }
     }
-    m_changed.notify_all();
+    if (m_unstarted)
+        m_unstarted();
+    markEnded();
 }
 
 bool StartGatedThread::ended() const {

@@ -1,8 +1,8 @@
 #pragma once
 
-// A thread that is created waiting at a start gate and runs its function only once released. Upload
-// drivers are made this way: every device's record exists, with the driver's thread id, before the
-// first driver runs, and the progress dialog lets them go in batches.
+// A driver that runs its function on a thread of its own once released. Upload drivers are made this way:
+// every device's record exists before the first driver runs, the progress dialog lets them go in
+// batches, and a thread is made only at the release, so a run holds no more threads than it runs at once.
 
 #include <chrono>
 #include <condition_variable>
@@ -14,40 +14,41 @@ namespace zeltra {
 
 class StartGatedThread final {
 public:
-    // Creates the thread, waiting at its gate. When no thread can be had the function never runs,
-    // started() is false and ended() is already true.
-    explicit StartGatedThread(std::function<void()> function);
+    // function runs on the thread made at the release. unstarted runs instead, on the releasing thread,
+    // when no thread can be had then: the driver still reports its end.
+    explicit StartGatedThread(std::function<void()> function, std::function<void()> unstarted = {});
 
-    // A thread never released ends without running its function. A released one is waited for: its
-    // function may still use what its owner holds.
+    // A driver never released ends without running. A released one is waited for: its function may still
+    // use what its owner holds.
     ~StartGatedThread();
 
     StartGatedThread(const StartGatedThread&) = delete;
     StartGatedThread& operator=(const StartGatedThread&) = delete;
 
-    // The id the function sees as std::this_thread::get_id(), known before the release.
-    std::thread::id id() const { return m_thread.get_id(); }
-    bool started() const { return m_thread.joinable(); }
+    // Whether the release made a thread.
+    bool started() const;
 
-    // Opens the gate; releasing a running or ended thread changes nothing.
+    // Makes the thread and lets it run; releasing a released driver changes nothing.
     void release();
 
-    // True once the function has returned (everything it wrote is then visible to the caller).
+    // True once the function has returned, or the release could make no thread (everything the function
+    // or unstarted wrote is then visible to the caller).
     bool ended() const;
 
-    // Waits until the function has returned or the deadline has passed; true when it has returned.
+    // Waits until ended() or the deadline has passed; true when ended.
     bool waitEnded(std::chrono::steady_clock::time_point deadline) const;
 
 private:
     void run();
+    void markEnded();
 
     std::function<void()> m_function;
+    std::function<void()> m_unstarted;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     bool m_released = false;
-    bool m_abandoned = false; // the owner went away before the release
     bool m_ended = false;
-    std::thread m_thread; // last: it starts once the state above exists
+    std::thread m_thread; // made at the release, with the state above in place
 };
 
 } // namespace zeltra

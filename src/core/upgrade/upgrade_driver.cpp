@@ -63,6 +63,8 @@ std::string OutcomeText(UpgradeOutcome outcome, bool multi) {
         return multi ? kFirmwareTooOldStatus : Text(MessageEntry::FirmwareTooOldToUpload);
     case UpgradeOutcome::PlatformRefused:
         return Text(multi ? ItemStringEntry::UploadFailed : ItemStringEntry::LoginFailed);
+    case UpgradeOutcome::Cancelled:
+        return Text(ItemStringEntry::Cancelled);
     }
     return Text(ItemStringEntry::UploadFailed);
 }

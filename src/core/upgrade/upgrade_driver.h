@@ -21,6 +21,7 @@ enum class UpgradeOutcome {
     LoginFailed,     // the before-upgrade check refused
     FirmwareTooOld,  // a special file name for a device without the pan/tilt/zoom bit
     PlatformRefused, // a configuration upload the platform check refused
+    Cancelled,       // the run was stopped before the device took the file
 };
 
 // How a device's part of a run ended. A failure the device caused by not answering carries why (fault),

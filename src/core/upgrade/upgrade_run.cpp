@@ -1,6 +1,7 @@
 #include "upgrade/upgrade_run.h"
 
 #include "devicecmd/version_query.h"
+#include "http/stoppable_waits.h"
 #include "i18n/message_entries.h"
 #include "upgrade/multipart_body.h"
 #include "util/debug_log.h"
@@ -27,23 +28,24 @@ UpgradeRun::UpgradeRun(UpgradeRunPlan plan, StatusHandler onStatus)
     : m_plan(std::move(plan)), m_onStatus(std::move(onStatus)),
       m_progress(m_plan.progress, m_plan.devices.size(), ExpectedBodyBytes(m_plan.image.get())) {
     const int count = static_cast<int>(m_plan.devices.size());
-    // Every entry exists, with its job, before any driver is made; each driver finds its own by thread id.
+    // Every entry exists, with its job, before any driver is released.
     for (const UpgradeTarget& device : m_plan.devices) {
         auto job = std::make_unique<THttpConnect>();
         job->multi = m_plan.multi ? 1 : 0;
         job->deviceCount = count;
         job->progress = m_progress.device(v_MultiThread.size());
-        job->options = m_plan.options;
+        job->options = WithStoppableWaits(m_plan.options, m_cancelled);
         if (m_plan.multi)
             job->options.messages = gatheringSink(device.ip);
         v_MultiThread.push_back({{}, device.ip, device.port, 0, std::move(job)});
     }
-    for (tMultiThread& entry : v_MultiThread) {
-        m_threads.push_back(std::make_unique<StartGatedThread>([this] { drive(); }));
-        entry.threadId = m_threads.back()->id();
-        if (!m_threads.back()->started())
-            DebugLog("Ip[%s] no driver thread could be started", entry.ip.c_str());
-    }
+    for (std::size_t device = 0; device < v_MultiThread.size(); ++device)
+        m_threads.push_back(std::make_unique<StartGatedThread>(
+            [this, device] { drive(device); },
+            [this, device] {
+                DebugLog("Ip[%s] no driver thread could be started", v_MultiThread[device].ip.c_str());
+                report(device, {});
+            }));
 }
 
 UpgradeRun::~UpgradeRun() = default;
@@ -55,14 +57,13 @@ std::vector<StartGatedThread*> UpgradeRun::threads() const {
     return threads;
 }
 
-void UpgradeRun::drive() {
-    const auto found =
-        std::find_if(v_MultiThread.begin(), v_MultiThread.end(),
-                     [](const tMultiThread& entry) { return entry.threadId == std::this_thread::get_id(); });
-    if (found == v_MultiThread.end())
-        return; // cannot be: every thread's entry was made before its release
-    tMultiThread& entry = *found;
-    const auto device = static_cast<std::size_t>(found - v_MultiThread.begin());
+void UpgradeRun::cancel() {
+    m_cancelled->store(true, std::memory_order_release);
+}
+
+void UpgradeRun::drive(std::size_t device) {
+    tMultiThread& entry = v_MultiThread[device];
+    entry.threadId = std::this_thread::get_id();
     std::optional<std::string> before;
     if (m_plan.readVersionBefore) {
         AdvanceProgress(*entry.job, 0, Text(ItemStringEntry::Verifying));
@@ -71,10 +72,16 @@ void UpgradeRun::drive() {
     const UpgradeOutcome outcome = RunUpgradeDriver(*entry.job, {entry.ip, entry.port}, *m_plan.image,
                                                     m_plan.mode, m_plan.user, m_plan.password, entry.t_Reply);
     UpgradeResult result = JobResult(outcome, *entry.job);
+    if (outcome != UpgradeOutcome::Finished && m_cancelled->load(std::memory_order_acquire))
+        result = {UpgradeOutcome::Cancelled};
     result.before = std::move(before);
     entry.job.reset();
+    report(device, result);
+}
+
+void UpgradeRun::report(std::size_t device, const UpgradeResult& result) {
     m_progress.deviceEnded(device);
-    if (outcome == UpgradeOutcome::Finished)
+    if (result.outcome == UpgradeOutcome::Finished)
         m_anySuccess.store(true, std::memory_order_release);
     if (m_onStatus)
         m_onStatus(device, result);
@@ -82,6 +89,8 @@ void UpgradeRun::drive() {
 
 DeviceMessageSink UpgradeRun::gatheringSink(const std::string& ip) {
     return [this, ip](const DeviceMessage& message) {
+        if (m_cancelled->load(std::memory_order_acquire))
+            return; // a cancelled exchange's box tells nothing about the device
         const std::lock_guard lock(m_gatheredMutex);
         const auto same = std::find_if(m_gathered.begin(), m_gathered.end(), [&](const Gathered& gathered) {
             return gathered.message.text == message.text;

@@ -1,8 +1,9 @@
 #pragma once
 
 // One run of an upgrade or configuration upload over one or several devices: a job record and a driver
-// thread per device, made waiting at their start gates so that whoever releases them (the progress
-// dialog, zeltra-cli) lets at most kUploadBatch go at once. Every driver uploads from the run's one image.
+// per device, waiting at their start gates so that whoever releases them (the progress dialog,
+// zeltra-cli) lets at most kUploadBatch go at once; a driver's thread is made at its release. Every
+// driver uploads from the run's one image.
 //
 // Each device's job reports to its own relay of the plan's progress (RunProgress): the progress gets
 // every device's live state and the bytes of the whole run besides the dialog's steps.
@@ -42,7 +43,8 @@ struct UpgradeRunPlan {
 
 class UpgradeRun final {
 public:
-    // Called on the device's driver thread when it is done: the index in plan.devices and the result.
+    // Called on the device's driver thread when it is done (on the releasing thread when no driver thread
+    // could be made): the index in plan.devices and the result.
     using StatusHandler = std::function<void(std::size_t device, const UpgradeResult& result)>;
 
     UpgradeRun(UpgradeRunPlan plan, StatusHandler onStatus);
@@ -53,6 +55,11 @@ public:
 
     // The drivers, in device order, for UploadThreadRelease.
     std::vector<StartGatedThread*> threads() const;
+
+    // Stops the run: running drivers end their exchanges within a wait slice and report "cancelled" unless
+    // their device already took the file; their boxes are no longer gathered. Drivers not yet released
+    // are for the caller to leave at their gates.
+    void cancel();
 
     // Whether at least one device took the file; final once every driver has ended.
     bool anySuccess() const { return m_anySuccess.load(std::memory_order_acquire); }
@@ -67,13 +74,15 @@ private:
         std::vector<std::string> devices;
     };
 
-    void drive();
+    void drive(std::size_t device);
+    void report(std::size_t device, const UpgradeResult& result);
     DeviceMessageSink gatheringSink(const std::string& ip);
 
     const UpgradeRunPlan m_plan;
     const StatusHandler m_onStatus;
     std::vector<tMultiThread> v_MultiThread;
     RunProgress m_progress;
+    const std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool> m_anySuccess{false};
     mutable std::mutex m_gatheredMutex;
     std::vector<Gathered> m_gathered;

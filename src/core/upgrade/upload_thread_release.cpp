@@ -8,12 +8,16 @@ void UploadThreadRelease::setMultiRun(std::vector<StartGatedThread*> threads) {
     m_kind = RunKind::Multi;
     m_threads = std::move(threads);
     m_released = 0;
+    m_opened = 0;
+    m_stopped = false;
 }
 
 void UploadThreadRelease::setSingleRun(StartGatedThread& thread) {
     m_kind = RunKind::Single;
     m_threads = {&thread};
     m_released = 0;
+    m_opened = 0;
+    m_stopped = false;
 }
 
 bool UploadThreadRelease::tick(std::chrono::milliseconds waitSlice) {
@@ -23,8 +27,11 @@ bool UploadThreadRelease::tick(std::chrono::milliseconds waitSlice) {
     case RunKind::None:
         return false;
     case RunKind::Single:
-        m_threads.front()->release();
-        over = m_threads.front()->waitEnded(deadline);
+        if (!m_stopped) {
+            m_threads.front()->release();
+            m_opened = 1;
+        }
+        over = m_opened == 0 || m_threads.front()->waitEnded(deadline);
         break;
     case RunKind::Multi:
         over = tickMulti(deadline);
@@ -38,17 +45,18 @@ bool UploadThreadRelease::tick(std::chrono::milliseconds waitSlice) {
 }
 
 bool UploadThreadRelease::tickMulti(std::chrono::steady_clock::time_point deadline) {
-    const std::size_t batch = std::min(m_threads.size() - m_released, kUploadBatch);
-    const std::size_t open = m_released + batch;
-    for (std::size_t i = 0; i < open; ++i)
-        m_threads[i]->release();
+    if (!m_stopped) {
+        m_opened = std::max(m_opened, m_released + std::min(m_threads.size() - m_released, kUploadBatch));
+        for (std::size_t i = 0; i < m_opened; ++i)
+            m_threads[i]->release();
+    }
     // One deadline for all: the slice bounds the whole wait however many threads there are.
-    for (std::size_t i = 0; i < open; ++i) {
+    for (std::size_t i = 0; i < m_opened; ++i) {
         if (!m_threads[i]->waitEnded(deadline))
             return false;
     }
-    m_released = open;
-    return m_released == m_threads.size();
+    m_released = m_opened;
+    return m_stopped || m_released == m_threads.size();
 }
 
 } // namespace zeltra

@@ -25,6 +25,9 @@ public:
 
     bool hasRun() const { return m_kind != RunKind::None; }
 
+    // No driver is released any more: the run is over once those already released have ended.
+    void stopReleasing() { m_stopped = true; }
+
     // One timer tick: release what may run, wait up to the slice for every released thread to end.
     // True when the whole run has ended; the run is then forgotten, so later ticks do nothing. Without a
     // run: false.
@@ -38,6 +41,8 @@ private:
     RunKind m_kind = RunKind::None;
     std::vector<StartGatedThread*> m_threads; // the multi run's list, or the single thread
     std::size_t m_released = 0;               // threads of the list whose batch has ended
+    std::size_t m_opened = 0;                 // threads of the list released so far
+    bool m_stopped = false;
 };
 
 } // namespace zeltra

@@ -12,6 +12,8 @@
 #include "recorded_progress.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -121,6 +123,81 @@ TEST_F(ExchangeTest, DeviceThatNeverReadsEndsTheUploadAfterThreeHundredEmptySend
     ASSERT_EQ(m_messages.messages().size(), 1u);
     EXPECT_EQ(m_messages.messages()[0].text, "Upload expired!");
     EXPECT_TRUE(m_log.contains("Retry failed"));
+}
+
+// An upload is taken only when the device acknowledged the whole body and then ended its answer itself.
+// The waits are shortened: the answer's silence to 1.5 s and its time to 1 s, and the operation's time,
+// which must not cut a device writing its flash, to 0.2 s.
+TEST_F(ExchangeTest, AnUploadIsTakenOnlyWhenTheDeviceTookAllOfItAndAnsweredWhole) {
+    using Reading = LoopbackHttpServer::Reading;
+    const std::string body(std::size_t{1024} * 1024, 'f');
+    const std::string header =
+        "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    const ServerReply flashThenOk{"HTTP/1.1 200 OK\r\n\r\nOK", Mode::AnswerAndClose, false,
+                                  std::chrono::milliseconds(600)};
+    struct Case {
+        const char* what;
+        Reading reading;
+        ServerReply reply;
+        int result;
+        ExchangeFault fault;
+        const char* logged; // nullptr: no line to look for
+    } cases[] = {
+        // Whether the reset meets a send or the wait for the rest to be acknowledged: the connection is lost.
+        {"reset after a quarter of the body",
+         Reading::ResetMidBody,
+         {""},
+         0,
+         ExchangeFault::ConnectionLost,
+         nullptr},
+        {"silent while writing its flash, then OK", Reading::Requests, flashThenOk, 1, ExchangeFault::None,
+         nullptr},
+        {"answer trickled past its time",
+         Reading::Requests,
+         {"HTTP/1.1 200 OK\r\n", Mode::Trickle},
+         0,
+         ExchangeFault::None,
+         "Answer time limit of 1000 ms reached"},
+    };
+    for (const Case& c : cases) {
+        // The reset comes while the rest of the body may still sit in the socket buffers: a few rounds.
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+            LogCapture log;
+            MessageCapture messages;
+            LoopbackHttpServer server([&c](const std::string&) { return c.reply; }, c.reading);
+            THttpConnect record = job(kLabelPost, 5);
+            record.options.messages = messages.sink();
+            record.options.operationBudgetMs = 200;
+            record.options.uploadAnswerBudgetMs = 1000;
+            EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), header, body), c.result);
+            EXPECT_EQ(record.fault, c.fault);
+            if (c.logged) {
+                EXPECT_TRUE(log.contains(c.logged));
+            }
+            if (c.result == 1) {
+                EXPECT_TRUE(messages.messages().empty());
+            }
+        }
+    }
+}
+
+// The body's progress rule and its progress count what the device acknowledged, not what the socket
+// buffers took in: a device reading 2 KiB/s fails the rule (shortened to 64 KiB in a second).
+TEST_F(ExchangeTest, ADeviceReadingTwoKibibytesASecondFailsTheProgressRule) {
+    LoopbackHttpServer server(Answer("HTTP/1.1 200 OK\r\n\r\nOK"), LoopbackHttpServer::Reading::Slowly);
+    RecordedProgress progress;
+    THttpConnect record = job(kLabelPost, 20);
+    record.progress = &progress;
+    record.options.transferWindowMs = 1000;
+    const std::string body(std::size_t{1024} * 1024, 'f');
+    const std::string header =
+        "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), header, body), 0);
+    EXPECT_TRUE(m_log.contains("Sending too slow"));
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "Upload expired!");
+    EXPECT_LT(progress.bodyBytes, std::uint64_t{32} * 1024); // about what it read, and its small buffer
 }
 
 TEST_F(ExchangeTest, DefaultTestCommandEndsAfterOneEmptyWait) {

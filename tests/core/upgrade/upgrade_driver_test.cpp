@@ -171,7 +171,7 @@ TEST(UpgradeDriver, EveryStepEndsWithinItsBoundAgainstATricklingOrSlowlyReadingD
         {"before-upgrade check trickled", "beforeupgrade.cgi", LoopbackHttpServer::Reading::Requests,
          UpgradeOutcome::LoginFailed, "Operation time limit of 1000 ms reached"},
         {"answer after the body trickled", "firmwareupgrade.cgi", LoopbackHttpServer::Reading::Requests,
-         UpgradeOutcome::UploadFailed, "Operation time limit of 1000 ms reached"},
+         UpgradeOutcome::UploadFailed, "Answer time limit of 1000 ms reached"},
         {"body read at 2 KiB/s", "", LoopbackHttpServer::Reading::Slowly, UpgradeOutcome::UploadFailed,
          "Sending too slow"},
     };
@@ -184,6 +184,7 @@ TEST(UpgradeDriver, EveryStepEndsWithinItsBoundAgainstATricklingOrSlowlyReadingD
         THttpConnect job;
         job.options.waitMs = 50;
         job.options.operationBudgetMs = 1000;
+        job.options.uploadAnswerBudgetMs = 1000;
         job.options.transferWindowMs = 1000;
         const UploadImage upload("/files/fw.bin", image);
         int reply = -1;

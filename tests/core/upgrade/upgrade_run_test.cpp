@@ -82,16 +82,17 @@ TEST(UpgradeRun, EachDeviceShowsItsStateAndTheRunCountsItsBytesToTheEnd) {
     ASSERT_FALSE(taken.empty());
     EXPECT_EQ(taken.front(), "Verifying...");
     EXPECT_NE(std::find(taken.begin(), taken.end(), "Uploading... 0 %"), taken.end());
-    // The megabyte goes out in 64 KiB pieces: the share moves with each.
-    const auto uploading = std::count_if(taken.begin(), taken.end(), [](const std::string& state) {
-        return state.rfind("Uploading... ", 0) == 0 && state.back() == '%';
+    // The share moves as the device acknowledges the megabyte, not only at its end.
+    const auto between = std::count_if(taken.begin(), taken.end(), [](const std::string& state) {
+        return state.rfind("Uploading... ", 0) == 0 && state != "Uploading... 0 %" &&
+               state != "Uploading... 100 %";
     });
-    EXPECT_GE(uploading, 16);
+    EXPECT_GE(between, 1);
     EXPECT_EQ(taken.back(), "Uploading... 100 %");
     EXPECT_EQ(progress.states[1], (std::vector<std::string>{"Verifying...", "Verifying..."}));
 
     // By bytes, never backwards, and full at the end although one device sent nothing.
-    ASSERT_GE(progress.bytes.size(), 10u);
+    ASSERT_GE(progress.bytes.size(), 3u);
     for (std::size_t i = 1; i < progress.bytes.size(); ++i)
         EXPECT_GE(progress.bytes[i].first, progress.bytes[i - 1].first);
     EXPECT_EQ(progress.bytes.back().first, progress.bytes.back().second);

@@ -14,23 +14,24 @@ using test::GatedDrivers;
 constexpr std::chrono::milliseconds kEnoughToEnd{5000};
 constexpr std::chrono::milliseconds kNoWait{0};
 
-TEST(StartGatedThread, RunsOnlyOnceReleasedAndUnderTheIdItHadBefore) {
-    std::atomic<bool> ran{false};
-    std::thread::id seen;
+// A run of thousands of devices must not hold a thread per device: the thread is made at the release.
+TEST(StartGatedThread, MakesItsThreadOnlyWhenReleased) {
+    std::atomic<int> ran{0};
     {
-        StartGatedThread never([&] { ran = true; });
+        StartGatedThread never([&] { ++ran; });
+        EXPECT_FALSE(never.started());
     }
-    EXPECT_FALSE(ran); // destroyed at its gate: the function is skipped
+    EXPECT_EQ(ran, 0); // destroyed at its gate: the function is skipped
 
-    StartGatedThread thread([&] { seen = std::this_thread::get_id(); });
-    EXPECT_TRUE(thread.started());
-    const std::thread::id before = thread.id();
+    StartGatedThread thread([&] { ++ran; });
+    EXPECT_FALSE(thread.started());
     EXPECT_FALSE(thread.waitEnded(std::chrono::steady_clock::now() + std::chrono::milliseconds(20)));
     thread.release();
     thread.release(); // a second release changes nothing
+    EXPECT_TRUE(thread.started());
     ASSERT_TRUE(thread.waitEnded(std::chrono::steady_clock::now() + kEnoughToEnd));
     EXPECT_TRUE(thread.ended());
-    EXPECT_EQ(seen, before);
+    EXPECT_EQ(ran, 1);
 }
 
 TEST(UploadThreadRelease, TenThreadsGoSevenThenThreeOnceTheSevenHaveEnded) {
