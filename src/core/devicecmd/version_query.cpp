@@ -26,7 +26,7 @@ ExchangeRecord AskVersion(const DeviceLogin& device, const ExchangeOptions& opti
 } // namespace
 
 std::optional<std::string> ReadBackVersion(const ExchangeRecord& exchange) {
-    const std::optional<std::string_view> body = SucceededAnswerBody(exchange.response, exchange.answerEnd);
+    const std::optional<std::string> body = SucceededAnswerBody(exchange.response, exchange.answerEnd);
     if (!body)
         return std::nullopt;
     std::optional<std::string_view> version;

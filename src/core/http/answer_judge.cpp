@@ -1,10 +1,10 @@
 #include "http/answer_judge.h"
 
+#include "http/chunked_body.h"
 #include "http/http_connect.h"
 #include "util/debug_log.h"
+#include "util/header_text.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -107,28 +107,31 @@ std::string_view FinalAnswer(std::string_view answer) {
     }
 }
 
-// The Content-Length header's value in an answer head, when it has one that is a number.
-std::optional<std::size_t> ContentLength(std::string_view head) {
-    constexpr std::string_view kName = "\r\ncontent-length:";
+// The value of the head's first header of that name (with its colon), without the blanks around it.
+std::optional<std::string_view> HeaderValue(std::string_view head, std::string_view nameAndColon) {
     for (std::size_t at = head.find("\r\n"); at != std::string_view::npos; at = head.find("\r\n", at + 2)) {
-        const std::string_view line = head.substr(at, kName.size());
-        if (line.size() < kName.size() ||
-            !std::equal(line.begin(), line.end(), kName.begin(),
-                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
-            continue;
-        std::string_view value = head.substr(at + kName.size());
-        value = value.substr(0, value.find("\r\n"));
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-            value.remove_prefix(1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-            value.remove_suffix(1);
-        std::size_t length = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
-        if (value.empty() || error != std::errc() || end != value.data() + value.size())
-            return std::nullopt;
-        return length;
+        const std::string_view line = head.substr(at + 2, head.find("\r\n", at + 2) - (at + 2));
+        if (StartsWithNoCase(line, nameAndColon))
+            return TrimHeaderText(line.substr(nameAndColon.size()));
     }
     return std::nullopt;
+}
+
+// The Content-Length header's value in an answer head, when it has one that is a number.
+std::optional<std::size_t> ContentLength(std::string_view head) {
+    const std::optional<std::string_view> value = HeaderValue(head, "content-length:");
+    std::size_t length = 0;
+    if (!value || value->empty())
+        return std::nullopt;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), length);
+    if (error != std::errc() || end != value->data() + value->size())
+        return std::nullopt;
+    return length;
+}
+
+bool IsChunked(std::string_view head) {
+    const std::optional<std::string_view> value = HeaderValue(head, "transfer-encoding:");
+    return value && ContainsNoCase(*value, "chunked");
 }
 
 // A POST answered without "OK" and without an error status, then hung up on. Devices restart into the new
@@ -145,16 +148,23 @@ bool AnswerRefused(std::string_view answer) {
     return status == kBrokenStatusLine || status >= 400;
 }
 
-std::optional<std::string_view> SucceededAnswerBody(std::string_view wholeAnswer, AnswerEnd end) {
+std::optional<std::string> SucceededAnswerBody(std::string_view wholeAnswer, AnswerEnd end) {
     const std::string_view answer = FinalAnswer(wholeAnswer);
     const int status = StatusCode(answer);
     const std::size_t headEnd = answer.find("\r\n\r\n");
     if (end == AnswerEnd::Reset || status < 200 || status > 299 || headEnd == std::string_view::npos)
         return std::nullopt;
+    const std::string_view head = answer.substr(0, headEnd + 2);
     const std::string_view body = answer.substr(headEnd + 4);
-    if (const std::optional<std::size_t> length = ContentLength(answer.substr(0, headEnd + 2)))
-        return body.size() == *length ? std::optional(body) : std::nullopt;
-    return end == AnswerEnd::Closed ? std::optional(body) : std::nullopt;
+    // The chunks' framing is no part of the body, and the last chunk says where the body ends.
+    if (IsChunked(head)) {
+        std::string data;
+        ChunkedBody chunks;
+        return chunks.feed(body, data) == ChunkedBody::State::Done ? std::optional(data) : std::nullopt;
+    }
+    if (const std::optional<std::size_t> length = ContentLength(head))
+        return body.size() == *length ? std::optional<std::string>(body) : std::nullopt;
+    return end == AnswerEnd::Closed ? std::optional<std::string>(body) : std::nullopt;
 }
 
 Judgement JudgeAnswer(std::string_view label, std::string_view wholeAnswer, bool closedByDevice, PtzCheck ptz,

@@ -6,6 +6,7 @@
 #include "http/http_connect.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zeltra {
@@ -20,10 +21,11 @@ inline bool AnswerContains(std::string_view answer, std::string_view text) {
 // its headers or body hold (a Digest nonce, an error page saying "NOT OK").
 bool AnswerRefused(std::string_view answer);
 
-// The body of a whole answer whose status (after any interim answers) is 2xx: every byte its
-// Content-Length names came, or, without that header, the device ended it with an orderly close. None for
-// any other answer: refused, cut by a limit, broken by a reset, or shorter or longer than it said.
-std::optional<std::string_view> SucceededAnswerBody(std::string_view answer, AnswerEnd end);
+// The body of a whole answer whose status (after any interim answers) is 2xx: a chunked body decoded up
+// to its last chunk, every byte its Content-Length names, or, without either, the device ended it with an
+// orderly close. None for any other answer: refused, cut by a limit, broken by a reset, framing broken, or
+// shorter or longer than it said.
+std::optional<std::string> SucceededAnswerBody(std::string_view answer, AnswerEnd end);
 
 // Result codes beyond 0 (failure) and 1 (success).
 constexpr int kResultUnknownPlatform = 2; // platform check: the device does not know its platform

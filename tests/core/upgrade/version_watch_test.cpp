@@ -73,6 +73,13 @@ TEST(VersionWatch, EachDeviceGetsTheVerdictItsAnswersGive) {
          {kHangUp, {"HTTP/1.1 200 OK\r\n\r\nroot.Properties.Firmware.Version=2.0\r\nUptime=1077\r\n"}},
          "1.0",
          "upgraded 1.0 -> 2.0"},
+        // The chunks' framing is no part of the version: the line split over two chunks is one line.
+        {"a version line split over two chunks",
+         {kHangUp,
+          {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+           "24\r\nroot.Properties.Firmware.Version=1.0\r\n5\r\n.27\r\n\r\n0\r\n\r\n"}},
+         "1.0.27",
+         "unchanged 1.0.27"},
         {"an error text",
          {{"HTTP/1.1 200 OK\r\n\r\n# Error: root.Properties.Firmware.Version not found\r\n"}},
          "1.0.27",
