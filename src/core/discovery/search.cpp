@@ -81,8 +81,8 @@ int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector,
     std::vector<std::vector<int>> byAdapter(static_cast<std::size_t>(slots.adapters()));
     for (int i = 0; i < slots.count(); ++i)
         byAdapter[static_cast<std::size_t>(slots.source(i))].push_back(i);
-    // With several adapters, the records each heard inside its own subnet first, then every other record;
-    // each record is looked at once.
+    // With several adapters, the records each heard inside its own subnet (the narrowest that holds them)
+    // first, then every other record; each record is looked at once.
     const bool homesFirst = heardOn.size() > 1;
     int added = 0;
     for (const bool atHome : {true, false}) {
@@ -101,8 +101,8 @@ int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector,
                                                    : std::string_view();
                 DeviceCollector::RecordTest takes;
                 if (homesFirst && adapter < heardOn.size())
-                    takes = [&from = heardOn[adapter], atHome](const tComUnitInfo& record) {
-                        return SubnetHolds(from, record.ip) == atHome;
+                    takes = [&heardOn, adapter, atHome](const tComUnitInfo& record) {
+                        return IsHomeAdapter(heardOn, adapter, record.ip) == atHome;
                     };
                 added += collector.ParserPlainPkg(slots.decodedSlot(byAdapter[adapter][turn]),
                                                   kDatagramDecodeLimit, local, takes);

@@ -3,6 +3,7 @@
 #include "net/ipv4.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 namespace zeltra {
@@ -34,6 +35,20 @@ bool SubnetHolds(const SearchedAdapter& adapter, const char* address) {
     const std::optional<std::uint32_t> local = ParseUserIPv4(adapter.address);
     const std::optional<std::uint32_t> other = ParseIPv4(address); // read as the commands to it read it
     return adapter.mask != 0 && local && other && (*local & adapter.mask) == (*other & adapter.mask);
+}
+
+bool IsHomeAdapter(const std::vector<SearchedAdapter>& adapters, std::size_t index, const char* address) {
+    const auto narrower = [](const SearchedAdapter& a, const SearchedAdapter& b) {
+        return std::popcount(a.mask) > std::popcount(b.mask);
+    };
+    if (!SubnetHolds(adapters[index], address))
+        return false;
+    for (std::size_t other = 0; other < adapters.size(); ++other)
+        if (other != index && SubnetHolds(adapters[other], address) &&
+            (narrower(adapters[other], adapters[index]) ||
+             (other < index && !narrower(adapters[index], adapters[other]))))
+            return false;
+    return true;
 }
 
 SearchAdapterChoice ChooseSearchAdapters(const std::vector<std::string>& addresses) {

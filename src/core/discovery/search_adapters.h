@@ -4,6 +4,7 @@
 // switches, link-local leftovers) must not push its real LANs out of the search: beyond the limit the
 // adapters on a private LAN come first, and the ones left out are named, never dropped in silence.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct SearchedAdapter {
 
 // Whether the adapter's subnet holds the address (dotted text); never when the mask is unknown.
 bool SubnetHolds(const SearchedAdapter& adapter, const char* address);
+
+// Whether the address belongs to the adapter at index: its subnet holds it and no other adapter's narrower
+// subnet does (the system sends to it from the narrowest); the first of equal subnets.
+bool IsHomeAdapter(const std::vector<SearchedAdapter>& adapters, std::size_t index, const char* address);
 
 struct SearchAdapterChoice {
     std::vector<std::string> chosen;  // in the order given

@@ -150,6 +150,21 @@ TEST_F(SearchFixture, SeveralAdaptersListADeviceOnceUnderTheAdapterWhoseSubnetHo
     EXPECT_TRUE(devices.macDisputed(Mac(2))); // another record under its address and MAC
 }
 
+TEST_F(SearchFixture, OfTwoSubnetsHoldingAnAddressTheNarrowerIsItsHome) {
+    // A site-wide 10.0.0.0/8 beside a camera LAN 10.77.1.0/24: the system routes 10.77.1.50 through the
+    // camera LAN, so a host on the wide one repeating the device's record does not take its commands.
+    const std::vector<SearchedAdapter> nested = {{"10.0.0.5", 0xFF000000u}, {"10.77.1.10", 0xFFFFFF00u}};
+    channel.queueDatagramFrom(0, Reply("10.77.1.50", Mac(2), "MegaPixelCamera", "IMPOSTOR"));
+    channel.queueDatagramFrom(1, Reply("10.77.1.50", Mac(2)));
+    channel.queueQuiet();
+    channel.queueQuiet();
+    run("ALL", WaitsFor(DelayTime::Short), nested);
+    const tComUnitInfo* device = devices.find("10.77.1.50", Mac(2).c_str());
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(devices.heardOn(*device), "10.77.1.10");
+    EXPECT_STREQ(device->model, "CAM");
+}
+
 TEST_F(SearchFixture, EachAdapterOfASearchHasThePassLimitOfOne) {
     for (int i = 0; i < kDatagramsPerPass + 5; ++i)
         channel.queueDatagramFrom(i % 2, Reply("10.77.1.1", Mac(1)));
