@@ -159,22 +159,27 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
 }
 
 // The search's rows sorted by model, then the UPnP rows in the order the devices answered.
-void WriteDevices(std::ostream& out, OutputFormat format, const SearchResult& result,
-                  std::vector<GridRow> rows, const UpnpListing& upnp) {
+void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, std::vector<GridRow> rows,
+                  const UpnpListing& upnp) {
     SortGridRows(rows, kColModel, false);
     if (format == OutputFormat::Table) {
         rows.insert(rows.end(), upnp.rows.begin(), upnp.rows.end());
         WriteTable(out, GridColumnTitles(), rows);
         return;
     }
+    // The UPnP devices join the search's list as the window lists them: one at the address of a searched
+    // device is an address conflict on both rows.
+    std::vector<const tComUnitInfo*> upnpRecords;
+    for (const tComUnitInfo& record : upnp.records)
+        upnpRecords.push_back(&result.devices.append(record));
     const ListWarnings warnings(result.devices, result.searchedFrom);
     std::vector<ListedRow> listed;
     // Rows map back to their records by ip and mac, as every grid command does.
     for (const GridRow& row : rows)
         if (const tComUnitInfo* record = result.devices.find(row[kColIp], row[kColMac]))
             listed.push_back(ListedRowFor(row, *record, result.devices, warnings));
-    for (std::size_t i = 0; i < upnp.rows.size() && i < upnp.records.size(); ++i)
-        listed.push_back(ListedRowFor(upnp.rows[i], upnp.records[i], result.devices, warnings));
+    for (std::size_t i = 0; i < upnp.rows.size() && i < upnpRecords.size(); ++i)
+        listed.push_back(ListedRowFor(upnp.rows[i], *upnpRecords[i], result.devices, warnings));
     if (format == OutputFormat::Csv)
         WriteListCsv(out, listed);
     else

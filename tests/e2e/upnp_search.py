@@ -77,5 +77,16 @@ class UpnpSearch(e2e.E2eTestCase):
         self.assertEqual(len(detail), 19)
 
 
+class UpnpDeviceAtASearchedAddress(e2e.E2eTestCase):
+    def test_both_rows_carry_the_address_conflict(self):
+        # A UPnP device answering at the address of a device of the search: the window marks both rows.
+        with e2e.Devsim("--bind", "0.0.0.0", "--devices", "1", "--first-ip", "10.77.0.2", "--upnp",
+                        os.environ["ZELTRA_DEVICE_ADDR"], "--upnp-devices", "1", "--upnp-first-ip", "10.77.0.2"):
+            result = e2e.search("--upnp")
+        self.assertEqual(result.returncode, 0, result.describe())
+        self.assertEqual([(r["ip"], r["mac"] == "NULL", r["warnings"]) for r in result.json()],
+                         [("10.77.0.2", False, ["ip-conflict"]), ("10.77.0.2", True, ["ip-conflict"])])
+
+
 if __name__ == "__main__":
     e2e.main()
