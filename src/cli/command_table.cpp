@@ -213,6 +213,8 @@ int RunCommand(const CliCommand& command, const std::vector<std::string>& args, 
     if (const auto report = options.value("report");
         report && *report != kReportToStdout && TakesReport(command)) {
         // Taken before anything is sent: a report that could not be written at the end would lose the run.
+        if (report->empty()) // an unset variable in a script: no name to write to
+            return UsageError(call, "--report needs a file name, or - for stdout; nothing sent");
         std::string error;
         reservation = FileReservation::Make(*report, NamedDevices(options) * kReportBytesPerDevice, error);
         if (!reservation)
