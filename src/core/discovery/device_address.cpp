@@ -20,15 +20,28 @@ bool CanBeDeviceAddress(std::string_view ip) {
 
 bool ListingLimit::admit(const tComUnitInfo& record) {
     if (!CanBeDeviceAddress(FieldText(record.ip))) {
-        ++m_notDevices;
+        m_notDevices += leftOutBefore(record) ? 0 : 1;
         return false;
     }
     if (m_listed >= kMaxListedDevices) {
-        ++m_overLimit;
+        m_overLimit += leftOutBefore(record) ? 0 : 1;
         return false;
     }
     ++m_listed;
     return true;
+}
+
+bool ListingLimit::leftOutBefore(const tComUnitInfo& record) {
+    // Memory stays bounded under a flood of distinct records: beyond this many, each answer counts.
+    constexpr std::size_t kMaxRemembered = 4 * kMaxListedDevices;
+    std::string key(FieldText(record.ip));
+    key += '\n';
+    key += FieldText(record.mac);
+    if (m_leftOut.contains(key))
+        return true;
+    if (m_leftOut.size() < kMaxRemembered)
+        m_leftOut.insert(std::move(key));
+    return false;
 }
 
 void ListingLimit::logLeftOut(const char* way) const {

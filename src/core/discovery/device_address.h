@@ -8,7 +8,9 @@
 #include "discovery/com_unit_info.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace zeltra {
 
@@ -21,6 +23,8 @@ constexpr std::size_t kMaxListedDevices = 4000;
 bool CanBeDeviceAddress(std::string_view ip);
 
 // Admits the records of one search way: those whose address can be a device, up to kMaxListedDevices.
+// What it leaves out is counted once per address and MAC, as a device answers both passes of a search
+// (under a flood of more distinct records than it remembers, the rest once per answer).
 class ListingLimit final {
 public:
     // Whether the record may be listed; counts it either way.
@@ -34,9 +38,13 @@ public:
     void logLeftOut(const char* way) const;
 
 private:
+    // Whether the record's address and MAC were left out before; notes them.
+    bool leftOutBefore(const tComUnitInfo& record);
+
     std::size_t m_listed = 0;
     std::size_t m_notDevices = 0;
     std::size_t m_overLimit = 0;
+    std::unordered_set<std::string> m_leftOut; // address and MAC of each record left out
 };
 
 } // namespace zeltra

@@ -383,6 +383,11 @@ TEST(ParserPlainPkg, ListsOnlyAddressesADeviceCanHoldAndAtMost4000Devices) {
     EXPECT_EQ(shown.front(), "10.2.0.1");
     EXPECT_EQ(collector.limit().notDevices(), std::size(notDevices));
     EXPECT_EQ(collector.limit().overLimit(), kDevices - kMaxListedDevices);
+    // Devices answer both passes of a search: their second answers add no row and no device left out.
+    EXPECT_EQ(collector.ParserPlainPkg(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()),
+              0);
+    EXPECT_EQ(collector.limit().notDevices(), std::size(notDevices));
+    EXPECT_EQ(collector.limit().overLimit(), kDevices - kMaxListedDevices);
 }
 
 } // namespace
