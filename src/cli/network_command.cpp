@@ -169,7 +169,8 @@ int RunSetNetworkCommand(const CommandCall& call) {
     const Credentials credentials = credentialed ? ReadCredentials(options) : Credentials{};
     const tComUnitInfo command = NetFormCommand(*device, fields, credentials.user, credentials.password);
     const SetNetworkRoute route = RouteFor(searched->route, searched->result.devices.heardOn(*device));
-    const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, route, credentialed);
+    // A device that wants no account can refuse the command too: its answer is waited for as well.
+    const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, route, true);
     const std::string newIp =
         AddressAfterSetNetwork(originalIp, fields.ip, *mode == AddressMode::Dhcp, outcome);
     call.out << DisplayText(originalIp) << " -> " << DisplayText(newIp) << '\n'
