@@ -57,6 +57,7 @@ std::optional<Searched> SearchFirst(const CommandCall& call, int& exitCode) {
     if (const auto problem = ReadSearchOptions(options, plan))
         return usageError(*problem);
     searched.result = RunPlannedSearch(plan);
+    WriteAdaptersLeftOut(call.err, call.command.name, searched.result);
     if (searched.result.status != SearchStatus::Done) {
         call.err << "zeltra-cli " << call.command.name
                  << ": the search failed (run 'zeltra-cli search' with the same options)\n";
