@@ -369,7 +369,7 @@ private:
             const std::size_t room = std::min(sizeof chunk, kMaxAnswerBytes - received);
             const long count = ReceiveSome(m_socket.get(), chunk, room);
             if (count == 0)
-                return AnswerEnd::Closed;
+                return PeerReset(m_socket.get()) ? AnswerEnd::Reset : AnswerEnd::Closed;
             if (count < 0 && WouldBlock(LastSocketError()))
                 continue;
             if (count < 0)
