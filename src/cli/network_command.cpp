@@ -57,6 +57,7 @@ std::optional<Searched> SearchFirst(const CommandCall& call, int& exitCode) {
     if (const auto problem = ReadSearchOptions(options, plan))
         return usageError(*problem);
     searched.result = RunPlannedSearch(plan);
+    WriteAdaptersLeftOut(call.err, call.command.name, searched.result);
     if (searched.result.status != SearchStatus::Done) {
         call.err << "zeltra-cli " << call.command.name
                  << ": the search failed (run 'zeltra-cli search' with the same options)\n";
@@ -169,7 +170,8 @@ int RunSetNetworkCommand(const CommandCall& call) {
     const Credentials credentials = credentialed ? ReadCredentials(options) : Credentials{};
     const tComUnitInfo command = NetFormCommand(*device, fields, credentials.user, credentials.password);
     const SetNetworkRoute route = RouteFor(searched->route, searched->result.devices.heardOn(*device));
-    const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, route, credentialed);
+    // A device that wants no account can refuse the command too: its answer is waited for as well.
+    const SetNetworkOutcome outcome = SendSetNetwork(command, originalIp, route, true);
     const std::string newIp =
         AddressAfterSetNetwork(originalIp, fields.ip, *mode == AddressMode::Dhcp, outcome);
     call.out << DisplayText(originalIp) << " -> " << DisplayText(newIp) << '\n'

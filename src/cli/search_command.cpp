@@ -200,21 +200,21 @@ std::string JoinedAddresses(const std::vector<std::string>& addresses) {
     return text;
 }
 
-// The adapters a search could not ask from, and why.
-void WriteAdaptersLeftOut(std::ostream& err, const SearchResult& result) {
+} // namespace
+
+void WriteAdaptersLeftOut(std::ostream& err, std::string_view command, const SearchResult& result) {
     if (!result.beyondAdapterLimit.empty())
-        err << "zeltra-cli search: not searched, more than " << kMaxSearchAdapters
+        err << "zeltra-cli " << command << ": not searched, more than " << kMaxSearchAdapters
             << " adapters: " << JoinedAddresses(result.beyondAdapterLimit) << '\n';
     if (result.status == SearchStatus::SocketFailed) {
-        err << "zeltra-cli search: cannot open the discovery socket on " << JoinedAddresses(result.notOpened)
-            << " (port " << kLocalPort << "; run with --verbose for the reason)\n";
+        err << "zeltra-cli " << command << ": cannot open the discovery socket on "
+            << JoinedAddresses(result.notOpened) << " (port " << kLocalPort
+            << "; run with --verbose for the reason)\n";
     } else if (!result.notOpened.empty()) {
-        err << "zeltra-cli search: not searched, the discovery socket cannot be opened (port " << kLocalPort
-            << "): " << JoinedAddresses(result.notOpened) << '\n';
+        err << "zeltra-cli " << command << ": not searched, the discovery socket cannot be opened (port "
+            << kLocalPort << "): " << JoinedAddresses(result.notOpened) << '\n';
     }
 }
-
-} // namespace
 
 int RunSearchCommand(const CommandCall& call) {
     std::ostream& out = call.out;
@@ -254,7 +254,7 @@ int RunSearchCommand(const CommandCall& call) {
     }
     if (!result.searchedFrom.empty())
         err << "searched from " << JoinedAddresses(result.searchedFrom) << '\n';
-    WriteAdaptersLeftOut(err, result);
+    WriteAdaptersLeftOut(err, call.command.name, result);
     if (result.status == SearchStatus::RelayUnreachable && plan.way == SearchWay::TcpRelay) {
         err << "zeltra-cli search: cannot connect to the relay device " << plan.relayAddress << ':'
             << kRelayTcpPort;

@@ -2,9 +2,11 @@
 
 #include "discovery/search_run.h"
 
+#include <iosfwd>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zeltra::cli {
@@ -37,5 +39,8 @@ void ChooseLocalAddresses(SearchPlan& plan);
 
 // Runs the plan, its adapters chosen as above.
 SearchResult RunPlannedSearch(SearchPlan& plan);
+
+// Names on err the adapters the search could not ask from, and why, as "zeltra-cli COMMAND: ...".
+void WriteAdaptersLeftOut(std::ostream& err, std::string_view command, const SearchResult& result);
 
 } // namespace zeltra::cli

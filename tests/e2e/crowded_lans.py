@@ -76,6 +76,10 @@ class CrowdedLans(e2e.E2eTestCase):
         self.assertEqual(listed["Warehouse"]["local"], SECOND, result.stderr)
         left_out = ", ".join(sorted(extra)[-6:])
         self.assertIn(f"zeltra-cli search: not searched, more than 16 adapters: {left_out}\n", result.stderr)
+        # The commands that search first say so too.
+        command = e2e.run_cli("set-network", "--delay", "short", "--mac", "02:00:00:00:00:99", "--mode", "dhcp")
+        self.assertIn(f"zeltra-cli set-network: not searched, more than 16 adapters: {left_out}\n",
+                      command.stderr)
 
     def test_upnp_searches_from_every_adapter(self):
         with self.second_lan("--upnp", os.environ["ZELTRA_DEVICE_ADDR2"], "--upnp-devices", "2",

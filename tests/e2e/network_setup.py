@@ -20,6 +20,7 @@ DHCP_ROWS = ["02:5A:45:50:00:01", "02:5A:45:50:00:02"]
 NARROW_ROWS = ["02:5A:45:70:00:01", "02:5A:45:70:00:02"]
 SENT = "Control package sent.\nPlease try to re-search the device after one minute.\n"
 REFUSED = "Username or password Error.\nPlease check username & password.\n"
+COMMAND_REFUSED = "Control package Error.\nPlease check setting.\n"
 
 
 def moved(old, new, report):
@@ -199,7 +200,8 @@ class LyingReplies(e2e.E2eTestCase):
     def test_the_reply_about_the_device_decides(self):
         cases = [("prefix-twin", 0, moved("10.77.3.5", "10.77.3.105", SENT)),
                  ("junk-first", 1, moved("10.77.3.5", "10.77.3.5", REFUSED)),
-                 ("mac-first", 1, moved("10.77.3.5", "10.77.3.5", REFUSED))]
+                 ("mac-first", 1, moved("10.77.3.5", "10.77.3.5", REFUSED)),
+                 ("no-account", 1, moved("10.77.3.5", "10.77.3.5", COMMAND_REFUSED))]
         for scenario, code, report in cases:
             with self.subTest(scenario=scenario):
                 with e2e.Background([sys.executable, LIAR, scenario], "hostile device ready"):

@@ -1,12 +1,14 @@
 """A device that answers the set-network command the way a hostile or broken LAN
 would, for the end-to-end tests. It answers searches with its own record (it
-wants credentials) and every set-network command for its MAC with the replies
-of one scenario, for --lifetime seconds at most. Prints the hostile device ready
-line once its socket is open. Run in the device namespace:
+wants credentials but in the no-account scenario) and every set-network command
+for its MAC with the replies of one scenario, for --lifetime seconds at most.
+Prints the hostile device ready line once its socket is open. Run in the device
+namespace:
 
   set_network_liar.py prefix-twin   a refusal about the address with one more digit (10.77.3.55)
   set_network_liar.py junk-first    6,000 datagrams that are no reply about it, then its refusal
   set_network_liar.py mac-first     its refusal with the MAC before the address and one field more
+  set_network_liar.py no-account    a device that wants no credentials and refuses the command
 """
 
 import argparse
@@ -32,7 +34,14 @@ def plain(datagram):
     return bytes(~b & 0xFF for b in data).split(b"\0", 1)[0].decode("latin-1")
 
 
+def record(scenario):
+    """Its search answer: the last field says whether it wants credentials."""
+    return RECORD[:-1] + b"0" if scenario == "no-account" else RECORD
+
+
 def replies(scenario):
+    if scenario == "no-account":
+        return [f"Brevane,ErrorCmd,{IP},{MAC}".encode()]
     if scenario == "prefix-twin":
         return [f"Brevane,ErrorIDPW,{IP}5,{MAC}".encode()]
     if scenario == "mac-first":
@@ -43,7 +52,7 @@ def replies(scenario):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("scenario", choices=["prefix-twin", "junk-first", "mac-first"])
+    parser.add_argument("scenario", choices=["prefix-twin", "junk-first", "mac-first", "no-account"])
     parser.add_argument("--lifetime", type=float, default=60)
     args = parser.parse_args()
     deadline = time.monotonic() + args.lifetime
@@ -60,7 +69,7 @@ def main():
             fields = plain(datagram).split(",")
             to = (host, CLIENT_PORT)
             if fields[1:2] == ["00"]:
-                device.sendto(wire_text(RECORD), to)
+                device.sendto(wire_text(record(args.scenario)), to)
             elif fields[1:2] == ["03"] and MAC in fields:
                 for i, reply in enumerate(replies(args.scenario)):
                     device.sendto(wire_text(reply), to)

@@ -167,6 +167,17 @@ std::optional<std::string> SucceededAnswerBody(std::string_view wholeAnswer, Ans
     return end == AnswerEnd::Closed ? std::optional<std::string>(body) : std::nullopt;
 }
 
+std::optional<std::size_t> WholeAnswerSize(std::string_view answerStart) {
+    const std::string_view answer = FinalAnswer(answerStart);
+    const std::size_t headEnd = answer.find("\r\n\r\n");
+    if (StatusCode(answer) < 200 || headEnd == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<std::size_t> length = ContentLength(answer.substr(0, headEnd + 2));
+    if (!length)
+        return std::nullopt;
+    return static_cast<std::size_t>(answer.data() - answerStart.data()) + headEnd + 4 + *length;
+}
+
 Judgement JudgeAnswer(std::string_view label, std::string_view wholeAnswer, bool closedByDevice, PtzCheck ptz,
                       std::string_view logPrefix) {
     // The status line decides first: an error status, or a text posing as a status line, is a refusal

@@ -5,6 +5,7 @@
 
 #include "http/http_connect.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ bool AnswerRefused(std::string_view answer);
 // orderly close. None for any other answer: refused, cut by a limit, broken by a reset, framing broken, or
 // shorter or longer than it said.
 std::optional<std::string> SucceededAnswerBody(std::string_view answer, AnswerEnd end);
+
+// The size of the whole answer that starts with these bytes: its interim answers, its final head and the
+// body that head's Content-Length names. None while the final head is not all in, or when it names no
+// length (the device's orderly close then ends the answer).
+std::optional<std::size_t> WholeAnswerSize(std::string_view answerStart);
 
 // Result codes beyond 0 (failure) and 1 (success).
 constexpr int kResultUnknownPlatform = 2; // platform check: the device does not know its platform

@@ -152,7 +152,7 @@ private:
             record.fault = ExchangeFault::ConnectionLost;
             return 0;
         }
-        if (job && end != AnswerEnd::Closed)
+        if (job && end != AnswerEnd::Closed && end != AnswerEnd::Whole)
             return 0; // an answer cut short is never the device's word
         if (m_rules.judgeEmptyAnswer || !record.response.empty()) {
             const Judgement judgement =
@@ -338,11 +338,14 @@ private:
         }
     }
 
-    // Reads until the device closes or resets, the waits or the time run out, or the answer reaches its
-    // cap. The answer's own time starts now: for the job exchange, once the device has the whole request.
+    // Reads until the device closes or resets, the answer is whole by its length, the waits or the time
+    // run out, or the answer reaches its cap. The answer's own time starts now: for the job exchange, once
+    // the device has the whole request.
     AnswerEnd receive(AnswerKeeper& answer, bool endOnFirstEmptyWait) {
         const bool job = m_rules.flavour == Flavour::Job;
         std::size_t received = 0;
+        std::string head; // the answer's first bytes as they came, until they tell its whole size
+        std::optional<std::size_t> wholeSize;
         int emptyWaits = 0;
         char chunk[kReceiveChunkBytes];
         const int budgetMs = job ? m_options.uploadAnswerBudgetMs : m_options.commandAnswerBudgetMs;
@@ -369,14 +372,21 @@ private:
             const std::size_t room = std::min(sizeof chunk, kMaxAnswerBytes - received);
             const long count = ReceiveSome(m_socket.get(), chunk, room);
             if (count == 0)
-                return AnswerEnd::Closed;
+                return PeerReset(m_socket.get()) ? AnswerEnd::Reset : AnswerEnd::Closed;
             if (count < 0 && WouldBlock(LastSocketError()))
                 continue;
             if (count < 0)
                 return AnswerEnd::Reset;
             received += static_cast<std::size_t>(count);
+            if (!wholeSize && head.size() < kKeptAnswerHeadBytes) {
+                head.append(chunk,
+                            std::min(static_cast<std::size_t>(count), kKeptAnswerHeadBytes - head.size()));
+                wholeSize = WholeAnswerSize(head);
+            }
             // The answer is text: a NUL ends what this read adds.
             answer.append(std::string_view(chunk, strnlen(chunk, static_cast<std::size_t>(count))));
+            if (wholeSize && received >= *wholeSize)
+                return AnswerEnd::Whole;
             if (received >= kMaxAnswerBytes) {
                 DebugLog("%sAnswer cut at %zu bytes", m_prefix.c_str(), received);
                 return AnswerEnd::Cut;

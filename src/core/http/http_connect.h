@@ -27,9 +27,10 @@ enum class ExchangeFault {
     NoAnswer,       // the request went out, nothing came back
 };
 
-// How an answer's reading ended: the device closed the connection in order, reset it, or we stopped
-// reading (a limit, or no connection at all).
-enum class AnswerEnd { Cut, Closed, Reset };
+// How an answer's reading ended: the device closed the connection in order, reset it, or sent every byte
+// its Content-Length names (Whole: the requests ask for the connection to be kept, and a device may do
+// so), or we stopped reading (a limit, or no connection at all).
+enum class AnswerEnd { Cut, Closed, Reset, Whole };
 
 // What an exchange reads (the label) and writes (the last answer and its result code).
 struct ExchangeRecord {

@@ -30,6 +30,10 @@ long ReceiveSome(SocketHandle socket, char* buffer, std::size_t size) {
     return count < 0 ? -1 : static_cast<long>(count);
 }
 
+bool PeerReset(SocketHandle socket) {
+    return ::send(socket, "", 0, kSendNoSignal) < 0 && !WouldBlock(LastSocketError());
+}
+
 long PeekSome(SocketHandle socket, char* buffer, std::size_t size) {
     const auto count = ::recv(socket, buffer, CallSize(size), MSG_PEEK);
     return count < 0 ? -1 : static_cast<long>(count);

@@ -21,4 +21,9 @@ long ReceiveSome(SocketHandle socket, char* buffer, std::size_t size);
 // As ReceiveSome, but the bytes stay queued for the next receive.
 long PeekSome(SocketHandle socket, char* buffer, std::size_t size);
 
+// After a receive read the end of the stream: whether the peer reset the connection rather than closing it
+// in order. Asked with a send of no bytes, which puts nothing on the wire: wine reports a reset to the
+// receive as an orderly end, and only to a send.
+bool PeerReset(SocketHandle socket);
+
 } // namespace zeltra

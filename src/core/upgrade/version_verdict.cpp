@@ -2,19 +2,9 @@
 
 #include "devicecmd/command_result_text.h"
 #include "i18n/message_entries.h"
+#include "i18n/placeholder_text.h"
 
 namespace zeltra {
-
-namespace {
-
-// A pack's text is never a format: only its one placeholder is replaced.
-std::string Filled(std::string text, std::string_view placeholder, const std::string& value) {
-    if (const std::size_t at = text.find(placeholder); at != std::string::npos)
-        text.replace(at, placeholder.size(), value);
-    return text;
-}
-
-} // namespace
 
 std::string VersionShown(const std::optional<std::string>& version) {
     return version ? *version : std::string(kTextUnknown);
@@ -44,9 +34,10 @@ std::string VerifyStatusText(const VersionVerdict& verdict) {
     case VerifyOutcome::Unchanged:
         return Text(ItemStringEntry::VerifyUnchanged) + " " + VersionShown(verdict.before);
     case VerifyOutcome::Back:
-        return Filled(Text(ItemStringEntry::VerifyBackBeforeUnknown), "%s", verdict.after);
+        return FilledText(Text(ItemStringEntry::VerifyBackBeforeUnknown), {.s = {verdict.after}});
     case VerifyOutcome::NotBack:
-        return Filled(Text(ItemStringEntry::VerifyNotBack), "%d", std::to_string(verdict.waitedSeconds));
+        return FilledText(Text(ItemStringEntry::VerifyNotBack),
+                          {.d = {std::to_string(verdict.waitedSeconds)}});
     case VerifyOutcome::Skipped:
         return {};
     }

@@ -125,6 +125,7 @@ SsdpSearchOutcome SearchRootDevices(const std::vector<std::string>& localAddress
         return outcome;
     outcome.sent = true;
     std::vector<SocketHandle> handles;
+    handles.reserve(senders.size());
     for (const ScopedSocket& socket : senders)
         handles.push_back(socket.get());
 

@@ -5,6 +5,7 @@
 #include "http/http_connect.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace zeltra {
@@ -92,6 +93,29 @@ TEST(JudgeAnswer, GeneralRule) {
         const Judgement judgement = JudgeAnswer(c.label, c.answer, c.closed, PtzCheck::Apply);
         EXPECT_EQ(judgement.result, c.expected) << c.label << " " << c.answer;
         EXPECT_EQ(judgement.invalidFile, c.invalidFile) << c.label << " " << c.answer;
+    }
+}
+
+// A device that keeps the connection open ends its answer by its Content-Length: reading stops there, and
+// only there.
+TEST(JudgeAnswer, WholeAnswerSizeComesFromTheFinalHeadsLength) {
+    const struct {
+        const char* start;
+        std::optional<std::size_t> size;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", 40},
+        {"HTTP/1.1 200 OK\r\ncontent-length:  0 \r\n\r\nmore", 40},
+        {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n", 66},
+        {"HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n", 48},
+        {"HTTP/1.1 100 Continue\r\nContent-Length: 5\r\n\r\n", std::nullopt}, // the final answer is to come
+        {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", std::nullopt},           // head not all in
+        {"HTTP/1.1 200 OK\r\n\r\nOK", std::nullopt},                          // no length: the close ends it
+        {"HTTP/1.1 200 OK\r\nContent-Length: 2x\r\n\r\n", std::nullopt},
+        {"OK\r\nContent-Length: 2\r\n\r\n", std::nullopt}, // no status line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        EXPECT_EQ(WholeAnswerSize(c.start), c.size);
     }
 }
 

@@ -60,6 +60,12 @@ protected:
 
 const std::string kRequest = RestartRequest("127.0.0.1", BasicCredential("Admin", "8642"));
 
+// The head of an upload with a body of this size: the device reads the body its head announces, so it
+// never closes on unread bytes (which would reset the connection).
+std::string PostHead(std::size_t bodySize) {
+    return "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(bodySize) + "\r\n\r\n";
+}
+
 TEST_F(ExchangeTest, CommandSendsTheRequestAsItIsAndKeepsTheAnswer) {
     LoopbackHttpServer server(Answer("HTTP/1.1 200 OK\r\n\r\nrestarting"));
     ExchangeRecord record;
@@ -131,8 +137,7 @@ TEST_F(ExchangeTest, DeviceThatNeverReadsEndsTheUploadAfterThreeHundredEmptySend
 TEST_F(ExchangeTest, AnUploadIsTakenOnlyWhenTheDeviceTookAllOfItAndAnsweredWhole) {
     using Reading = LoopbackHttpServer::Reading;
     const std::string body(std::size_t{1024} * 1024, 'f');
-    const std::string header =
-        "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    const std::string header = PostHead(body.size());
     const ServerReply flashThenOk{"HTTP/1.1 200 OK\r\n\r\nOK", Mode::AnswerAndClose, false,
                                   std::chrono::milliseconds(600)};
     struct Case {
@@ -152,6 +157,19 @@ TEST_F(ExchangeTest, AnUploadIsTakenOnlyWhenTheDeviceTookAllOfItAndAnsweredWhole
          nullptr},
         {"silent while writing its flash, then OK", Reading::Requests, flashThenOk, 1, ExchangeFault::None,
          nullptr},
+        // The requests ask for the connection to be kept: a whole answer by its length is the device's word.
+        {"whole answer by its length, the connection kept",
+         Reading::Requests,
+         {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK", Mode::AnswerAndHold},
+         1,
+         ExchangeFault::None,
+         nullptr},
+        {"answer shorter than its length, the connection kept",
+         Reading::Requests,
+         {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nOK", Mode::AnswerAndHold},
+         0,
+         ExchangeFault::None,
+         "Answer time limit of 1000 ms reached"},
         {"answer trickled past its time",
          Reading::Requests,
          {"HTTP/1.1 200 OK\r\n", Mode::Trickle},
@@ -191,9 +209,7 @@ TEST_F(ExchangeTest, ADeviceReadingTwoKibibytesASecondFailsTheProgressRule) {
     record.progress = &progress;
     record.options.transferWindowMs = 1000;
     const std::string body(std::size_t{1024} * 1024, 'f');
-    const std::string header =
-        "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-    EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), header, body), 0);
+    EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), PostHead(body.size()), body), 0);
     EXPECT_TRUE(m_log.contains("Sending too slow"));
     ASSERT_EQ(m_messages.messages().size(), 1u);
     EXPECT_EQ(m_messages.messages()[0].text, "Upload expired!");
@@ -240,7 +256,7 @@ TEST_F(ExchangeTest, EveryExchangeStartsWithAnEmptyAnswer) {
 TEST_F(ExchangeTest, InvalidFileWithOkIsAFailureAndABox) {
     LoopbackHttpServer server(Answer("HTTP/1.1 200 OK\r\n\r\nInvalid File"));
     THttpConnect record = job(kLabelPost);
-    EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), "POST / HTTP/1.1\r\n\r\n", "body"), 0);
+    EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), PostHead(4), "body"), 0);
     ASSERT_EQ(m_messages.messages().size(), 1u);
     EXPECT_EQ(m_messages.messages()[0].text, "Invalid file!");
     EXPECT_EQ(m_messages.messages()[0].caption, "");
@@ -252,13 +268,13 @@ TEST_F(ExchangeTest, PostWithoutOkSucceedsOnlyWhenTheDeviceCloses) {
     {
         LoopbackHttpServer server(Answer(answer));
         THttpConnect record = job(kLabelPost);
-        EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), "POST / HTTP/1.1\r\n\r\n", "b"), 1);
+        EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), PostHead(1), "b"), 1);
         EXPECT_EQ(record.response, answer);
     }
     {
         LoopbackHttpServer server(Answer(answer, Mode::AnswerAndHold));
         THttpConnect record = job(kLabelPost);
-        EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), "POST / HTTP/1.1\r\n\r\n", "b"), 0);
+        EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), PostHead(1), "b"), 0);
         EXPECT_EQ(record.response, answer); // still kept and judged after the limit
     }
 }
@@ -352,9 +368,7 @@ TEST_F(ExchangeTest, UploadMovesTheBarBySixtyWhenTheLastPieceGoesOut) {
         record.multi = multi;
         record.deviceCount = count;
         record.progress = &progress;
-        const std::string header =
-            "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-        EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), header, body), 1);
+        EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), PostHead(body.size()), body), 1);
         EXPECT_EQ(progress.total, expected) << multi << " " << count;
     }
     RecordedProgress progress;
