@@ -44,8 +44,9 @@ const char* const kUpgradeUsage =
     "  upgrade --verify reads each device's version before the upload and, once its upload finished, again\n"
     "  until the device is back from its reboot (at most SECONDS, default 600): a third column says\n"
     "  \"upgraded BEFORE -> AFTER\", \"unchanged BEFORE\", \"back AFTER (version before unknown)\" (no\n"
-    "  version before, even after three tries), \"not back after N s\" or \"-\"; the exit status is 0 only\n"
-    "  when every device was upgraded. Ctrl-C ends the wait with what is known.\n";
+    "  version before, even after three tries), \"not back after N s\" or \"-\"; \"unchanged\" is said\n"
+    "  only of a device still giving its old version when its time is up. The exit status is 0 only when\n"
+    "  every device was upgraded. Ctrl-C ends the wait with what is known.\n";
 
 const char* const kReportUsage =
     "  --report FILE writes one record per device when the run ends, also when it fails (time, operation,\n"

@@ -222,13 +222,17 @@ bool VersionWatch::timeIsUp(Device& device, Clock::time_point now, std::unique_l
 std::optional<VersionVerdict> VersionWatch::judge(const Device& device, const std::string& version) const {
     if (device.before && version != *device.before)
         return VersionVerdict{VerifyOutcome::Upgraded, device.before, version, 0};
-    // The same version, or any with none known before, is the one after the reboot only once the device
-    // went away, changed its answer, or still gives it when its time is up.
-    const bool changedAnswer = !device.before && device.heard && *device.heard != version;
+    // The same version says "unchanged" only when the device still gives it as its time ends: one back
+    // from a reboot with its old version may be on its way to another (a first reboot into its updater).
+    if (device.before)
+        return device.lastCall
+                   ? std::optional(VersionVerdict{VerifyOutcome::Unchanged, device.before, version, 0})
+                   : std::nullopt;
+    // With none known before, any version is the one after the reboot once the device went away, changed
+    // its answer, or still gives it when its time is up.
+    const bool changedAnswer = device.heard && *device.heard != version;
     if (!device.seenAway && !device.lastCall && !changedAnswer)
         return std::nullopt;
-    if (device.before)
-        return VersionVerdict{VerifyOutcome::Unchanged, device.before, version, 0};
     return VersionVerdict{VerifyOutcome::Back, std::nullopt, version, 0};
 }
 

@@ -9,10 +9,11 @@
 // hangs up or resets without a word; a poll that is only slow, or an answer without a version, shows
 // nothing.
 //
-// Another version than the one before is "upgraded" at once. The same version (or, with the one before
-// unknown, any version) is the answer after the reboot only once the device was seen away: a device that
-// never went away is asked once more when its time is up, and only its answer then decides. A device
-// that was away and did not answer when its time was up is not back.
+// Another version than the one before is "upgraded" at once. The same version is "unchanged" only when
+// the device still gives it as its time ends (asked once more then): a device back from a reboot with its
+// old version may reboot again into the new one. With the version before unknown, any version is "back"
+// once the device was seen away or changed its answer, or when it still gives it as its time ends. A
+// device that does not answer when its time is up is not back.
 //
 // A few poller threads share all the devices, so that threads stay bounded whatever their number; every
 // poll and knock has its deadline, and cancel() ends the wait with what is known so far.

@@ -130,6 +130,11 @@ TEST(VersionWatch, OnlyPollsTheDeviceDroppedShowItAway) {
         {"heard once, silent since", {old, slow}, "not back after 1 s"},
         {"dropped us while its time ends", {old, away}, "not back after 1 s"},
         {"away, then the old version", {old, away, old}, "unchanged 1.0"},
+        // Back with its old version is not yet its last word: some devices reboot twice.
+        {"away, back old, then away into the new one",
+         {old, away, old, away, upgraded},
+         "upgraded 1.0 -> 2.0"},
+        {"away, back old, then silent", {old, away, old, slow}, "not back after 1 s"},
         // A poll that only took long (a device writing its flash) does not make the old version its answer
         // after the reboot.
         {"one slow poll while flashing", {old, slow, old, upgraded}, "upgraded 1.0 -> 2.0"},
