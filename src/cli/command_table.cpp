@@ -50,9 +50,9 @@ const char* const kUpgradeUsage =
 
 const char* const kReportUsage =
     "  --report FILE writes one record per device when the run ends, also when it fails (time, operation,\n"
-    "  ip, mac, status): JSON when FILE ends in .json, else CSV; '-' writes CSV to stdout. A FILE that\n"
-    "  cannot be written, is not a regular file, or has no room in its folder is refused before anything\n"
-    "  is sent.\n";
+    "  ip, mac, status): JSON when FILE ends in .json, else CSV; '-' writes CSV to stdout (not with\n"
+    "  --format json). A FILE that cannot be written, is not a regular file, or has no room in its folder\n"
+    "  is refused before anything is sent.\n";
 
 // The room a report takes per device, held from the start of the run: a record's fixed fields, and
 // device text escaped for CSV, with room to spare.
@@ -210,6 +210,10 @@ int RunCommand(const CliCommand& command, const std::vector<std::string>& args, 
         out << command.usage;
         return 0;
     }
+    // Both on stdout, the results' JSON and the report's CSV would make neither readable.
+    if (options.value("report") == kReportToStdout && options.value("format") == "json" &&
+        TakesReport(command))
+        return UsageError(call, "--report - and --format json both write to stdout; nothing sent");
     std::unique_ptr<FileReservation> reservation;
     if (const auto report = options.value("report");
         report && *report != kReportToStdout && TakesReport(command)) {

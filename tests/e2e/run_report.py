@@ -79,9 +79,9 @@ class RunReport(e2e.E2eTestCase):
 
     def test_an_unwritable_report_is_refused_with_nothing_sent(self):
         before = self.devsim.stderr()
-        # An empty name (an unset variable in a script) is no file either.
-        for report in [self.path("missing/run.csv"), self.dir.name, ""]:
-            result = e2e.run_cli("restart", "--report", report, GOOD)
+        # An empty name (an unset variable in a script) is no file either; stdout holds one of the two.
+        for report in [[self.path("missing/run.csv")], [self.dir.name], [""], ["-", "--format", "json"]]:
+            result = e2e.run_cli("restart", "--report", *report, GOOD)
             self.assertEqual(result.returncode, 2, result.describe())
             self.assertIn("--report", result.stderr)
             self.assertIn("nothing sent", result.stderr)
