@@ -142,6 +142,7 @@ void HttpServer::run() {
         }
         expireDeadlines(Clock::now());
         bringBack(Clock::now());
+        followMoves();
     }
     m_connections.clear();
     m_openConnections = 0;
@@ -357,6 +358,30 @@ void HttpServer::bringBack(Clock::time_point now) {
         else
             DebugLog("http %s: cannot come back from its reboot: %s", m_listeners[index].where.c_str(),
                      error.c_str());
+    }
+}
+
+void HttpServer::followMoves() {
+    // Read before the snapshot: a move after it is followed on a later turn.
+    const std::uint64_t moves = m_devices.moves();
+    if (moves == m_movesFollowed)
+        return;
+    m_movesFollowed = moves;
+    const std::vector<SimDevice> devices = m_devices.snapshot();
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const auto address = ParseDottedQuad(FieldText(devices[i].record.ip));
+        Listener& listener = m_listeners[i];
+        if (!address || htonl(*address) == listener.address.sin_addr.s_addr)
+            continue;
+        const std::string from = listener.where;
+        listener.socket.reset(); // connections already open finish their exchange
+        listener.address.sin_addr.s_addr = htonl(*address);
+        listener.where = FormatIPv4(*address) + ":" + std::to_string(SocketAddressPort(listener.address));
+        std::string error;
+        if (listen(i, error))
+            DebugLog("http %s: moved here from %s", listener.where.c_str(), from.c_str());
+        else
+            DebugLog("http %s: moved from %s, but %s", listener.where.c_str(), from.c_str(), error.c_str());
     }
 }
 

@@ -3,7 +3,8 @@
 // The devices' web servers: one listening socket per device, on the device's own address and HTTP port,
 // all served by one event loop thread (epoll, non-blocking sockets), so thousands of devices cost no
 // thread each. What a device answers is its DeviceWeb's; how it answers (silent, slow, closing early,
-// flooding, a slow link) is the device's switches'. The log counts the uploads in flight across devices.
+// flooding, a slow link) is the device's switches'. A device moved by set-network listens at its new
+// address. The log counts the uploads in flight across devices.
 
 #include "devsim/device_web.h"
 #include "devsim/http_connection.h"
@@ -51,7 +52,9 @@ public:
 private:
     using Clock = HttpConnection::Clock;
     struct Listener {
-        ScopedSocket socket;   // not valid while its device is away rebooting: connections are refused
+        // Not valid while its device is away rebooting, or moved where it cannot listen: connections
+        // are refused.
+        ScopedSocket socket;
         std::string where;     // "ip:port", for the log
         sockaddr_in address{}; // where it listens, to listen there again after a reboot
     };
@@ -77,6 +80,8 @@ private:
     // Devices whose reboot is over listen again, with their new firmware.
     void bringBack(Clock::time_point now);
     bool listen(std::size_t device, std::string& error);
+    // Devices given another address by set-network listen there, and no longer at the old one.
+    void followMoves();
 
     SimDeviceSet& m_devices;
     HttpServerConfig m_config;
@@ -91,6 +96,7 @@ private:
                         std::vector<std::pair<Clock::time_point, std::uint64_t>>, std::greater<>>
         m_deadlines;
     std::mt19937_64 m_random;
+    std::uint64_t m_movesFollowed = 0;
     bool m_acceptFailureLogged = false; // one line per run of failures, not one per wake-up
     std::atomic<std::size_t> m_openConnections{0};
     int m_uploadsInFlight = 0;

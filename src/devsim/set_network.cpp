@@ -84,11 +84,18 @@ std::vector<DeviceAnswer> HandleSetNetwork(SimDeviceSet& devices, const std::str
     if (mac.empty())
         return answers;
     const auto now = std::chrono::steady_clock::now();
+    bool moved = false;
     devices.update([&](std::vector<SimDevice>& all) {
-        for (SimDevice& device : all)
-            if (AnswersDiscovery(device, now) && SameMac(FieldText(device.record.mac), mac))
-                answers.push_back({Apply(device, command), device.replyJitterMs});
+        for (SimDevice& device : all) {
+            if (!AnswersDiscovery(device, now) || !SameMac(FieldText(device.record.mac), mac))
+                continue;
+            const std::string before(FieldText(device.record.ip));
+            answers.push_back({Apply(device, command), device.replyJitterMs});
+            moved = moved || FieldText(device.record.ip) != before;
+        }
     });
+    if (moved)
+        devices.noteMove();
     if (answers.empty())
         DebugLog("set-network for unknown MAC %s: no answer", command.mac);
     return answers;

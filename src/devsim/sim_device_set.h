@@ -6,7 +6,9 @@
 
 #include "devsim/sim_device.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -25,9 +27,15 @@ public:
     void update(const std::function<void(std::vector<SimDevice>&)>& change);
     void updateDevice(std::size_t index, const std::function<void(SimDevice&)>& change);
 
+    // Counts the devices' moves to another address: a server listening at the devices' addresses
+    // follows them whenever the count differs from the one it last followed.
+    std::uint64_t moves() const { return m_moves.load(); }
+    void noteMove() { ++m_moves; }
+
 private:
     mutable std::mutex m_mutex;
     std::vector<SimDevice> m_devices;
+    std::atomic<std::uint64_t> m_moves{0};
 };
 
 } // namespace zeltra::devsim

@@ -3,6 +3,8 @@
 
 #include "devsim/device_generator.h"
 #include "devsim/http_server.h"
+#include "devsim/set_network.h"
+#include "discovery/packet.h"
 #include "upgrade/multipart_body.h"
 #include "util/base64.h"
 #include "util/fixed_text.h"
@@ -96,6 +98,14 @@ Reply ReadReply(SocketHandle socket, int waitMs, std::size_t limit = kReadLimit)
         reply.bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return reply;
+}
+
+// Nothing listens there: the connection is refused at once.
+bool Refused(std::uint32_t address, int port) {
+    ScopedSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    const sockaddr_in to = MakeSocketAddress(address, port);
+    return connect(socket.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 &&
+           errno == ECONNREFUSED;
 }
 
 std::string Body(const Reply& reply) {
@@ -461,11 +471,7 @@ TEST_F(HttpServerTest, AnUpgradedDeviceRefusesConnectionsWhileItRebootsThenRepor
     startServer(std::move(devices));
     const std::string admin = Basic("Admin", "8642");
     const auto refused = [&](std::size_t device) {
-        ScopedSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-        const sockaddr_in to = MakeSocketAddress(kFirstAddress + static_cast<std::uint32_t>(device),
-                                                 m_server->boundPort(device));
-        return connect(socket.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 &&
-               errno == ECONNREFUSED;
+        return Refused(kFirstAddress + static_cast<std::uint32_t>(device), m_server->boundPort(device));
     };
     const std::string version =
         Get("/cgi-bin/admin/param.cgi?action=list&group=Properties.Firmware.Version", admin);
@@ -488,4 +494,28 @@ TEST_F(HttpServerTest, AnUpgradedDeviceRefusesConnectionsWhileItRebootsThenRepor
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     EXPECT_EQ(Body(exchange(0, version)), "root.Properties.Firmware.Version=V9.0\r\n");
     EXPECT_TRUE(refused(1));
+}
+
+TEST_F(HttpServerTest, ADeviceMovedBySetNetworkServesAtItsNewAddressAndNoLongerAtItsOld) {
+    startServer(Devices(2));
+    const int port = m_server->boundPort(0);
+    tComUnitInfo command = m_devices->device(0).record;
+    CopyText(command.ip, "127.0.0.9");
+    CopyText(command.netmask, "255.0.0.0");
+    CopyText(command.gateway, "0.0.0.0");
+    CopyText(command.dns, "0.0.0.0");
+    CopyText(command.note, "static");
+    CopyText(command.idpw, "Admin:8642");
+    ASSERT_EQ(HandleSetNetwork(*m_devices, FormatRecordPacket(kFlagSetNetwork, command)).size(), 1u);
+    ASSERT_STREQ(m_devices->device(0).record.ip, "127.0.0.9");
+
+    // The web server follows within one turn of its loop.
+    constexpr std::uint32_t kNewAddress = 0x7F000009u;
+    for (int i = 0; i < 100 && Refused(kNewAddress, port); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string version =
+        Get("/cgi-bin/admin/param.cgi?action=list&group=Properties.Firmware.Version", Basic("Admin", "8642"));
+    EXPECT_EQ(Body(exchange(0, version)).rfind("root.Properties.Firmware.Version=", 0), 0u);
+    EXPECT_TRUE(Refused(kFirstAddress, port));
+    EXPECT_EQ(Body(exchange(1, version)).rfind("root.Properties.Firmware.Version=", 0), 0u); // unmoved
 }

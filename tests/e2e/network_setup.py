@@ -3,7 +3,7 @@ without credentials, a wrong password, a device that refuses the command, a MAC 
 for a device on its subnet's edge address, the checks that refuse before anything is sent, a range that
 skips taken addresses and a netmask widened with a gateway only the new netmask admits; each device's
 old and new address in the output and the report, and every changed device then found at its new
-address. Then devices that answer the command with lies: a refusal about an address that merely begins
+address, its web interface there too and no longer at the old one. Then devices that answer the command with lies: a refusal about an address that merely begins
 with the device's, a flood of junk before the real refusal, and a refusal with its fields in another
 order."""
 
@@ -48,7 +48,8 @@ def run(command, *args, env_password=None):
 class NetworkSetup(e2e.E2eTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.devsim = e2e.Devsim("--bind", "0.0.0.0", "--verbose", "--config", e2e.data_path("network_site.json"))
+        cls.devsim = e2e.Devsim("--bind", "0.0.0.0", "--http", "--verbose", "--config",
+                                e2e.data_path("network_site.json"))
         cls.devsim.__enter__()
 
     @classmethod
@@ -59,7 +60,7 @@ class NetworkSetup(e2e.E2eTestCase):
         records = self.assertListed(e2e.search())
         return {record["mac"]: record for record in records}
 
-    def test_static_without_credentials_then_found_at_the_new_address(self):
+    def test_static_without_credentials_then_found_and_served_at_the_new_address(self):
         with tempfile.TemporaryDirectory() as folder:
             report = os.path.join(folder, "moved.csv")
             result = run("set-network", "--mac", PLAIN.lower(), "--mode", "static", "--ip", "10.77.3.101",
@@ -72,6 +73,8 @@ class NetworkSetup(e2e.E2eTestCase):
         device = self.records_by_mac()[PLAIN]
         self.assertEqual((device["ip"], device["gateway"], device["dns"], device["netmask"], device["note"]),
                          ("10.77.3.101", "10.77.0.1", "10.77.0.2", "255.255.0.0", "static"))
+        versions = e2e.run_cli("fw-version", "10.77.3.101", "10.77.3.1")
+        self.assertEqual(versions.stdout, "10.77.3.101\tV2.4.1\n10.77.3.1\tunknown\n", versions.describe())
 
     def test_credentials_wrong_then_right_from_the_environment(self):
         wrong = run("set-network", "--mac", LOCKED, "--mode", "static", "--ip", "10.77.3.102",
