@@ -383,6 +383,13 @@ void HttpServer::followMoves() {
         else
             DebugLog("http %s: moved from %s, but %s", listener.where.c_str(), from.c_str(), error.c_str());
     }
+    // A device that moved onto an address another one held listens once that one has moved on.
+    const auto now = Clock::now();
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        std::string error;
+        if (!m_listeners[i].socket.valid() && devices[i].rebootingUntil <= now && listen(i, error))
+            DebugLog("http %s: its address free again, listening", m_listeners[i].where.c_str());
+    }
 }
 
 void HttpServer::expireDeadlines(Clock::time_point now) {

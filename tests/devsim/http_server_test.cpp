@@ -5,6 +5,7 @@
 #include "devsim/http_server.h"
 #include "devsim/set_network.h"
 #include "discovery/packet.h"
+#include "net/ipv4.h"
 #include "upgrade/multipart_body.h"
 #include "util/base64.h"
 #include "util/fixed_text.h"
@@ -106,6 +107,15 @@ bool Refused(std::uint32_t address, int port) {
     const sockaddr_in to = MakeSocketAddress(address, port);
     return connect(socket.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 &&
            errno == ECONNREFUSED;
+}
+
+// A port free on loopback now.
+int FreePort() {
+    ScopedSocket probe(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    const sockaddr_in any = MakeSocketAddress(0x7F000001u, 0);
+    if (bind(probe.get(), reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0)
+        ADD_FAILURE() << "no free port";
+    return LocalPort(probe.get());
 }
 
 std::string Body(const Reply& reply) {
@@ -497,25 +507,40 @@ TEST_F(HttpServerTest, AnUpgradedDeviceRefusesConnectionsWhileItRebootsThenRepor
 }
 
 TEST_F(HttpServerTest, ADeviceMovedBySetNetworkServesAtItsNewAddressAndNoLongerAtItsOld) {
-    startServer(Devices(2));
-    const int port = m_server->boundPort(0);
-    tComUnitInfo command = m_devices->device(0).record;
-    CopyText(command.ip, "127.0.0.9");
-    CopyText(command.netmask, "255.0.0.0");
-    CopyText(command.gateway, "0.0.0.0");
-    CopyText(command.dns, "0.0.0.0");
-    CopyText(command.note, "static");
-    CopyText(command.idpw, "Admin:8642");
-    ASSERT_EQ(HandleSetNetwork(*m_devices, FormatRecordPacket(kFlagSetNetwork, command)).size(), 1u);
-    ASSERT_STREQ(m_devices->device(0).record.ip, "127.0.0.9");
-
-    // The web server follows within one turn of its loop.
-    constexpr std::uint32_t kNewAddress = 0x7F000009u;
-    for (int i = 0; i < 100 && Refused(kNewAddress, port); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Both on one port, so that a device can move onto the address the other one holds.
+    std::vector<SimDevice> devices = Devices(2);
+    const int port = FreePort();
+    for (SimDevice& device : devices)
+        CopyText(device.record.trigger_port, std::to_string(port));
+    devices[1].firmware = "V7.7";
+    startServer(std::move(devices));
     const std::string version =
         Get("/cgi-bin/admin/param.cgi?action=list&group=Properties.Firmware.Version", Basic("Admin", "8642"));
-    EXPECT_EQ(Body(exchange(0, version)).rfind("root.Properties.Firmware.Version=", 0), 0u);
+    const auto move = [&](std::size_t device, const char* ip) {
+        tComUnitInfo command = m_devices->device(device).record;
+        CopyText(command.ip, ip);
+        CopyText(command.netmask, "255.0.0.0");
+        CopyText(command.note, "static");
+        CopyText(command.idpw, "Admin:8642");
+        ASSERT_EQ(HandleSetNetwork(*m_devices, FormatRecordPacket(kFlagSetNetwork, command)).size(), 1u);
+    };
+    // The web server follows within one turn of its loop.
+    const auto servedAt = [&](std::uint32_t address) {
+        for (int i = 0; i < 100 && Refused(address, port); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ScopedSocket socket = Connect(FormatIPv4(address), port);
+        SendAll(socket.get(), version);
+        return Body(ReadReply(socket.get(), kReplyWaitMs));
+    };
+    const std::string first = servedAt(kFirstAddress);
+
+    move(0, "127.0.0.9");
+    EXPECT_EQ(servedAt(0x7F000009u), first);
     EXPECT_TRUE(Refused(kFirstAddress, port));
-    EXPECT_EQ(Body(exchange(1, version)).rfind("root.Properties.Firmware.Version=", 0), 0u); // unmoved
+    // Onto the other device's address: it listens there once the other has moved on.
+    move(0, "127.0.0.3");
+    move(1, "127.0.0.4");
+    EXPECT_EQ(servedAt(0x7F000004u), "root.Properties.Firmware.Version=V7.7\r\n");
+    EXPECT_EQ(servedAt(0x7F000003u), first);
+    EXPECT_TRUE(Refused(0x7F000009u, port));
 }
