@@ -3,9 +3,9 @@ without credentials, a wrong password, a device that refuses the command, a MAC 
 for a device on its subnet's edge address, the checks that refuse before anything is sent, a range that
 skips taken addresses and a netmask widened with a gateway only the new netmask admits; each device's
 old and new address in the output and the report, and every changed device then found at its new
-address, its web interface there too and no longer at the old one. Then devices that answer the command with lies: a refusal about an address that merely begins
-with the device's, a flood of junk before the real refusal, and a refusal with its fields in another
-order."""
+address, its web interface there too and no longer at the old one. Then devices that answer the command
+with lies: a refusal about an address that merely begins with the device's, a flood of junk before the
+real refusal, and a refusal with its fields in another order."""
 
 import csv
 import os
