@@ -36,6 +36,8 @@ namespace {
 
 // A search of the demo ends within 15 s ("Middle" waits, stretched by the slow device, then UPnP).
 constexpr int kSearchTimeoutMs = 60'000;
+// The slowest device of the demo answers its web requests after 4 s.
+constexpr int kCommandTimeoutMs = 60'000;
 // The demo's devices are back from their upgrade reboot after 15 s. The version check waits for a
 // device that stays away or keeps its old version for 10 minutes; here half a minute shows the same.
 constexpr auto kVerifyLimit = 30s;
@@ -44,6 +46,12 @@ constexpr int kSettleMs = 400; // for the last paint, and for a tooltip to show
 [[noreturn]] void Fail(const QString& why) {
     std::fprintf(stderr, "zeltra-demo-pictures: %s\n", qPrintable(why));
     std::exit(1);
+}
+
+// Signs in as the demo's devices want it.
+void SignIn(TSignInForm& form) {
+    form.findChild<QLineEdit*>(QStringLiteral("PWEdit"))->setText(QStringLiteral("8642"));
+    form.LoginBtnClick();
 }
 
 // One picture's window, with its settings file written before it opens.
@@ -66,6 +74,15 @@ public:
             Fail(QStringLiteral("the search did not end"));
         if (grid().gridRowCount() < 2)
             Fail(QStringLiteral("the search found nothing: is this the demo (scripts/demo/session)?"));
+    }
+
+    // "Get FW Ver." for every row, signed in with the demo's account; waits until every device answered.
+    void readVersions() {
+        QPushButton& button = child<QPushButton>("Button2");
+        ModalAnswer<TSignInForm> signIn(SignIn);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return button.isEnabled(); }, kCommandTimeoutMs))
+            Fail(QStringLiteral("the versions were not all read"));
     }
 
     int rowOf(const char* ip) const {
@@ -107,6 +124,7 @@ void Broadcast(const QDir& folder) {
     Window window("LocalAdapter All\n");
     window.child<QCheckBox>("CheckBox1").setChecked(true);
     window.search();
+    window.readVersions();
     Save(folder, "broadcast");
 }
 
@@ -142,7 +160,7 @@ void Upgrade(const QDir& folder) {
     if (!files.isValid() || !file.open(QIODevice::WriteOnly) || file.write("demo firmware\n") <= 0)
         Fail(QStringLiteral("cannot write %1").arg(image));
     file.close();
-    TSoftwareUpgradeForm::SetFileChooser([image](QWidget*, const QString&) { return image; });
+    TSoftwareUpgradeForm::SetFileChooser([image](QWidget*, const QString&) { return QString(image); });
     TSoftwareUpgradeForm::SetVerifyLimit(kVerifyLimit);
 
     Window window("");
@@ -156,10 +174,7 @@ void Upgrade(const QDir& folder) {
     QTest::keyRelease(&grid, Qt::Key_Control);
     zeltra::test::RightClickRow(grid, window.rowOf(cameras[2]));
 
-    ModalAnswer<TSignInForm> signIn([](TSignInForm& form) {
-        form.findChild<QLineEdit*>(QStringLiteral("PWEdit"))->setText(QStringLiteral("8642"));
-        form.LoginBtnClick();
-    });
+    ModalAnswer<TSignInForm> signIn(SignIn);
     ModalAnswer<TSoftwareUpgradeForm> dialog([&folder](TSoftwareUpgradeForm& form) {
         form.Button1Click();
         form.findChild<QCheckBox*>(QStringLiteral("VerifyBox"))->setChecked(true);
