@@ -299,7 +299,10 @@ void TMainForm::applySettings(const logic::StoredSettings& stored) {
 
 void TMainForm::fitWindowSize(std::optional<logic::WindowSize> saved) {
     const QSize minimum = minimumSizeHint();
-    const QSize area = screen()->availableGeometry().size();
+    // Without a screen (every monitor unplugged) there is no edge to keep inside.
+    const QScreen* shownOn = screen();
+    const QSize area = shownOn != nullptr ? shownOn->availableGeometry().size()
+                                          : QSize(logic::kMaxWindowSide, logic::kMaxWindowSide);
     const logic::WindowSize size =
         logic::OpeningWindowSize(saved, {minimum.width(), minimum.height()}, {area.width(), area.height()});
     resize(size.width, size.height);
