@@ -2,27 +2,14 @@
 # information, and the manifest that gives it UTF-8 as its code page.
 # zeltra_windows_resources(TARGET DESCRIPTION)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-find_program(ZELTRA_RSVG_CONVERT rsvg-convert)
-if(NOT ZELTRA_RSVG_CONVERT)
-  message(FATAL_ERROR "the Windows programs' icon needs rsvg-convert (install librsvg2-bin)")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/IconImages.cmake)
 
 set(ZELTRA_WINDOWS_ICON ${PROJECT_BINARY_DIR}/windows/zeltra.ico)
-set(ZELTRA_ICO_SIZES 16 24 32 48 64 256)
-set(svg ${PROJECT_SOURCE_DIR}/resources/desktop/zeltra.svg)
-set(ico_images)
-set(render_commands)
-foreach(size ${ZELTRA_ICO_SIZES})
-  set(image ${PROJECT_BINARY_DIR}/windows/icon-${size}.png)
-  list(APPEND ico_images ${image})
-  list(APPEND render_commands COMMAND ${ZELTRA_RSVG_CONVERT} -w ${size} -h ${size} -o ${image} ${svg})
-endforeach()
+zeltra_icon_images(${PROJECT_BINARY_DIR}/windows ico_images 16 24 32 48 64 256)
 add_custom_command(
   OUTPUT ${ZELTRA_WINDOWS_ICON}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/windows
-  ${render_commands}
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/windows/png_to_ico.py ${ZELTRA_WINDOWS_ICON} ${ico_images}
-  DEPENDS ${svg} ${PROJECT_SOURCE_DIR}/cmake/windows/png_to_ico.py
+  DEPENDS ${ico_images} ${PROJECT_SOURCE_DIR}/cmake/windows/png_to_ico.py
   COMMENT "Making the Windows icon")
 add_custom_target(zeltra_windows_icon DEPENDS ${ZELTRA_WINDOWS_ICON})
 

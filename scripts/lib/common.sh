@@ -13,7 +13,7 @@ readonly ZELTRA_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libpugixml-dev qt6-base-dev clang-format clang-tidy
-  iproute2 python3 xvfb fonts-dejavu-core qt6-translations-l10n
+  iproute2 python3 xvfb fonts-dejavu-core qt6-translations-l10n librsvg2-bin
 )
 # The lists below are for the scripts that source this file.
 # shellcheck disable=SC2034

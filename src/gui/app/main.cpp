@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     zeltra::RaiseOpenFileLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltra"));
+    // Wayland shows the icon of the desktop entry of this name, not the window's own.
+    QApplication::setDesktopFileName(QStringLiteral("zeltra"));
     zeltra::gui::TMainForm window;
     window.show();
     return QApplication::exec();

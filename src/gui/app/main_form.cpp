@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/application_icon.h"
 #include "app/list_export.h"
 #include "app/listed_devices.h"
 #include "app/network_setup_command.h"
@@ -32,11 +33,13 @@
 #include "util/display_text.h"
 #include "util/fixed_text.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFocusEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSysInfo>
 #include <QUrl>
@@ -90,6 +93,9 @@ TMainForm::TMainForm(QWidget* parent)
       m_upnpFinder(
           [](const std::vector<std::string>& localAddresses) { return FindUpnpDevices(localAddresses); }) {
     m_ui->setupUi(this);
+    // Every dialog takes the application's icon; the window carries it itself too.
+    QApplication::setWindowIcon(ApplicationIcon());
+    setWindowIcon(QApplication::windowIcon());
     TagProtocolItems(*m_ui->ComboBox2);
     m_ui->Memo1->setMaximumBlockCount(kLogLines);
     // Lines from other threads are queued, so Memo1 is only ever touched on the window thread.
@@ -171,6 +177,7 @@ void TMainForm::FormCreate() {
     m_ui->StringGrid1->setRow(0, GridColumnTitles());
     searchMethodChanged();
     setWindowTitle(ToQString(logic::MainFormCaption(kVersion)));
+    fitWindowSize(std::nullopt);
     logColumns();
     InitCfg(kSettingsFileName);
     DebugLog("WinVersion[%s]\n", ToBytes(QSysInfo::prettyProductName()).c_str());
@@ -282,6 +289,23 @@ void TMainForm::applySettings(const logic::StoredSettings& stored) {
     // In the language just chosen.
     if (stored.delay)
         m_ui->Button3->setText(ToQString(logic::DelayCaption(*stored.delay)));
+    if (stored.windowSize)
+        fitWindowSize(stored.windowSize);
+    if (stored.windowMaximized.value_or(false))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (stored.columnWidths)
+        m_ui->StringGrid1->setUserColumnWidths(*stored.columnWidths);
+}
+
+void TMainForm::fitWindowSize(std::optional<logic::WindowSize> saved) {
+    const QSize minimum = minimumSizeHint();
+    // Without a screen (every monitor unplugged) there is no edge to keep inside.
+    const QScreen* shownOn = screen();
+    const QSize area = shownOn != nullptr ? shownOn->availableGeometry().size()
+                                          : QSize(logic::kMaxWindowSide, logic::kMaxWindowSide);
+    const logic::WindowSize size =
+        logic::OpeningWindowSize(saved, {minimum.width(), minimum.height()}, {area.width(), area.height()});
+    resize(size.width, size.height);
 }
 
 void TMainForm::SetCfg() {
@@ -301,6 +325,11 @@ void TMainForm::SetCfg() {
     values.verifyUpgrade = m_verifyUpgrade;
     values.localAdapter = localAddressSetting();
     values.delay = logic::NotedDelaySetting(ToBytes(m_ui->Button3->text()));
+    // The size the window comes back to from maximised is the one the user chose.
+    const QSize size = isMaximized() ? normalGeometry().size() : this->size();
+    values.windowSize = {size.width(), size.height()};
+    values.windowMaximized = isMaximized();
+    values.columnWidths = m_ui->StringGrid1->userColumnWidths();
     if (m_settings->write(logic::FormatSettings(values)) != logic::SettingsIo::Ok)
         DebugLog("SetCfg: cannot write %s\n", m_settings->path().c_str());
 }

@@ -76,6 +76,8 @@ private:
 
     void InitCfg(const std::string& fileName);
     void applySettings(const logic::StoredSettings& stored);
+    // Resizes the window to the saved size, or the default one, as much of it as the screen shows.
+    void fitWindowSize(std::optional<logic::WindowSize> saved);
     void SetCfg();
 
     void LanChange(int item);

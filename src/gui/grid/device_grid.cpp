@@ -23,6 +23,9 @@ namespace zeltra::gui {
 namespace {
 
 constexpr std::array<int, kGridColumns> kDesignWidths = {109, 120, 169, 97, 27, 95, 142, 111};
+// A column widens for its texts up to this many times its design width, so that one very long text (a
+// device name of 300 characters) elides instead of pushing the other columns out of the window.
+constexpr int kMaxFitFactor = 2;
 constexpr int kDesignRowHeight = 24;
 constexpr int kWheelStep = 120; // one notch, in eighths of a degree
 // Holds a cell's bytes when its shown text is not a copy of them (not UTF-8, or control characters).
@@ -188,7 +191,9 @@ void DeviceGrid::setCell(int row, int col, std::string_view text) {
         return;
     }
     if (row == 0) {
-        noteTextWidth(col, m_titleGauge->titleWidth(StoreText(*horizontalHeaderItem(col), text)));
+        m_titleWidths[col] = m_titleGauge->titleWidth(StoreText(*horizontalHeaderItem(col), text));
+        if (!m_filling)
+            applyColumnWidths();
         return;
     }
     QString shown;
@@ -264,6 +269,7 @@ void DeviceGrid::beginSearch() {
     m_selection.searchStarted();
     m_filling = true;
     setGridRowCount(1);
+    m_cellWidths.fill(0);
     measureTitles();
     repaintCells();
 }
@@ -553,9 +559,11 @@ void DeviceGrid::contextMenuEvent(QContextMenuEvent* event) {
     emit popupMenuRequested(at);
 }
 
-void DeviceGrid::resizeEvent(QResizeEvent* event) {
-    QTableWidget::resizeEvent(event);
-    applyColumnWidths();
+bool DeviceGrid::viewportEvent(QEvent* event) {
+    // The viewport narrows when the vertical scroll bar comes, without the grid itself resizing.
+    if (event->type() == QEvent::Resize)
+        applyColumnWidths();
+    return QTableWidget::viewportEvent(event);
 }
 
 void DeviceGrid::changeEvent(QEvent* event) {
@@ -564,6 +572,7 @@ void DeviceGrid::changeEvent(QEvent* event) {
         return;
     m_cellGauge = std::make_unique<GridTextGauge>(font());
     m_titleGauge = std::make_unique<GridTextGauge>(m_header->font());
+    m_cellWidths.fill(0);
     measureTitles();
     for (int row = 1; row < gridRowCount(); ++row) {
         for (int col = 0; col < kGridColumns; ++col) {
@@ -574,31 +583,73 @@ void DeviceGrid::changeEvent(QEvent* event) {
 }
 
 void DeviceGrid::noteTextWidth(int col, int width) {
-    if (width <= m_textWidths[col])
+    if (width <= m_cellWidths[col])
         return;
-    m_textWidths[col] = width;
+    m_cellWidths[col] = width;
     if (!m_filling)
         applyColumnWidths();
 }
 
 void DeviceGrid::measureTitles() {
     for (int col = 0; col < kGridColumns; ++col)
-        m_textWidths[col] = m_titleGauge->titleWidth(horizontalHeaderItem(col)->text());
+        m_titleWidths[col] = m_titleGauge->titleWidth(horizontalHeaderItem(col)->text());
     if (!m_filling)
         applyColumnWidths();
 }
 
+int DeviceGrid::fitWidth(int col) const {
+    // A title is never cut; a cell beyond the cap shows "…" and its whole text as the tooltip.
+    return std::max(m_titleWidths[col], std::min(m_cellWidths[col], kMaxFitFactor * kDesignWidths[col]));
+}
+
 void DeviceGrid::applyColumnWidths() {
-    // Each column keeps its share of the design width, the vertical scroll bar's room left out, but is
-    // never narrower than its widest text; a width the user set stays.
-    const float gridWidth = static_cast<float>(viewport()->width());
+    // Every column the user did not size gets the width its texts need, then the room the viewport has
+    // left over in the proportions of the design widths, so that the columns end at its right edge. When
+    // the needs are more than the viewport, it scrolls sideways; a width the user set stays.
+    int needed = 0;
+    float autoRatios = 0.0f;
+    int lastAuto = -1;
+    for (int col = 0; col < kGridColumns; ++col) {
+        if (m_userSized[col]) {
+            needed += columnWidth(col);
+        } else {
+            needed += fitWidth(col);
+            autoRatios += m_columnRatios[col];
+            lastAuto = col;
+        }
+    }
+    const int spare = std::max(0, viewport()->width() - needed);
+    int given = 0;
     m_settingWidths = true;
     for (int col = 0; col < kGridColumns; ++col) {
-        if (!m_userSized[col] && m_columnRatios[col] > 0.0f)
-            setColumnWidth(col,
-                           std::max(static_cast<int>(m_columnRatios[col] * gridWidth), m_textWidths[col]));
+        if (m_userSized[col])
+            continue;
+        // The last column takes what the rounding left, so that the columns fill the viewport exactly.
+        const int share =
+            col == lastAuto ? spare - given
+                            : static_cast<int>(static_cast<float>(spare) * m_columnRatios[col] / autoRatios);
+        given += share;
+        setColumnWidth(col, fitWidth(col) + share);
     }
     m_settingWidths = false;
+}
+
+std::array<int, kGridColumns> DeviceGrid::userColumnWidths() const {
+    std::array<int, kGridColumns> widths{};
+    for (int col = 0; col < kGridColumns; ++col)
+        widths[col] = m_userSized[col] ? columnWidth(col) : 0;
+    return widths;
+}
+
+void DeviceGrid::setUserColumnWidths(const std::array<int, kGridColumns>& widths) {
+    m_settingWidths = true;
+    for (int col = 0; col < kGridColumns; ++col) {
+        m_userSized[col] = widths[col] > 0;
+        if (m_userSized[col])
+            setColumnWidth(col, widths[col]);
+    }
+    m_settingWidths = false;
+    applyColumnWidths();
 }
 
 void DeviceGrid::currentCellMoved(int modelRow, int col) {

@@ -25,9 +25,9 @@ class GridTextGauge;
 // byte for byte, so sorting and the row-identity lookup see exactly what the device sent; so are texts
 // with control characters, which are shown as visible marks.
 //
-// Columns share the grid's width in the proportions of their design widths, but none is made narrower
-// than its widest text (title or cell); a column the user resized keeps the user's width, and a cell
-// that cuts its text shows "…" and the whole text as its tooltip.
+// Each column is as wide as its widest text (its title whole, a cell up to a cap), and the columns share
+// what room is left in the proportions of their design widths; a column the user resized keeps the
+// user's width, and a cell that cuts its text shows "…" and the whole text as its tooltip.
 //
 // All functions run on the window thread.
 class DeviceGrid final : public QTableWidget {
@@ -83,6 +83,12 @@ public:
     // the title row, rows beyond the grid and rows no record matches.
     const tComUnitInfo* deviceForRow(const DeviceList& devices, int row) const;
 
+    // The widths of the columns the user resized, 0 for each column the grid sizes itself.
+    std::array<int, kGridColumns> userColumnWidths() const;
+    // Gives the columns of positive widths those widths, as if the user had set them; 0 leaves a column
+    // to the grid.
+    void setUserColumnWidths(const std::array<int, kGridColumns>& widths);
+
 signals:
     // Double click with the left button; row is LastReleaseRow, which may be 0 (the title row).
     void browseRequested(int row);
@@ -99,7 +105,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -118,14 +124,16 @@ private:
     void headerClicked(int col);
     void noteTextWidth(int col, int width);
     void measureTitles();
+    int fitWidth(int col) const;
     void applyColumnWidths();
     void repaintCells();
 
     logic::GridSelection m_selection;
     GridHeader* m_header = nullptr;
     std::array<float, kGridColumns> m_columnRatios{};
-    // Per column, the width its widest text (title or cell) needs; a column is never made narrower.
-    std::array<int, kGridColumns> m_textWidths{};
+    // Per column, the widths its title and its widest cell need.
+    std::array<int, kGridColumns> m_titleWidths{};
+    std::array<int, kGridColumns> m_cellWidths{};
     // Columns the user resized keep the width the user gave them.
     std::array<bool, kGridColumns> m_userSized{};
     bool m_settingWidths = false;

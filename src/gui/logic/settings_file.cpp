@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -77,6 +78,49 @@ int ReadInt(const std::string& text) {
     return value;
 }
 
+// The blank-separated words of a value.
+std::vector<std::string_view> Words(std::string_view value) {
+    std::vector<std::string_view> words;
+    while (true) {
+        const std::size_t start = value.find_first_not_of(" \t");
+        if (start == std::string_view::npos)
+            return words;
+        value.remove_prefix(start);
+        const std::size_t end = std::min(value.find_first_of(" \t"), value.size());
+        words.push_back(value.substr(0, end));
+        value.remove_prefix(end);
+    }
+}
+
+// A whole word of decimal digits within [low, high]; nothing for anything else.
+std::optional<int> WholeNumber(std::string_view word, int low, int high) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<WindowSize> ReadWindowSize(std::string_view value) {
+    const std::vector<std::string_view> words = Words(value);
+    if (words.size() != 2)
+        return std::nullopt;
+    const std::optional<int> width = WholeNumber(words[0], 1, kMaxWindowSide);
+    const std::optional<int> height = WholeNumber(words[1], 1, kMaxWindowSide);
+    if (!width || !height)
+        return std::nullopt;
+    return WindowSize{*width, *height};
+}
+
+// A word that is no width, or a column the line does not reach, leaves that column to the grid.
+ColumnWidths ReadColumnWidths(std::string_view value) {
+    const std::vector<std::string_view> words = Words(value);
+    ColumnWidths widths{};
+    for (std::size_t col = 0; col < widths.size() && col < words.size(); ++col)
+        widths[col] = WholeNumber(words[col], kMinColumnWidth, kMaxColumnWidth).value_or(0);
+    return widths;
+}
+
 } // namespace
 
 std::string FormatSettings(const SettingsValues& v) {
@@ -96,7 +140,13 @@ std::string FormatSettings(const SettingsValues& v) {
         << "MultiLan " << v.languageIndex << '\n'
         << "VerifyUpgrade " << (v.verifyUpgrade ? "Available" : "Disable") << '\n'
         << "LocalAdapter " << v.localAdapter << '\n'
-        << "DelayTime " << DelayWord(v.delay) << '\n';
+        << "DelayTime " << DelayWord(v.delay) << '\n'
+        << "WindowSize " << v.windowSize.width << ' ' << v.windowSize.height << '\n'
+        << "WindowMaximized " << (v.windowMaximized ? "Available" : "Disable") << '\n'
+        << "ColumnWidths";
+    for (const int width : v.columnWidths)
+        out << ' ' << width;
+    out << '\n';
     return out.str();
 }
 
@@ -128,6 +178,14 @@ StoredSettings ParseSettings(std::string_view content) {
             // A word this version does not know leaves the default.
             if (const std::optional<DelayTime> delay = DelayFromWord(value))
                 s.delay = delay;
+        } else if (key == "WindowSize") {
+            // A size that is not two positive numbers leaves the default.
+            if (const std::optional<WindowSize> size = ReadWindowSize(view))
+                s.windowSize = size;
+        } else if (key == "WindowMaximized") {
+            s.windowMaximized = value == "Available";
+        } else if (key == "ColumnWidths") {
+            s.columnWidths = ReadColumnWidths(view);
         }
         // Protocol, ProjectType, UPnPSearch and CustomSort are written for reference only; other keys
         // are skipped.

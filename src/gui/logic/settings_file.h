@@ -3,14 +3,25 @@
 // The per-user settings file "setting.xml": plain text despite its name, one "key value" line per
 // setting. It can hold a password, so it is created readable by the user only and replaced atomically.
 
+#include "discovery/grid_sort.h"
 #include "discovery/search.h"
+#include "logic/window_size.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zeltra::gui::logic {
+
+// Per grid column, the width the user gave it; 0 for a column the grid sizes itself.
+using ColumnWidths = std::array<int, kGridColumns>;
+// A width outside these is no width a user gave, and leaves its column to the grid.
+inline constexpr int kMinColumnWidth = 8;
+inline constexpr int kMaxColumnWidth = 4000;
+// Nor is a window side beyond this.
+inline constexpr int kMaxWindowSide = 32767;
 
 // What the program writes, in the window's terms.
 struct SettingsValues {
@@ -29,6 +40,10 @@ struct SettingsValues {
     // The local-address box's entry: kAllAdaptersSetting or an address; empty when the box has none.
     std::string localAdapter;
     DelayTime delay = DelayTime::Middle;
+    // The window's size when not maximised, and whether it is.
+    WindowSize windowSize = kDefaultWindowSize;
+    bool windowMaximized = false;
+    ColumnWidths columnWidths{};
 };
 
 // The word the file keeps for the "All adapters" entry, whatever the language calls it.
@@ -46,10 +61,14 @@ struct StoredSettings {
     std::optional<DelayTime> delay;
     // Files written before the key existed carry none: the check stays on.
     std::optional<bool> verifyUpgrade;
+    std::optional<WindowSize> windowSize; // both sides positive
+    std::optional<bool> windowMaximized;
+    std::optional<ColumnWidths> columnWidths;
 };
 
 // The lines of the file, in their fixed order: the eleven every Zeltra writes, then the version check,
-// the local adapter and the delay, which a Zeltra that does not know them skips.
+// the local adapter, the delay, the window's size, its maximised state and the column widths, which a
+// Zeltra that does not know them skips.
 std::string FormatSettings(const SettingsValues& values);
 
 // Reads the file line by line: a known key, then the rest of its line as the value (empty when the line

@@ -40,8 +40,9 @@ std::vector<int> SelectedRows(const DeviceGrid& grid) {
     return rows;
 }
 
+// The settings file's lines up to the window's size and column widths (main_form_window_test's).
 QStringList Lines(const QByteArray& content) {
-    return QString::fromUtf8(content).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(content).split(u'\n', Qt::SkipEmptyParts).mid(0, 14);
 }
 
 // This machine's usable adapters, as the local-address box lists them after "All adapters".

@@ -86,7 +86,7 @@ private slots:
     void selectionFollowsItsDevicesAcrossASort();
     void textThatIsNotUtf8IsKeptByteForByte();
     void controlCharactersShowAsMarksAndAreKeptByteForByte();
-    void columnsKeepTheirShareOfTheWidth();
+    void columnsFillTheWidthAndShareWhatIsLeftAsDesigned();
     void columnsNeverCutTheirWidestTextButKeepAUsersWidth();
     void sortColumnTitleShowsItsDirection();
 
@@ -497,28 +497,31 @@ void DeviceGridTest::controlCharactersShowAsMarksAndAreKeptByteForByte() {
     QVERIFY(m_grid->deviceForRow(devices, 1) != nullptr);
 }
 
-void DeviceGridTest::columnsKeepTheirShareOfTheWidth() {
+void DeviceGridTest::columnsFillTheWidthAndShareWhatIsLeftAsDesigned() {
     const auto widths = [this] {
         std::array<int, kGridColumns> w{};
         for (int col = 0; col < kGridColumns; ++col)
             w[col] = m_grid->columnWidth(col);
         return w;
     };
-    // Wide enough for every column's share to hold its title.
-    m_grid->resize(2000, 300);
+    const auto rightEdge = [this] {
+        return m_grid->columnViewportPosition(kColFirmware) + m_grid->columnWidth(kColFirmware);
+    };
+    search(kDevices);
+    m_grid->resize(1200, 300);
     QCoreApplication::processEvents();
     const int narrow = m_grid->viewport()->width();
     const auto before = widths();
-    m_grid->resize(2000 + narrow, 300);
+    QCOMPARE(rightEdge(), narrow);
+    m_grid->resize(1200 + 870, 300);
     QCoreApplication::processEvents();
-    QCOMPARE(m_grid->viewport()->width(), 2 * narrow);
+    QCOMPARE(m_grid->viewport()->width(), narrow + 870);
+    QCOMPARE(rightEdge(), narrow + 870);
+    // 870 pixels more: each column takes its design width of them.
     const auto after = widths();
     const int design[kGridColumns] = {109, 120, 169, 97, 27, 95, 142, 111};
-    for (int col = 0; col < kGridColumns; ++col) {
-        QVERIFY2(std::abs(before[col] - design[col] * narrow / 870) <= 1, qPrintable(QString::number(col)));
-        QVERIFY2(after[col] >= 2 * before[col] && after[col] <= 2 * before[col] + 1,
-                 qPrintable(QString::number(col)));
-    }
+    for (int col = 0; col < kGridColumns; ++col)
+        QVERIFY2(std::abs(after[col] - before[col] - design[col]) <= 1, qPrintable(QString::number(col)));
 }
 
 void DeviceGridTest::columnsNeverCutTheirWidestTextButKeepAUsersWidth() {

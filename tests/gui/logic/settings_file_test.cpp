@@ -41,7 +41,10 @@ TEST(SettingsFormat, DefaultsOfAFirstRun) {
                                       "MultiLan 0\n"
                                       "VerifyUpgrade Available\n"
                                       "LocalAdapter \n"
-                                      "DelayTime Middle\n");
+                                      "DelayTime Middle\n"
+                                      "WindowSize 1240 660\n"
+                                      "WindowMaximized Disable\n"
+                                      "ColumnWidths 0 0 0 0 0 0 0 0\n");
 }
 
 TEST(SettingsFormat, AdapterAndDelayRoundTripInWordsOfTheirOwn) {
@@ -59,7 +62,7 @@ TEST(SettingsFormat, AdapterAndDelayRoundTripInWordsOfTheirOwn) {
         values.localAdapter = c.adapter;
         values.delay = c.delay;
         const std::string text = FormatSettings(values);
-        EXPECT_TRUE(text.ends_with(c.lines)) << text;
+        EXPECT_NE(text.find(c.lines), std::string::npos) << text;
         const StoredSettings read = ParseSettings(text);
         EXPECT_EQ(read.localAdapter, c.adapter);
         EXPECT_EQ(read.delay, c.delay);
