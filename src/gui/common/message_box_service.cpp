@@ -5,7 +5,9 @@
 
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QScreen>
 #include <QSpacerItem>
+#include <algorithm>
 
 namespace zeltra::gui {
 
@@ -26,7 +28,10 @@ void MakeRoomForCaption(QMessageBox& box) {
         return;
     QFont titleFont = box.font();
     titleFont.setBold(true); // as most title bars draw it
-    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarControls;
+    // At most half the screen: a caption longer than that is cut, as in any window.
+    const int width =
+        std::min(QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarControls,
+                 box.screen()->availableGeometry().width() / 2);
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidgetItem>
 #include <chrono>
 #include <utility>
@@ -135,9 +136,15 @@ void TGroupIpSetupForm::setRows(std::vector<BatchRow> rows) {
 }
 
 void TGroupIpSetupForm::showRows() {
-    m_ui->StringGrid1->setRowCount(static_cast<int>(m_rows.size()));
+    QTableWidget& grid = *m_ui->StringGrid1;
+    grid.setRowCount(static_cast<int>(m_rows.size()));
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         showRow(i);
+    // Wide enough for every visible column: the rows are read without scrolling sideways.
+    grid.resizeColumnsToContents();
+    grid.setMinimumWidth(grid.horizontalHeader()->length() + 2 * grid.frameWidth() +
+                         grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void TGroupIpSetupForm::showRow(std::size_t index) {
