@@ -19,7 +19,9 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidgetItem>
+#include <algorithm>
 #include <optional>
 
 namespace zeltra::gui {
@@ -36,8 +38,7 @@ constexpr const char* kFirmwarePatterns =
     "uImage cameraFw userland.jffs2 var* System?Firmware Camera?Firmware Application?Firmware Camera?Details "
     "uImage_userland* Complete?Update userland.img mcu*.bin switch*.bin module*.bin main*.bin module*.img "
     "*.*.*.* ptz*.bin V*_FW_* module_firmware*.bin module_param*.bin *.bin *.img *.fw *.pkg *.rom *.dav "
-    "*.tar "
-    "*.tgz *.upg firmware*";
+    "*.tar *.tgz *.upg firmware*";
 constexpr const char* kConfigPatterns = "config_file*";
 
 QString Item(ItemStringEntry entry) {
@@ -118,7 +119,7 @@ TSoftwareUpgradeForm::TSoftwareUpgradeForm(QWidget* owner, UpgradeFormOwner link
                                                 2 * metrics.averageCharWidth());
     list.setMinimumWidth(addressRoom + 2 * titles.sectionSizeHint(1) + 2 * list.frameWidth() +
                          list.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    m_ui->ValueListEditor1->hide();
+    list.hide();
     m_ui->GroupBox1->hide();
     connect(m_ui->Button1, &QPushButton::clicked, this, &TSoftwareUpgradeForm::Button1Click);
     connect(m_ui->UpgradeBtn, &QPushButton::clicked, this, &TSoftwareUpgradeForm::UpgradeBtnClick);
