@@ -1,6 +1,7 @@
 #include "devicecmd/command_result_text.h"
 
 #include "http/answer_judge.h"
+#include "i18n/message_entries.h"
 
 namespace zeltra {
 
@@ -61,6 +62,14 @@ std::string ApiResultText(std::string_view answer, std::string_view command) {
     if (answer.empty() && AnswerContains(command, "default_test"))
         return std::string(kTextApiOk);
     return std::string(kTextUnknown);
+}
+
+std::string ShownResultText(std::string_view text) {
+    if (text == kTextUnauthorized)
+        return Text(ItemStringEntry::Unauthorized);
+    if (text == kTextUnknown)
+        return Text(ItemStringEntry::Unknown);
+    return std::string(text);
 }
 
 } // namespace zeltra

@@ -33,4 +33,8 @@ std::string FactoryDefaultResultText(std::string_view answer);
 // answer counts as sent.
 std::string ApiResultText(std::string_view answer, std::string_view command);
 
+// A result text as the window shows it: "Unauthorized" and "unknown" in the language shown now, any other
+// text (a version, a device's own words) as it is. Reports and zeltra-cli keep the words above.
+std::string ShownResultText(std::string_view text);
+
 } // namespace zeltra

@@ -4,7 +4,7 @@ namespace zeltra {
 
 namespace {
 
-// The texts are the program's own, spelling included.
+// The texts are the program's own; zeltra-cli prints some of them, in its fixed words.
 constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::UsernameOrPasswordError, "Username or password Error."},
     {MessageEntry::IdRequired, "ID is required."},
@@ -12,18 +12,22 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
      "FW ver. is too old to upload module.bin / switch.bin / main.bin."},
     {MessageEntry::FileError, "File Error."},
     {MessageEntry::UpgradeRebootWarning,
-     "Camera(s) will require 5~10 mins to reboot if upgrade process has been completed successfully. Do not "
-     "unplug the power during the process, it may cause damage."},
+     "The cameras will require 5~10 mins to reboot if the upgrade process has been completed successfully. "
+     "Do not unplug the power during the process, it may cause damage."},
+    {MessageEntry::UpgradeRebootWarningOne,
+     "The camera will require 5~10 mins to reboot if the upgrade process has been completed successfully. "
+     "Do not unplug the power during the process, it may cause damage."},
     {MessageEntry::CouldNotAllocateMemory, "Could not allocate memory."},
     {MessageEntry::InvalidFile, "Invalid file!"},
     {MessageEntry::DhcpAllocatesEveryDevice,
      "DHCP will automatically allocate available IP addresses and apply them to all devices displayed in the "
      "grid table."},
-    {MessageEntry::ClickOkToContinue, "Please click OK to contiue or CANCEL to terminate this process."},
+    {MessageEntry::ClickOkToContinue, "Please click OK to continue or CANCEL to terminate this process."},
     {MessageEntry::BlanksToFill, "Please check to see if there are still blanks need to be filled."},
     {MessageEntry::IpAddressConflictCheck, "Has IP address conflict, please check."},
     {MessageEntry::IpAddressConflict, "IP address conflict"},
-    {MessageEntry::FactoryDefaultRebootWait, "Factory default need to wait a few seconds to reboot system."},
+    {MessageEntry::FactoryDefaultRebootWait,
+     "After a factory default, wait a few seconds for the system to reboot."},
     {MessageEntry::CommandEmpty, "Command can not be null."},
     {MessageEntry::OneNumberOnly, "Here supports only one %d."},
     {MessageEntry::NumberMissing, "Please insert a number to replace %d"},
@@ -36,14 +40,21 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::ControlPackageSendFailed, "Failed to send the control package."},
     {MessageEntry::SpecifyNetworkType, "Please specify the network type first."},
     {MessageEntry::RestartRebootWarning,
-     "Camera(s) will require 5~10 mins to reboot if restart process has been completed successfully. Do not "
-     "unplug the power during the process, it may cause damage."},
-    {MessageEntry::FactoryDefaultRebootWarning,
-     "Camera(s) will require 5~10 mins to reboot if factory default process has been completed successfully. "
+     "The cameras will require 5~10 mins to reboot if the restart process has been completed successfully. "
      "Do not unplug the power during the process, it may cause damage."},
+    {MessageEntry::RestartRebootWarningOne,
+     "The camera will require 5~10 mins to reboot if the restart process has been completed successfully. "
+     "Do not unplug the power during the process, it may cause damage."},
+    {MessageEntry::FactoryDefaultRebootWarning,
+     "The cameras will require 5~10 mins to reboot if the factory default process has been completed "
+     "successfully. Do not unplug the power during the process, it may cause damage."},
+    {MessageEntry::FactoryDefaultRebootWarningOne,
+     "The camera will require 5~10 mins to reboot if the factory default process has been completed "
+     "successfully. Do not unplug the power during the process, it may cause damage."},
     {MessageEntry::InvalidNetmask, "Invalid Netmask."},
     {MessageEntry::InvalidGateway, "Invalid Gateway."},
     {MessageEntry::InvalidDns, "Invalid DNS."},
+    {MessageEntry::UnreasonableGateway, "Unreasonable Gateway"},
     {MessageEntry::ReceiveBufferFull, "Receive buffer is full."},
     {MessageEntry::DevicesSkipped, "This command is not for these devices; they are skipped:"},
     {MessageEntry::MacClaimedBySeveralDevices,
@@ -58,7 +69,8 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::CommandGoesTo, "The command goes to these devices:"},
     {MessageEntry::AdaptersNotOpened, "Not searched, cannot be opened: %s"},
     {MessageEntry::AdaptersBeyondLimit, "Not searched, more than %d adapters: %s"},
-    {MessageEntry::DevicesBeyondListLimit, "%d device(s) beyond the first %d not listed"},
+    {MessageEntry::DevicesBeyondListLimit, "%d devices beyond the first %d not listed"},
+    {MessageEntry::DeviceBeyondListLimit, "%d device beyond the first %d not listed"},
     {MessageEntry::RelayNotReached, "Relay device not reached: %s"},
 };
 
@@ -69,7 +81,7 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::DateTime, "Date/Time"},
     {ItemStringEntry::Error, "Error"},
     {ItemStringEntry::ProgramName, "Zeltra"},
-    {ItemStringEntry::SearchingUpnp, "Search Upnp..."},
+    {ItemStringEntry::SearchingUpnp, "Search UPnP..."},
     {ItemStringEntry::Searching, "Searching..."},
     {ItemStringEntry::Model, "Model"},
     {ItemStringEntry::Project, "Project"},
@@ -79,7 +91,8 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::Mac, "MAC"},
     {ItemStringEntry::Firmware, "Firmware"},
     {ItemStringEntry::NoDeviceFound, "0 device(s) found!"},
-    {ItemStringEntry::DevicesFound, "device(s) found!"},
+    {ItemStringEntry::DevicesFound, "devices found!"},
+    {ItemStringEntry::DeviceFound, "device found!"},
     {ItemStringEntry::Customized, "<Customized>"},
     {ItemStringEntry::Tcp, "TCP"},
     {ItemStringEntry::AllProjects, "ALL"},
@@ -94,10 +107,12 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::Upload, "Upload"},
     {ItemStringEntry::UploadConfigFile, "Upload the config file"},
     {ItemStringEntry::ClickUploadToStart, "Click the upload button to start the upgrade process"},
-    {ItemStringEntry::CamerasSelected, "Cameras selected."},
+    {ItemStringEntry::CamerasSelected, "cameras selected."},
+    {ItemStringEntry::CameraSelected, "camera selected."},
     {ItemStringEntry::CamerasAboutToBeUpgraded,
-     "Cameras are about to be upgraded. Please make sure all of the selected units are of the same project "
+     "cameras are about to be upgraded. Please make sure all of the selected units are of the same project "
      "before continuing with the upgrade process."},
+    {ItemStringEntry::CameraAboutToBeUpgraded, "camera is about to be upgraded."},
     {ItemStringEntry::Verifying, "Verifying..."},
     {ItemStringEntry::Uploading, "Uploading..."},
     {ItemStringEntry::LoginFailed, "Login failed!"},
@@ -126,7 +141,7 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::Long, "Long"},
     {ItemStringEntry::LogIn, "Log in"},
     {ItemStringEntry::KeepMeSignedIn, "Keep me Signed-In"},
-    {ItemStringEntry::NoChange, "NoChange"},
+    {ItemStringEntry::NoChange, "No change"},
     {ItemStringEntry::IpAddress, "IP Address"},
     {ItemStringEntry::UpdateStatus, "Update Status"},
     {ItemStringEntry::SkippedNotForDevice, "Skipped: not for this device"},
@@ -139,6 +154,11 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::VerifyNotBack, "not back after %d s"},
     {ItemStringEntry::VerifyBackBeforeUnknown, "back %s (version before unknown)"},
     {ItemStringEntry::Cancelled, "cancelled"},
+    {ItemStringEntry::Unauthorized, "Unauthorized"},
+    {ItemStringEntry::Unknown, "unknown"},
+    {ItemStringEntry::FirmwareFiles, "Firmware files"},
+    {ItemStringEntry::ConfigFiles, "Configuration files"},
+    {ItemStringEntry::AllFiles, "All files"},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 //
 // ErrorMessage has no entry of its own yet: nothing sets a built-in text there or reads one.
 
+#include <cstddef>
 #include <string>
 
 namespace zeltra {
@@ -37,9 +38,14 @@ enum class MessageEntry : int {
     SpecifyNetworkType = 33,
     RestartRebootWarning = 34,
     FactoryDefaultRebootWarning = 35,
+    // The reboot warnings above for one camera.
+    UpgradeRebootWarningOne = 68,
+    RestartRebootWarningOne = 69,
+    FactoryDefaultRebootWarningOne = 70,
     InvalidNetmask = 36,
     InvalidGateway = 37,
     InvalidDns = 38,
+    UnreasonableGateway = 67, // a gateway outside the device's subnet
     ReceiveBufferFull = 39,
     DevicesSkipped = 40,
     MacClaimedBySeveralDevices = 44,
@@ -53,6 +59,7 @@ enum class MessageEntry : int {
     AdaptersBeyondLimit = 61,    // "%d": the limit, "%s": the adapters' addresses
     DevicesBeyondListLimit = 62, // "%d": the devices left out, "%d": the limit
     RelayNotReached = 63,        // "%s": the relay's address and why
+    DeviceBeyondListLimit = 71,  // DevicesBeyondListLimit for one device
     SearchingUpnpWait = 11,
 };
 
@@ -74,6 +81,7 @@ enum class ItemStringEntry : int {
     Firmware = 14,
     NoDeviceFound = 15,
     DevicesFound = 16,
+    DeviceFound = 85, // DevicesFound for one device
     Customized = 17,
     Tcp = 18,
     AllProjects = 19,
@@ -90,6 +98,8 @@ enum class ItemStringEntry : int {
     ClickUploadToStart = 30,
     CamerasSelected = 31,
     CamerasAboutToBeUpgraded = 32,
+    CameraSelected = 86,          // CamerasSelected for one camera
+    CameraAboutToBeUpgraded = 87, // CamerasAboutToBeUpgraded for one camera
     Verifying = 33,
     Uploading = 34,
     LoginFailed = 35,
@@ -132,6 +142,13 @@ enum class ItemStringEntry : int {
     VerifyNotBack = 71,           // "%d": the seconds waited
     VerifyBackBeforeUnknown = 76, // "%s": the version it came back with
     Cancelled = 80,               // a device whose upload the user stopped
+    // The window's words for the result texts zeltra-cli shows as they are.
+    Unauthorized = 88,
+    Unknown = 89,
+    // The upgrade dialog's file types.
+    FirmwareFiles = 90,
+    ConfigFiles = 91,
+    AllFiles = 92,
 };
 
 // The entry's number in its table, as a pack's key names it.
@@ -145,5 +162,10 @@ constexpr int EntryNumber(ItemStringEntry entry) {
 // The entry's text in the language shown now (a copy).
 std::string Text(MessageEntry entry);
 std::string Text(ItemStringEntry entry);
+
+// The text for a count of things: the entry for one, or the entry for several (none counts as several).
+template <class Entry> std::string CountText(std::size_t count, Entry one, Entry several) {
+    return Text(count == 1 ? one : several);
+}
 
 } // namespace zeltra

@@ -31,7 +31,7 @@ std::optional<AddressFieldWarning> CheckAddressField(std::string_view text, std:
     if ((address & mask) == (*value & mask))
         return std::nullopt;
     return AddressFieldWarning{AddressFieldWarning::Kind::UnreasonableGateway,
-                               "Unresonable Gateway - [" + std::string(text) + "]"};
+                               Text(MessageEntry::UnreasonableGateway) + " - [" + std::string(text) + "]"};
 }
 
 } // namespace zeltra

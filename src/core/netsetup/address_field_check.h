@@ -18,7 +18,7 @@ struct GatewayContext {
 struct AddressFieldWarning {
     enum class Kind { Invalid, UnreasonableGateway };
     Kind kind;
-    std::string text; // "Invalid <title> - [<text>]" or "Unresonable Gateway - [<text>]"
+    std::string text; // "Invalid <title> - [<text>]" or "Unreasonable Gateway - [<text>]"
 };
 
 // "Invalid <title> - [<text>]" in the language shown now.

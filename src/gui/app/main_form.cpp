@@ -7,6 +7,7 @@
 #include "common/message_box_service.h"
 #include "common/qt_text.h"
 #include "common/save_report.h"
+#include "devicecmd/command_result_text.h"
 #include "dialogs/info_form.h"
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
@@ -748,8 +749,8 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
         const std::size_t count = devices.size();
         QString text = DevicesText(MessageEntry::DevicesSkipped, skipped);
         if (count > 0 || text.isEmpty()) {
-            const QString upgraded =
-                QStringLiteral("%1 %2").arg(count).arg(Item(ItemStringEntry::CamerasAboutToBeUpgraded));
+            const QString upgraded = QStringLiteral("%1 %2").arg(count).arg(ToQString(CountText(
+                count, ItemStringEntry::CameraAboutToBeUpgraded, ItemStringEntry::CamerasAboutToBeUpgraded)));
             text = text.isEmpty() ? upgraded : upgraded + QStringLiteral("\n\n") + text;
         }
         // Nothing to run: the box only tells, and nothing follows it.
@@ -805,13 +806,13 @@ void TMainForm::Button2Click() {
 }
 
 void TMainForm::FactoryDefault1Click() {
-    selectionCommandClick(logic::ClassCommand::FactoryDefault, MessageEntry::FactoryDefaultRebootWarning,
-                          &TMainForm::FactoryDefaultDriver);
+    selectionCommandClick(logic::ClassCommand::FactoryDefault, MessageEntry::FactoryDefaultRebootWarningOne,
+                          MessageEntry::FactoryDefaultRebootWarning, &TMainForm::FactoryDefaultDriver);
 }
 
 void TMainForm::RestartDevice1Click() {
-    selectionCommandClick(logic::ClassCommand::RestartDevice, MessageEntry::RestartRebootWarning,
-                          &TMainForm::RestartDriver);
+    selectionCommandClick(logic::ClassCommand::RestartDevice, MessageEntry::RestartRebootWarningOne,
+                          MessageEntry::RestartRebootWarning, &TMainForm::RestartDriver);
 }
 
 TMainForm::SelectionSplit TMainForm::splitSelection(logic::ClassCommand command) const {
@@ -841,7 +842,8 @@ QString TMainForm::DevicesText(MessageEntry title, const std::vector<DeviceRow>&
     return text;
 }
 
-void TMainForm::selectionCommandClick(logic::ClassCommand command, MessageEntry warningMessage,
+void TMainForm::selectionCommandClick(logic::ClassCommand command, MessageEntry warningOne,
+                                      MessageEntry warningSeveral,
                                       void (TMainForm::*driver)(const OperationAccount&,
                                                                 const SelectionSplit&)) {
     const SelectionSplit split = splitSelection(command);
@@ -855,8 +857,8 @@ void TMainForm::selectionCommandClick(logic::ClassCommand command, MessageEntry 
     QString text = skipped;
     if (!nothingToRun) {
         // The confirmation names the devices the command goes to: they are the rows shown selected.
-        text = ToQString(Text(warningMessage)) + QStringLiteral("\n\n") +
-               DevicesText(MessageEntry::CommandGoesTo, split.taking);
+        text = ToQString(CountText(split.taking.size(), warningOne, warningSeveral)) +
+               QStringLiteral("\n\n") + DevicesText(MessageEntry::CommandGoesTo, split.taking);
         if (!skipped.isEmpty())
             text += QStringLiteral("\n\n") + skipped;
     }
@@ -891,7 +893,7 @@ void TMainForm::VersionQueryDriver(const OperationAccount& account) {
         std::move(targets), account, {"fw-version", {}},
         [this](const WorkerOutcome& outcome) {
             if (rowShowsDevice(outcome.row, outcome))
-                m_ui->StringGrid1->setCell(outcome.row, kColFirmware, OneLine(outcome.text));
+                m_ui->StringGrid1->setCell(outcome.row, kColFirmware, OneLine(ShownResultText(outcome.text)));
         },
         [this] {
             m_versionQueryRunning = false;
@@ -933,7 +935,7 @@ void TMainForm::runOnRows(const OperationAccount& account, const SelectionSplit&
             const auto [first, last] = resultRows.equal_range(std::pair(outcome.ip, outcome.mac));
             for (auto entry = first; entry != last; ++entry) {
                 if (rowShowsDevice(entry->second, outcome))
-                    m_ui->StringGrid1->setCell(entry->second, kColFirmware, outcome.text);
+                    m_ui->StringGrid1->setCell(entry->second, kColFirmware, ShownResultText(outcome.text));
             }
         },
         [] {});

@@ -153,7 +153,9 @@ private:
     // most kNamedDevices, then "..."); empty when there are none.
     static constexpr std::size_t kNamedDevices = 10;
     static QString DevicesText(MessageEntry title, const std::vector<DeviceRow>& devices);
-    void selectionCommandClick(logic::ClassCommand command, MessageEntry warningMessage,
+    // The warning reads warningOne for one device, warningSeveral for more.
+    void selectionCommandClick(logic::ClassCommand command, MessageEntry warningOne,
+                               MessageEntry warningSeveral,
                                void (TMainForm::*driver)(const OperationAccount&, const SelectionSplit&));
     // Asks for the account; device, when not empty, is the one device it is for (its address shows).
     std::optional<OperationAccount> signIn(const std::string& device = {});

@@ -5,14 +5,13 @@
 #include "i18n/localisation.h"
 #include "i18n/message_entries.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <utility>
 
 namespace zeltra::gui {
 
 namespace {
-
-constexpr const char* kReportFilter = "CSV (*.csv);;JSON (*.json);;All files (*)";
 
 ReportFileChooser& Chooser() {
     static ReportFileChooser chooser = [](QWidget* parent, const QString& filter) {
@@ -28,7 +27,9 @@ void SetReportFileChooser(ReportFileChooser chooser) {
 }
 
 bool SaveReport(QWidget* parent, const std::vector<ReportRecord>& records) {
-    const QString path = Chooser()(parent, QString::fromLatin1(kReportFilter));
+    const QString path = Chooser()(
+        parent,
+        QStringLiteral("CSV (*.csv);;JSON (*.json);;%1 (*)").arg(ToQString(Text(ItemStringEntry::AllFiles))));
     if (path.isEmpty())
         return false;
     std::string error;
@@ -36,7 +37,8 @@ bool SaveReport(QWidget* parent, const std::vector<ReportRecord>& records) {
         return true;
     ShowMessageBox(
         {parent,
-         QStringLiteral("%1\n%2\n%3").arg(ToQString(Text(MessageEntry::FileError)), path, ToQString(error)),
+         QStringLiteral("%1\n%2\n%3")
+             .arg(ToQString(Text(MessageEntry::FileError)), QDir::toNativeSeparators(path), ToQString(error)),
          ToQString(Text(ItemStringEntry::Warning)), QMessageBox::Warning, QMessageBox::Ok});
     return false;
 }

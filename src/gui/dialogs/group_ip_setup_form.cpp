@@ -5,6 +5,7 @@
 #include "common/save_report.h"
 #include "devicecmd/api_command_plan.h"
 #include "devicecmd/api_command_run.h"
+#include "devicecmd/command_result_text.h"
 #include "dialogs/shared_mac_warning.h"
 #include "dialogs/sign_in_form.h"
 #include "http/stoppable_waits.h"
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidgetItem>
 #include <chrono>
 #include <utility>
@@ -62,6 +64,8 @@ TGroupIpSetupForm::TGroupIpSetupForm(QWidget* owner, GroupIpSetupOwner link)
     QTableWidget& grid = *m_ui->StringGrid1;
     for (int column = kVisibleColumns; column < kBatchColumns; ++column)
         grid.setColumnHidden(column, true);
+    // Each column as wide as its title and texts: a title is never cut, in any language.
+    grid.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(grid.horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TGroupIpSetupForm::StringGrid1MouseUp);
     // A click on the radio already checked changes nothing, so it starts nothing.
@@ -132,9 +136,15 @@ void TGroupIpSetupForm::setRows(std::vector<BatchRow> rows) {
 }
 
 void TGroupIpSetupForm::showRows() {
-    m_ui->StringGrid1->setRowCount(static_cast<int>(m_rows.size()));
+    QTableWidget& grid = *m_ui->StringGrid1;
+    grid.setRowCount(static_cast<int>(m_rows.size()));
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         showRow(i);
+    // Wide enough for every visible column: the rows are read without scrolling sideways.
+    grid.resizeColumnsToContents();
+    grid.setMinimumWidth(grid.horizontalHeader()->length() + 2 * grid.frameWidth() +
+                         grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void TGroupIpSetupForm::showRow(std::size_t index) {
@@ -371,13 +381,14 @@ void TGroupIpSetupForm::Button2Click() {
         ApiCommandRun run(targets, user, password, WithStoppableWaits({}, stop));
         run.collect([this, &numbers](const WorkerOutcome& outcome) {
             const auto row = static_cast<std::size_t>(outcome.row);
-            m_dispatcher.post(
-                [this, row, status = ApiRowStatus(outcome.text, row < numbers.size() ? numbers[row] : "")] {
-                    m_rows[row].allocation = status;
-                    m_report.push_back(
-                        RowRecord("api", std::string(FieldText(m_rows[row].device.ip)), m_rows[row]));
-                    showRow(row);
-                });
+            m_dispatcher.post([this, row,
+                               status = ApiRowStatus(ShownResultText(outcome.text),
+                                                     row < numbers.size() ? numbers[row] : "")] {
+                m_rows[row].allocation = status;
+                m_report.push_back(
+                    RowRecord("api", std::string(FieldText(m_rows[row].device.ip)), m_rows[row]));
+                showRow(row);
+            });
         });
         m_dispatcher.post([this, factoryDefault] { apiJobFinished(factoryDefault); });
     });

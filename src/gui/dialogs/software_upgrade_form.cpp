@@ -15,29 +15,31 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
 #include <QTableWidgetItem>
+#include <algorithm>
 #include <optional>
 
 namespace zeltra::gui {
 
 namespace {
 
-constexpr int kMultiWidth = 590;
-constexpr int kSingleWidth = 370;
-constexpr int kMultiFileWidth = 250;
-constexpr int kMultiListWidth = 200;
+// Room for the title bar the window manager adds above a dialog, which a dialog not yet shown does not
+// count in its frame.
+constexpr int kTitleBarHeight = 40;
 
 // The devices' own names for their images; a pattern with a blank has "?" in its place, since the
-// file dialog splits patterns at blanks. "All files" keeps a user with another name from being stuck.
-constexpr const char* kFirmwareFilter =
-    "Upgrade Files (uImage cameraFw userland.jffs2 var* System?Firmware Camera?Firmware Application?Firmware "
-    "Camera?Details uImage_userland* Complete?Update userland.img mcu*.bin switch*.bin module*.bin main*.bin "
-    "module*.img *.*.*.* ptz*.bin V*_FW_* module_firmware*.bin module_param*.bin *.bin *.img *.fw *.pkg "
-    "*.rom "
-    "*.dav *.tar *.tgz *.upg firmware*);;All files (*)";
-constexpr const char* kConfigFilter = "Config Files (config_file*);;All files (*)";
+// file dialog splits patterns at blanks. The dialog shows only the filter's name, which stays short.
+constexpr const char* kFirmwarePatterns =
+    "uImage cameraFw userland.jffs2 var* System?Firmware Camera?Firmware Application?Firmware Camera?Details "
+    "uImage_userland* Complete?Update userland.img mcu*.bin switch*.bin module*.bin main*.bin module*.img "
+    "*.*.*.* ptz*.bin V*_FW_* module_firmware*.bin module_param*.bin *.bin *.img *.fw *.pkg *.rom *.dav "
+    "*.tar *.tgz *.upg firmware*";
+constexpr const char* kConfigPatterns = "config_file*";
 
 QString Item(ItemStringEntry entry) {
     return ToQString(Text(entry));
@@ -45,7 +47,8 @@ QString Item(ItemStringEntry entry) {
 
 TSoftwareUpgradeForm::FileChooser& Chooser() {
     static TSoftwareUpgradeForm::FileChooser chooser = [](QWidget* parent, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+        return QFileDialog::getOpenFileName(parent, QString(), QString(), filter, nullptr,
+                                            QFileDialog::HideNameFilterDetails);
     };
     return chooser;
 }
@@ -57,6 +60,31 @@ std::chrono::milliseconds& VerifyLimit() {
 
 std::string Now() {
     return ReportTime(std::chrono::system_clock::now());
+}
+
+// The file types of the open-file dialog: the images the devices take, then "All files", which keeps a
+// user whose file has another name from being stuck.
+QString FileFilter(UpgradeMode mode) {
+    const bool firmware = mode == UpgradeMode::Firmware;
+    return QStringLiteral("%1 (%2);;%3 (*)")
+        .arg(Item(firmware ? ItemStringEntry::FirmwareFiles : ItemStringEntry::ConfigFiles),
+             QLatin1String(firmware ? kFirmwarePatterns : kConfigPatterns), Item(ItemStringEntry::AllFiles));
+}
+
+// The run's dialog goes below the upgrade dialog, or above it when the screen has no room below, so that
+// the list's statuses stay in sight while the run goes on; on a screen with room for neither it stays
+// where the system puts it.
+void PlaceBeside(QDialog& dialog, const QWidget& owner) {
+    const QRect screen = owner.screen()->availableGeometry();
+    const QRect frame = owner.frameGeometry();
+    dialog.adjustSize();
+    const int height = dialog.height() + kTitleBarHeight;
+    const int x = std::max(
+        screen.left(), std::min(frame.center().x() - dialog.width() / 2, screen.right() - dialog.width()));
+    if (frame.bottom() + height <= screen.bottom())
+        dialog.move(x, frame.bottom() + 1);
+    else if (frame.top() - height >= screen.top())
+        dialog.move(x, frame.top() - height);
 }
 
 void Warn(QWidget* parent, const QString& text) {
@@ -76,9 +104,22 @@ void TSoftwareUpgradeForm::SetVerifyLimit(std::chrono::milliseconds limit) {
 TSoftwareUpgradeForm::TSoftwareUpgradeForm(QWidget* owner, UpgradeFormOwner link)
     : QDialog(owner), m_ui(std::make_unique<Ui::TSoftwareUpgradeForm>()), m_owner(std::move(link)) {
     m_ui->setupUi(this);
-    m_ui->ValueListEditor1->setHorizontalHeaderLabels(
-        {Item(ItemStringEntry::IpAddress), Item(ItemStringEntry::UpdateStatus)});
-    m_ui->ValueListEditor1->hide();
+    QTableWidget& list = *m_ui->ValueListEditor1;
+    list.setHorizontalHeaderLabels({Item(ItemStringEntry::IpAddress), Item(ItemStringEntry::UpdateStatus)});
+    // A status is read whole in the list: it wraps in the room its column has, which is at least its
+    // title's, beside an address column as wide as its texts.
+    QHeaderView& titles = *list.horizontalHeader();
+    titles.setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    titles.setSectionResizeMode(1, QHeaderView::Stretch);
+    list.setWordWrap(true);
+    list.verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    const QFontMetrics metrics = list.fontMetrics();
+    const int addressRoom =
+        std::max(titles.sectionSizeHint(0), metrics.horizontalAdvance(QStringLiteral("000.000.000.000")) +
+                                                2 * metrics.averageCharWidth());
+    list.setMinimumWidth(addressRoom + 2 * titles.sectionSizeHint(1) + 2 * list.frameWidth() +
+                         list.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    list.hide();
     m_ui->GroupBox1->hide();
     connect(m_ui->Button1, &QPushButton::clicked, this, &TSoftwareUpgradeForm::Button1Click);
     connect(m_ui->UpgradeBtn, &QPushButton::clicked, this, &TSoftwareUpgradeForm::UpgradeBtnClick);
@@ -117,11 +158,10 @@ UpgradeMode TSoftwareUpgradeForm::mode() const {
 
 void TSoftwareUpgradeForm::setDevices(std::vector<UpgradeDevice> devices) {
     m_devices = std::move(devices);
-    m_ui->Label8->setText(
-        QStringLiteral("%1 %2").arg(m_devices.size()).arg(Item(ItemStringEntry::CamerasSelected)));
-    resize(kMultiWidth, height());
-    m_ui->File->setFixedWidth(kMultiFileWidth);
-    m_ui->ValueListEditor1->setFixedWidth(kMultiListWidth);
+    m_ui->Label8->setText(QStringLiteral("%1 %2")
+                              .arg(m_devices.size())
+                              .arg(ToQString(CountText(m_devices.size(), ItemStringEntry::CameraSelected,
+                                                       ItemStringEntry::CamerasSelected))));
     m_ui->GroupBox1->show();
     m_ui->ValueListEditor1->show();
     QTableWidget& list = *m_ui->ValueListEditor1;
@@ -150,21 +190,22 @@ void TSoftwareUpgradeForm::setSingleDevice(const UpgradeDevice& device) {
     m_devices.clear();
     m_single = device;
     m_ui->IpLabel->setText(DeviceText(device.target.ip));
-    resize(kSingleWidth, height());
 }
 
 void TSoftwareUpgradeForm::resetFile() {
+    m_path.clear();
     m_ui->File->clear();
     m_ui->FileEditLabel->setText(Item(ItemStringEntry::NoFileSelected));
 }
 
 void TSoftwareUpgradeForm::Button1Click() {
     const bool firmware = mode() == UpgradeMode::Firmware;
-    const QString path = Chooser()(this, QString::fromLatin1(firmware ? kFirmwareFilter : kConfigFilter));
+    const QString path = Chooser()(this, FileFilter(mode()));
     if (path.isEmpty())
         return;
     const std::string name = BareFileName(ToBytes(path));
-    m_ui->File->setText(path);
+    m_path = path;
+    m_ui->File->setText(QDir::toNativeSeparators(path));
     m_ui->FileEditLabel->setText(ToQString(name));
     if (!firmware && !IsConfigFileName(name)) {
         Warn(this, ToQString(Text(MessageEntry::FileError)));
@@ -177,7 +218,6 @@ void TSoftwareUpgradeForm::setStatus(std::size_t device, const QString& text) {
     if (!item)
         return;
     item->setText(text);
-    item->setToolTip(text); // the narrow list cuts a long verify result short
 }
 
 void TSoftwareUpgradeForm::UpgradeBtnClick() {
@@ -262,7 +302,7 @@ void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string
     m_ui->SaveReportBtn->setEnabled(true);
 
     // The file is read once, now: nothing is sent when it cannot be had.
-    const UploadImageRead read = ReadUploadImage(ToBytes(m_ui->File->text()));
+    const UploadImageRead read = ReadUploadImage(ToBytes(m_path));
     if (!read.image) {
         for (std::size_t i = 0; i < devices.size(); ++i)
             deviceEnded(i, UpgradeResult(UpgradeOutcome::UploadFailed), verify);
@@ -317,11 +357,15 @@ void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string
         progress.setSingleRun(*run.threads().front());
     // Before the wait for the versions, which can last minutes: a user told only afterwards may have
     // pulled the power of a device writing its flash.
-    progress.setRunEndedHandler([&progress, &run] {
+    progress.setRunEndedHandler([&progress, &run, &devices] {
         if (run.anySuccess())
-            ShowMessageBox({&progress, ToQString(Text(MessageEntry::UpgradeRebootWarning)),
+            ShowMessageBox({&progress,
+                            ToQString(CountText(devices.size(), MessageEntry::UpgradeRebootWarningOne,
+                                                MessageEntry::UpgradeRebootWarning)),
                             Item(ItemStringEntry::Warning), QMessageBox::Information, QMessageBox::Ok});
     });
+    if (multi())
+        PlaceBeside(progress, *this);
     progress.exec();
 
     // Every driver has ended and every version is in; the last of them may still wait in the queue

@@ -106,6 +106,7 @@ private:
     std::vector<UpgradeDevice> m_devices; // the device list of a several-device run
     std::vector<SkippedUpgradeDevice> m_skipped;
     UpgradeDevice m_single;
+    QString m_path; // the chosen file as the file dialog gave it; File shows it in the system's own way
     bool m_anySuccess = false;
     // Of the last run: each device's record, and its status line as it ended.
     std::vector<ReportRecord> m_report;

@@ -24,7 +24,10 @@ LanguageChoice SwitchLanguage(int languageBoxItem) {
 std::string DeviceCountText(int gridRowCount, bool lastRowIpEmpty) {
     if (gridRowCount < 2 || lastRowIpEmpty)
         return Text(ItemStringEntry::NoDeviceFound);
-    return std::to_string(gridRowCount - 1) + " " + Text(ItemStringEntry::DevicesFound);
+    const int devices = gridRowCount - 1;
+    return std::to_string(devices) + " " +
+           CountText(static_cast<std::size_t>(devices), ItemStringEntry::DeviceFound,
+                     ItemStringEntry::DevicesFound);
 }
 
 std::string ResultLineText(const std::string& countText, const std::vector<SearchedAdapter>& searchedFrom,

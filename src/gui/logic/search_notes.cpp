@@ -46,7 +46,8 @@ std::string NotesText(const SearchNotes& notes) {
         add(FilledText(Text(MessageEntry::AdaptersBeyondLimit),
                        {.s = {Joined(notes.beyondAdapterLimit)}, .d = {std::to_string(kMaxSearchAdapters)}}));
     if (notes.beyondListLimit > 0)
-        add(FilledText(Text(MessageEntry::DevicesBeyondListLimit),
+        add(FilledText(CountText(notes.beyondListLimit, MessageEntry::DeviceBeyondListLimit,
+                                 MessageEntry::DevicesBeyondListLimit),
                        {.d = {std::to_string(notes.beyondListLimit), std::to_string(kMaxListedDevices)}}));
     if (!notes.relayNotReached.empty())
         add(FilledText(Text(MessageEntry::RelayNotReached), {.s = {notes.relayNotReached}}));

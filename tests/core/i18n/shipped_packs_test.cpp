@@ -89,7 +89,7 @@ TEST(ShippedPacks, EnglishPackRepeatsTheBuiltInsWithItsTwoDifferences) {
         for (int n = 0; n < kMessageTableEntries; ++n) {
             std::string expected = builtIns.entry(table, n);
             if (table == MessageTable::Message && n == 11)
-                expected = "Searching Upnp Devices! Please wait.";
+                expected = "Searching UPnP devices! Please wait.";
             EXPECT_EQ(tables.entry(table, n), expected) << "table " << int(table) << " entry " << n;
         }
     }
@@ -104,8 +104,8 @@ TEST(ShippedPacks, FixedEntriesHoldTheirTexts) {
         const char* key;
         const char* text;
     } cases[] = {
-        {"english.lng", "ItemString", "31", "Cameras selected."},
-        {"french.lng", "ItemString", "31", "caméra(s) sélectionnée(s)."},
+        {"english.lng", "ItemString", "31", "cameras selected."},
+        {"french.lng", "ItemString", "31", "caméras sélectionnées."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " [" + c.section + "] " + c.key);

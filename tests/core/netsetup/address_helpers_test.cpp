@@ -83,10 +83,10 @@ TEST(CheckAddressField, WarningsOnLeavingAField) {
         {"10.0.0.300", "Gateway", &device, "Invalid Gateway - [10.0.0.300]"},
         {"255.255.255.255", "Netmask", nullptr, "Invalid Netmask - [255.255.255.255]"},
         {"", "DNS", nullptr, "Invalid DNS - []"},
-        {"192.168.2.1", "Gateway", &device, "Unresonable Gateway - [192.168.2.1]"},
+        {"192.168.2.1", "Gateway", &device, "Unreasonable Gateway - [192.168.2.1]"},
         {"192.168.1.1", "Gateway", &device, std::nullopt},
         {"0x0a.1", "IP Address", nullptr, std::nullopt}, // the classic parser's short hex form
-        {"10.0.0.1", "Gateway", &badDevice, "Unresonable Gateway - [10.0.0.1]"},
+        {"10.0.0.1", "Gateway", &badDevice, "Unreasonable Gateway - [10.0.0.1]"},
         {"192.168.2.1", "DNS", nullptr, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -170,10 +170,10 @@ void MainFormAdaptersTest::everyUsableAdapterIsSearchedByDefaultAndNamed() {
     searchQuickly();
     QCOMPARE(grid().gridRowCount(), 8);
     const QString searched = QStringLiteral(" (%1, %2)").arg(First(), Second());
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("7 device(s) found!") + searched);
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("7 devices found!") + searched);
     // The line keeps the addresses through a language switch.
     child<QComboBox>("ComboBox4").setCurrentIndex(1);
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("7 appareil(s) trouvé(s)\u00A0!") + searched);
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("7 appareils trouvés\u00A0!") + searched);
     QCOMPARE(local.itemText(0), QStringLiteral("Toutes les cartes réseau"));
 }
 
@@ -187,7 +187,7 @@ void MainFormAdaptersTest::anAdapterThatLostItsAddressIsLeftOutOfTheNextSearch()
     const auto restore = qScopeGuard([&second] { Ip({"addr", "add", second, "dev", "zc1"}); });
 
     searchQuickly();
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("3 device(s) found! (%1)").arg(First()));
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("3 devices found! (%1)").arg(First()));
     QCOMPARE(RowOf(grid(), "Warehouse"), -1);
     QVERIFY(RowOf(grid(), "Plain") > 0);
     const QComboBox& local = child<QComboBox>("ComboBox3");

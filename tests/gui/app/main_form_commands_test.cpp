@@ -4,6 +4,7 @@
 // devices' addresses (10.77.3.1 to 10.77.3.4) on the device side.
 
 #include "devsim_process.h"
+#include "dialogs/group_ip_setup_form.h"
 #include "dialogs/info_form.h"
 #include "dialogs/net_form.h"
 #include "dialogs/progress_bar_form.h"
@@ -40,6 +41,7 @@
 using zeltra::gui::DeviceGrid;
 using namespace zeltra::test;
 using zeltra::gui::TFormInfo;
+using zeltra::gui::TGroupIpSetupForm;
 using zeltra::gui::TNetForm;
 using zeltra::gui::TProgressBarForm;
 using zeltra::gui::TSignInForm;
@@ -130,6 +132,7 @@ private slots:
     void saveReportWritesTheLastRunOfEachDevice();
     void theVersionReadBackAfterTheUpgradeShowsInTheDevicesRow();
     void networkSetupMovesTheDevicesRowInsteadOfAddingOne();
+    void theFrenchWindowSaysTheDevicesWordsInFrench();
 
 private:
     // Selects the devices (the last one the command row) and runs Software Upgrade from the menu with the
@@ -163,6 +166,7 @@ private:
     void startDevsim(const QByteArray& site = kSite);
 
     QTemporaryDir m_data;
+    QString m_fileFilter; // what the last upgrade's file dialog offered
     std::unique_ptr<DevsimProcess> m_devsim;
     std::unique_ptr<MainFormFixture> m_fixture;
 };
@@ -297,7 +301,7 @@ void MainFormCommandsTest::restartRebootsACameraAndAnNvrWithDigest() {
 
     QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
     QVERIFY(m_fixture->boxes().front().text.startsWith(
-        QLatin1String("Camera(s) will require 5~10 mins to reboot if restart process")));
+        QLatin1String("The cameras will require 5~10 mins to reboot if the restart process")));
     QCOMPARE(m_fixture->boxes().front().caption, QStringLiteral("Warning"));
     QCOMPARE(grid().cellText(rowOf(kLobby), zeltra::kColFirmware), "Reboot OK");
     QCOMPARE(grid().cellText(rowOf(kRecorder), zeltra::kColFirmware), "Reboot OK");
@@ -556,22 +560,24 @@ QMap<QString, QString> MainFormCommandsTest::upgradeSelected(const std::vector<c
     closeMenu();
     if (!dialog.seen() || !signIn.seen())
         qFatal("the upgrade dialog or its sign-in never opened");
-    if (!filter.contains(QStringLiteral("All files (*)")) || fileLabel != QStringLiteral("uImage"))
-        qFatal("the file dialog offered no way to every file, or its answer was not taken");
+    if (fileLabel != QStringLiteral("uImage"))
+        qFatal("the file dialog's answer was not taken");
+    m_fileFilter = filter;
     return statuses;
 }
 
 int MainFormCommandsTest::rebootNotices() const {
     int notices = 0;
     for (const auto& box : m_fixture->boxes())
-        notices +=
-            box.text.startsWith(QStringLiteral("Camera(s) will require 5~10 mins to reboot if upgrade"));
+        notices += box.text.startsWith(
+            QStringLiteral("The cameras will require 5~10 mins to reboot if the upgrade"));
     return notices;
 }
 
 void MainFormCommandsTest::upgradeOfSeveralDevicesFillsEveryStatusAndWarnsOnce() {
     const qsizetype logStart = m_devsim->log().size();
     const QMap<QString, QString> statuses = upgradeBothCameras(QStringLiteral("8642"));
+    QVERIFY2(m_fileFilter.endsWith(QStringLiteral(";;All files (*)")), qPrintable(m_fileFilter));
     // The guarded camera refuses the default account: its before-upgrade check fails.
     QCOMPARE(statuses, (QMap<QString, QString>{{kLobby, "Upload finished!"}, {kGuarded, "Login failed!"}}));
     QCOMPARE(rebootNotices(), 1);
@@ -603,7 +609,7 @@ void MainFormCommandsTest::cancelledUpgradeConfirmationClearsTheSelectionAndOpen
     action("ConfigFileUpload1").trigger();
     closeMenu();
     QTest::qWait(100);
-    QVERIFY(confirmation.startsWith(QStringLiteral("2 Cameras are about to be upgraded.")));
+    QVERIFY(confirmation.startsWith(QStringLiteral("2 cameras are about to be upgraded.")));
     QVERIFY(!dialog.seen());
     QVERIFY(grid().selection().selectionList().empty());
 }
@@ -623,8 +629,9 @@ void MainFormCommandsTest::factoryDefaultSkipsTheRecorderAndTheVideoServerOfTheS
 
     QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
     const QString confirmation = m_fixture->boxes().front().text;
-    QVERIFY2(confirmation.startsWith(QLatin1String("Camera(s) will require 5~10 mins to reboot if factory")),
-             qPrintable(confirmation));
+    QVERIFY2(
+        confirmation.startsWith(QLatin1String("The camera will require 5~10 mins to reboot if the factory")),
+        qPrintable(confirmation));
     QVERIFY2(
         confirmation.endsWith(QLatin1String("\n\nThis command is not for these devices; they are skipped:"
                                             "\nNVR-1608  10.77.3.2\nVS-1040  10.77.3.3")),
@@ -644,7 +651,7 @@ void MainFormCommandsTest::upgradeSkipsTheRecorderOfTheSelection() {
     QCOMPARE(statuses, (QMap<QString, QString>{{kLobby, "Upload finished!"},
                                                {kRecorder, "Skipped: not for this device (NVR-1608)"}}));
     QVERIFY2(
-        m_fixture->boxes().front().text.startsWith(QLatin1String("1 Cameras are about to be upgraded.")) &&
+        m_fixture->boxes().front().text.startsWith(QLatin1String("1 camera is about to be upgraded.\n\n")) &&
             m_fixture->boxes().front().text.endsWith(QLatin1String(
                 "\n\nThis command is not for these devices; they are skipped:\nNVR-1608  10.77.3.2")),
         qPrintable(m_fixture->boxes().front().text));
@@ -735,8 +742,7 @@ void MainFormCommandsTest::theVersionReadBackAfterTheUpgradeShowsInTheDevicesRow
 void MainFormCommandsTest::networkSetupMovesTheDevicesRowInsteadOfAddingOne() {
     search();
     const auto restoreDevices = qScopeGuard([this] { startDevsim(); });
-    QCOMPARE(child<QLabel>("Label1").text(),
-             MainFormFixture::fromClient(QStringLiteral("4 device(s) found!")));
+    QCOMPARE(child<QLabel>("Label1").text(), MainFormFixture::fromClient(QStringLiteral("4 devices found!")));
     // The server wants the account, the recorder does not: either way the dialog waits for its answer,
     // its new record, and the row moves at once.
     const struct {
@@ -769,8 +775,42 @@ void MainFormCommandsTest::networkSetupMovesTheDevicesRowInsteadOfAddingOne() {
              (std::vector<std::string>{kLobby, kGuarded, "10.77.3.61", "10.77.3.60"}));
     QCOMPARE(ColumnTexts(grid(), zeltra::kColName),
              (std::vector<std::string>{"Lobby", "Guarded", "Recorder", "Server"}));
-    QCOMPARE(child<QLabel>("Label1").text(),
-             MainFormFixture::fromClient(QStringLiteral("4 device(s) found!")));
+    QCOMPARE(child<QLabel>("Label1").text(), MainFormFixture::fromClient(QStringLiteral("4 devices found!")));
+}
+
+// The words zeltra-cli keeps as they are, and the batch setup's one name, in the French window.
+void MainFormCommandsTest::theFrenchWindowSaysTheDevicesWordsInFrench() {
+    child<QComboBox>("ComboBox4").setCurrentIndex(1);
+    search();
+    ClickRow(grid(), 1);
+    ctrlClick(2);
+    ctrlClick(3);
+    openMenuOn(3);
+    QCOMPARE(action("NetworkSetup1").text().trimmed(), QStringLiteral("Configuration réseau groupée"));
+    closeMenu();
+    QString batchTitle;
+    QString firstStep;
+    ModalAnswer<TGroupIpSetupForm> batch([&](TGroupIpSetupForm& form) {
+        batchTitle = form.windowTitle();
+        firstStep = form.findChild<QComboBox*>("ComboBox1")->itemText(0);
+        form.reject();
+    });
+    action("NetworkSetup1").trigger();
+    QVERIFY(batch.seen());
+    QCOMPARE(batchTitle, QStringLiteral("Configuration réseau groupée"));
+    QCOMPARE(firstStep, QStringLiteral("Inchangé"));
+
+    SignInAnswer answer(Confirm);
+    QTest::mouseClick(&child<QPushButton>("Button2"), Qt::LeftButton);
+    QVERIFY(answer.seen());
+    waitForCommandEnd();
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware),
+             (std::vector<std::string>{"V2.4.1-cam", "Non autorisé", "V3.0.7-nvr", "V1.2.0-vds"}));
+
+    upgradeSelected({kLobby}, QStringLiteral("8642"));
+    QVERIFY2(m_fileFilter.startsWith(QStringLiteral("Fichiers de micrologiciel (")) &&
+                 m_fileFilter.endsWith(QStringLiteral(");;Tous les fichiers (*)")),
+             qPrintable(m_fileFilter));
 }
 
 QTEST_MAIN(MainFormCommandsTest)

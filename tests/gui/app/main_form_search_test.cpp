@@ -126,8 +126,7 @@ void MainFormSearchTest::searchListsTheAnsweringDevicesOnceAndSelectsRowOne() {
     QCOMPARE(grid.selection().selectionList().front().row, 1);
     QCOMPARE(grid.selection().commandRow(), 1);
     QCOMPARE(grid.currentRow(), 0); // the table's own selection is on grid row 1 too
-    QCOMPARE(child<QLabel>("Label1").text(),
-             MainFormFixture::fromClient(QStringLiteral("7 device(s) found!")));
+    QCOMPARE(child<QLabel>("Label1").text(), MainFormFixture::fromClient(QStringLiteral("7 devices found!")));
     QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
     QVERIFY(child<QPushButton>("Button2").isEnabled());
     QVERIFY(child<QPushButton>("Button3").isEnabled());
@@ -197,7 +196,7 @@ void MainFormSearchTest::relaySearchAsksTheRelayDevice() {
     std::sort(ips.begin(), ips.end());
     QCOMPARE(ips,
              (std::vector<std::string>{"10.77.1.1", "10.77.1.2", "10.77.1.3", "10.77.1.4", "10.77.1.5"}));
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("5 device(s) found!"));
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("5 devices found!"));
     if (protocol == QLatin1String("UDP")) {
         // The relay request from the chosen local address and the discovery port.
         const QByteArray expected = "search 02 from " + qgetenv("ZELTRA_CLIENT_ADDR") + ":6667";
@@ -230,10 +229,10 @@ void MainFormSearchTest::fullStoreIsReportedAndItsDevicesListed() {
             .match(m_fixture->log());
     const QString leftOut =
         logged.hasMatch()
-            ? QStringLiteral(" | %1 device(s) beyond the first 4000 not listed").arg(logged.captured(1))
+            ? QStringLiteral(" | %1 devices beyond the first 4000 not listed").arg(logged.captured(1))
             : QString();
     QCOMPARE(child<QLabel>("Label1").text(),
-             MainFormFixture::fromClient(QStringLiteral("%1 device(s) found!").arg(listed)) + leftOut);
+             MainFormFixture::fromClient(QStringLiteral("%1 devices found!").arg(listed)) + leftOut);
 }
 
 void MainFormSearchTest::relayAddressThatIsNoAddressIsRefusedBeforeSending() {
@@ -355,7 +354,7 @@ void MainFormSearchTest::newSearchDropsThePreviousCount() {
         pressSearch();
         waitForSearchEnd();
         QCOMPARE(child<QLabel>("Label1").text(),
-                 MainFormFixture::fromClient(QStringLiteral("7 device(s) found!")));
+                 MainFormFixture::fromClient(QStringLiteral("7 devices found!")));
     }
     pressSearch();
     QVERIFY(!child<QPushButton>("Button1").isEnabled());

@@ -261,7 +261,7 @@ void MainFormTest::switchingToFrenchAndBackKeepsRowsDelayAndFilter() {
     QCOMPARE(grid.row(0), (GridRow{"Modèle", "Projet", "Nom", "IP", "Port", "Masque de sous-réseau", "MAC",
                                    "Micrologiciel"}));
     QCOMPARE(SelectedRows(grid), std::vector<int>{1});
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("3 appareil(s) trouvé(s)\u00A0!"));
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("3 appareils trouvés\u00A0!"));
     QCOMPARE(button3.text(), QStringLiteral("Court"));
     QCOMPARE(proj.currentText(), QStringLiteral("ALL"));
     QCOMPARE(relay.currentText(), QStringLiteral("10.5.5.5"));
@@ -277,7 +277,7 @@ void MainFormTest::switchingToFrenchAndBackKeepsRowsDelayAndFilter() {
     QCOMPARE(grid.row(0), (GridRow{"Model", "Project", "Name", "IP", "Port", "Netmask", "MAC", "Firmware"}));
     for (int row = 1; row < grid.gridRowCount(); ++row)
         QCOMPARE(grid.row(row), rows[static_cast<std::size_t>(row - 1)]);
-    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("3 device(s) found!"));
+    QCOMPARE(child<QLabel>("Label1").text(), QStringLiteral("3 devices found!"));
     QCOMPARE(button3.text(), QStringLiteral("Short"));
     QCOMPARE(proj.currentText(), QStringLiteral("ALL"));
     QVERIFY(m_fixture->boxes().empty());

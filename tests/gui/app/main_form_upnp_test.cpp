@@ -97,7 +97,7 @@ void MainFormUpnpTest::upnpRowsFollowTheSearchRowsAndTheButtonsWaitForThem() {
                           "--upnp-first-ip", "10.78.0.1", "--verbose"});
     pressSearch();
     // The search's own rows are in while the UPnP devices are still awaited.
-    QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>("Button1").text(), QStringLiteral("Search Upnp..."),
+    QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>("Button1").text(), QStringLiteral("Search UPnP..."),
                               kSearchTimeoutMs);
     QVERIFY(!child<QPushButton>("Button1").isEnabled());
     QVERIFY(!child<QPushButton>("Button3").isEnabled());
@@ -113,8 +113,7 @@ void MainFormUpnpTest::upnpRowsFollowTheSearchRowsAndTheButtonsWaitForThem() {
         QCOMPARE(grid().cellText(row, zeltra::kColMac), std::string("NULL"));
         QCOMPARE(grid().cellText(row, zeltra::kColNetmask), std::string("NULL"));
     }
-    QCOMPARE(child<QLabel>("Label1").text(),
-             MainFormFixture::fromClient(QStringLiteral("4 device(s) found!")));
+    QCOMPARE(child<QLabel>("Label1").text(), MainFormFixture::fromClient(QStringLiteral("4 devices found!")));
     QCOMPARE(child<QPushButton>("Button1").text(), QStringLiteral("Zeltra"));
     QVERIFY(child<QPushButton>("Button2").isEnabled());
     QVERIFY(child<QPushButton>("Button3").isEnabled());
@@ -127,14 +126,14 @@ void MainFormUpnpTest::closingIsRefusedUntilTheUpnpRowsAreListed() {
     held.found = {Axis("http://10.78.1.1/")};
     m_fixture->form().setUpnpFinder(held.finder());
     pressSearch();
-    QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>("Button1").text(), QStringLiteral("Search Upnp..."),
+    QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>("Button1").text(), QStringLiteral("Search UPnP..."),
                               kSearchTimeoutMs);
 
     QFile::remove(m_fixture->settingsPath());
     QVERIFY(!m_fixture->form().close());
     QVERIFY(m_fixture->form().isVisible());
     QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
-    QCOMPARE(m_fixture->boxes()[0].text, QStringLiteral("Searching Upnp Devices! Please wait."));
+    QCOMPARE(m_fixture->boxes()[0].text, QStringLiteral("Searching UPnP devices! Please wait."));
     QCOMPARE(m_fixture->boxes()[0].caption, QStringLiteral("Warning"));
     QVERIFY(QFile::exists(m_fixture->settingsPath())); // written all the same
 
@@ -143,8 +142,7 @@ void MainFormUpnpTest::closingIsRefusedUntilTheUpnpRowsAreListed() {
     // No search device: the UPnP row takes the place of the empty row.
     QCOMPARE(grid().gridRowCount(), 2);
     QCOMPARE(grid().cellText(1, zeltra::kColIp), std::string("10.78.1.1"));
-    QCOMPARE(child<QLabel>("Label1").text(),
-             MainFormFixture::fromClient(QStringLiteral("1 device(s) found!")));
+    QCOMPARE(child<QLabel>("Label1").text(), MainFormFixture::fromClient(QStringLiteral("1 device found!")));
     QVERIFY(m_fixture->form().close());
     QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
 }
@@ -159,8 +157,7 @@ void MainFormUpnpTest::detailOfAUpnpRowShowsItsDescription() {
     waitForListing();
     // The device that two descriptions name is one row; the count says two devices.
     QCOMPARE(ColumnTexts(grid(), zeltra::kColIp), (std::vector<std::string>{"10.78.2.1", "10.78.2.2"}));
-    QCOMPARE(child<QLabel>("Label1").text(),
-             MainFormFixture::fromClient(QStringLiteral("2 device(s) found!")));
+    QCOMPARE(child<QLabel>("Label1").text(), MainFormFixture::fromClient(QStringLiteral("2 devices found!")));
     // The command row is the one the menu opened on.
     zeltra::test::RightClickRow(grid(), 1);
     QTRY_VERIFY(child<QMenu>("PopupMenu1").isVisible());

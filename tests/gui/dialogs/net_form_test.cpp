@@ -225,7 +225,7 @@ void NetFormTest::leavingAFieldWarns() {
     form.IpEditExit(&edit("LabeledEditNetmask"));
     form.IpEditExit(&edit("LabeledEditIP"));
     QCOMPARE(m_boxes.size(), 2u);
-    QCOMPARE(m_boxes[0].text, QString("Unresonable Gateway - [192.168.2.1]"));
+    QCOMPARE(m_boxes[0].text, QString("Unreasonable Gateway - [192.168.2.1]"));
     QCOMPARE(m_boxes[1].text, QString("Invalid Netmask - [255.255.255.255]"));
     QCOMPARE(m_boxes[1].caption, QString("Warning"));
 

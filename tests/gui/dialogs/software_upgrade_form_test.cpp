@@ -226,7 +226,25 @@ void SoftwareUpgradeFormTest::eachDeviceSaysWhatItCameBackWithAndTheReportHasIt(
          {Comeback::Upgraded, Comeback::Unchanged, Comeback::NeverBack, Comeback::Refuses, Comeback::NewOnly})
         cameras.push_back(std::make_unique<LoopbackCamera>(comeback));
     auto form = dialogFor(cameras);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // The run's dialog leaves the list in sight: its statuses are read as the run goes.
+    const QTableWidget& list = *form->findChild<QTableWidget*>(QStringLiteral("ValueListEditor1"));
+    QRect listOnScreen;
+    QRect progressOnScreen;
+    ModalAnswer<TProgressBarForm> progress([&](TProgressBarForm& dialog) {
+        listOnScreen = QRect(list.mapToGlobal(QPoint(0, 0)), list.size());
+        progressOnScreen = dialog.frameGeometry();
+    });
     upgrade(*form);
+    QVERIFY(progress.seen());
+    QVERIFY2(!progressOnScreen.intersects(listOnScreen),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 over the list")
+                            .arg(progressOnScreen.x())
+                            .arg(progressOnScreen.y())
+                            .arg(progressOnScreen.width())
+                            .arg(progressOnScreen.height())));
+    QCOMPARE(m_boxes.front().text, QString::fromStdString(Text(MessageEntry::UpgradeRebootWarning)));
 
     QCOMPARE(Statuses(*form),
              (QStringList{"Upload finished! - upgraded V1 -> V2", "Upload finished! - unchanged V1",
@@ -305,7 +323,7 @@ void SoftwareUpgradeFormTest::cancellingTheWaitReportsWhatIsKnownSoFar() {
     upgrade(*form);
     QVERIFY(cancel.seen());
     QVERIFY(clock.elapsed() < 30000);
-    const QString rebootNotice = QString::fromStdString(Text(MessageEntry::UpgradeRebootWarning));
+    const QString rebootNotice = QString::fromStdString(Text(MessageEntry::UpgradeRebootWarningOne));
     QCOMPARE(boxesBeforeTheWait, QStringList{rebootNotice});
     QCOMPARE(shownDuringTheWait,
              QStringList{QStringLiteral("Vérification de la version après le redémarrage...")});

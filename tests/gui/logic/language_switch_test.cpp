@@ -55,7 +55,7 @@ TEST_F(LanguageSwitch, ToFrenchAndBackKeepsTheDelaySettingAndRewritesTheTexts) {
     EXPECT_EQ(texts.gridTitles, (GridRow{"Modèle", "Projet", "Nom", "IP", "Port", "Masque de sous-réseau",
                                          "MAC", "Micrologiciel"}));
     EXPECT_EQ(texts.projectFilter, "ALL");
-    EXPECT_EQ(texts.deviceCount, std::string("3 appareil(s) trouvé(s)") + kNbsp + "!");
+    EXPECT_EQ(texts.deviceCount, std::string("3 appareils trouvés") + kNbsp + "!");
     EXPECT_EQ(texts.delayCaption, "Court");
     EXPECT_EQ(texts.caption, "Zeltra - 2.0.0.9");
     EXPECT_EQ(Text(MessageEntry::ReceiveBufferFull), "La mémoire tampon de réception est pleine.");
@@ -68,10 +68,10 @@ TEST_F(LanguageSwitch, ToFrenchAndBackKeepsTheDelaySettingAndRewritesTheTexts) {
               (GridRow{"Model", "Project", "Name", "IP", "Port", "Netmask", "MAC", "Firmware"}));
     EXPECT_EQ(texts.deviceCount, "0 device(s) found!");
     EXPECT_EQ(texts.delayCaption, "Short");
-    EXPECT_EQ(MessageText(11), "Searching Upnp Devices! Please wait.");
+    EXPECT_EQ(MessageText(11), "Searching UPnP devices! Please wait.");
     EXPECT_EQ(Text(MessageEntry::ReceiveBufferFull), "Receive buffer is full.")
         << "the English pack has no entry 39: the built-in text returns";
-    EXPECT_EQ(Text(ItemStringEntry::CamerasSelected), "Cameras selected.");
+    EXPECT_EQ(Text(ItemStringEntry::CamerasSelected), "cameras selected.");
 }
 
 TEST_F(LanguageSwitch, DeviceCountReadsTheGrid) {
@@ -80,9 +80,9 @@ TEST_F(LanguageSwitch, DeviceCountReadsTheGrid) {
         bool lastRowIpEmpty;
         const char* text;
     } cases[] = {
-        {0, false, "0 device(s) found!"},       {1, false, "0 device(s) found!"},
-        {2, true, "0 device(s) found!"},        {2, false, "1 device(s) found!"},
-        {8001, false, "8000 device(s) found!"},
+        {0, false, "0 device(s) found!"}, {1, false, "0 device(s) found!"},
+        {2, true, "0 device(s) found!"},  {2, false, "1 device found!"},
+        {3, false, "2 devices found!"},   {8001, false, "8000 devices found!"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DeviceCountText(c.rows, c.lastRowIpEmpty), c.text) << c.rows << " rows";
@@ -94,6 +94,9 @@ TEST_F(LanguageSwitch, TheResultLineSaysWhatTheSearchLeftOutInTheLanguageShown) 
     leftOut.notOpened = {"192.168.1.10"};
     leftOut.beyondAdapterLimit = {"169.254.0.1", "169.254.0.2"};
     leftOut.beyondLimit = 12;
+    SearchResult oneLeftOut;
+    oneLeftOut.searchedFrom = leftOut.searchedFrom;
+    oneLeftOut.beyondLimit = 1;
     SearchResult refused;
     refused.status = SearchStatus::RelayPageRefused;
     refused.pageStatus = HttpGetStatus::HttpError;
@@ -113,10 +116,12 @@ TEST_F(LanguageSwitch, TheResultLineSaysWhatTheSearchLeftOutInTheLanguageShown) 
     } cases[] = {
         {0, leftOut, SearchPlan{},
          " (10.77.0.1) | Not searched, cannot be opened: 192.168.1.10 | Not searched, more than 16 adapters: "
-         "169.254.0.1, 169.254.0.2 | 12 device(s) beyond the first 4000 not listed"},
+         "169.254.0.1, 169.254.0.2 | 12 devices beyond the first 4000 not listed"},
         {1, leftOut, SearchPlan{},
          " (10.77.0.1) | Non recherchées, impossibles à ouvrir : 192.168.1.10 | Non recherchées, plus de 16 "
-         "cartes réseau : 169.254.0.1, 169.254.0.2 | 12 appareil(s) au-delà des 4000 premiers non listé(s)"},
+         "cartes réseau : 169.254.0.1, 169.254.0.2 | 12 appareils au-delà des 4000 premiers non listés"},
+        {0, oneLeftOut, SearchPlan{}, " (10.77.0.1) | 1 device beyond the first 4000 not listed"},
+        {1, oneLeftOut, SearchPlan{}, " (10.77.0.1) | 1 appareil au-delà des 4000 premiers non listé"},
         {0, unreachable, relay, " | Relay device not reached: 10.1.1.1:6666"},
         {0, refused, page, " | Relay device not reached: 10.1.1.1: error status 404"},
         {0, SearchResult{}, relay, ""},
@@ -131,7 +136,7 @@ TEST_F(LanguageSwitch, TheResultLineSaysWhatTheSearchLeftOutInTheLanguageShown) 
 TEST_F(LanguageSwitch, ALanguageNotLoadedLeavesTheTablesAlone) {
     EXPECT_FALSE(LoadMessageTables("Klingon"));
     EXPECT_EQ(Text(ItemStringEntry::Middle), "Middle");
-    EXPECT_EQ(MessageText(11), "Searching Upnp Devices! Please wait.");
+    EXPECT_EQ(MessageText(11), "Searching UPnP devices! Please wait.");
 }
 
 } // namespace
