@@ -60,6 +60,7 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::AdaptersBeyondLimit, "Not searched, more than %d adapters: %s"},
     {MessageEntry::DevicesBeyondListLimit, "%d device(s) beyond the first %d not listed"},
     {MessageEntry::RelayNotReached, "Relay device not reached: %s"},
+    {MessageEntry::NoWebBrowser, "No web browser could be started. Open this address in one: %s"},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
@@ -139,6 +140,7 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::VerifyNotBack, "not back after %d s"},
     {ItemStringEntry::VerifyBackBeforeUnknown, "back %s (version before unknown)"},
     {ItemStringEntry::Cancelled, "cancelled"},
+    {ItemStringEntry::DeviceCount, "%d devices"},
 };
 
 } // namespace

@@ -53,6 +53,7 @@ enum class MessageEntry : int {
     AdaptersBeyondLimit = 61,    // "%d": the limit, "%s": the adapters' addresses
     DevicesBeyondListLimit = 62, // "%d": the devices left out, "%d": the limit
     RelayNotReached = 63,        // "%s": the relay's address and why
+    NoWebBrowser = 73,           // "%s": the address to open by hand
     SearchingUpnpWait = 11,
 };
 
@@ -132,6 +133,7 @@ enum class ItemStringEntry : int {
     VerifyNotBack = 71,           // "%d": the seconds waited
     VerifyBackBeforeUnknown = 76, // "%s": the version it came back with
     Cancelled = 80,               // a device whose upload the user stopped
+    DeviceCount = 95,             // "%d": how many devices the sign-in is for, two or more
 };
 
 // The entry's number in its table, as a pack's key names it.

@@ -196,7 +196,7 @@ void TNetForm::BtnApplyClick() {
         return;
     TSignInForm signIn(this);
     signIn.prefillAccount(m_owner.rememberMe, m_owner.rememberedId, m_owner.rememberedPw);
-    signIn.setServer(m_OrigIp);
+    signIn.setDevice(std::string(FieldText(m_device.model)), m_OrigIp);
     DebugLog("m_IDPW_flag - [%s]", DisplayText(m_IDPW_flag).c_str());
     const bool credentialed = m_IDPW_flag == "1";
     if (credentialed) {

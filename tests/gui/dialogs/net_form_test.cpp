@@ -262,11 +262,11 @@ void NetFormTest::aCancelledSignInSendsNothing() {
     QString device;
     SignInAnswer cancel([&device](TSignInForm& signIn) {
         device = signIn.findChild<QLabel*>("ServerLabel")->text();
-        signIn.reject();
+        QTest::mouseClick(signIn.findChild<QPushButton*>("CancelBtn"), Qt::LeftButton);
     });
     form.BtnApplyClick();
     QVERIFY(cancel.seen());
-    QCOMPARE(device, QStringLiteral("10.77.3.2")); // the address it has, not the one typed
+    QCOMPARE(device, QStringLiteral("MP-2130  10.77.3.2")); // the address it has, not the one typed
     QVERIFY(m_boxes.empty());
     QVERIFY(!form.sending());
     QVERIFY(form.isVisible());
