@@ -59,7 +59,8 @@ ListFileTarget ListFileTargetFor(const ChosenListFile& chosen) {
     const ListFileFormat format = chosen.filter == kJsonFilter ? ListFileFormat::Json : ListFileFormat::Csv;
     if (!QFileInfo(chosen.path).suffix().isEmpty())
         return {chosen.path, format};
-    return {chosen.path + u'.' + suffix, format};
+    // "list." has no extension yet: its dot is kept, not doubled.
+    return {chosen.path.endsWith(u'.') ? chosen.path + suffix : chosen.path + u'.' + suffix, format};
 }
 
 QString SaveListFile(const QString& path, std::string_view content) {

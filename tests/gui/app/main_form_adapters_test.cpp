@@ -338,6 +338,7 @@ void MainFormAdaptersTest::exportListWritesTheRowsAsZeltraCliDoes() {
     } jsonFiles[] = {
         {QStringLiteral("site"), json, QStringLiteral("site.json")},
         {QStringLiteral("site.txt"), json, QStringLiteral("site.txt")},
+        {QStringLiteral("list."), json, QStringLiteral("list.json")},
         {QStringLiteral("site.JSON"), allFiles, QStringLiteral("site.JSON")},
     };
     for (const auto& [name, filter, written] : jsonFiles) {

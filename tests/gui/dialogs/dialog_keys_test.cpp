@@ -111,10 +111,20 @@ QStringList Names(const QWidgetList& widgets) {
     QStringList names;
     for (const QWidget* widget : widgets) {
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
-        names << (widget->objectName().isEmpty() && button != nullptr ? button->text() : widget->objectName());
+        names << (widget->objectName().isEmpty() && button != nullptr ? button->text()
+                                                                      : widget->objectName());
     }
     return names;
 }
+
+// What the dialogs that keep state in their owner's hands are given.
+struct DialogOwners {
+    DeviceList devices;
+    std::string id;
+    std::string pw;
+    bool rememberMe = false;
+    bool verify = false;
+};
 
 } // namespace
 
@@ -128,57 +138,50 @@ private slots:
     void tabFollowsTheLayout();
 
 private:
-    DeviceList m_devices;
-    std::string m_id;
-    std::string m_pw;
-    bool m_rememberMe = false;
-    bool m_verify = false;
+    DialogOwners m_owners;
 };
 
-using DialogMaker = std::function<std::unique_ptr<QDialog>(DeviceList&, std::string&, std::string&, bool&, bool&)>;
+using DialogMaker = std::function<std::unique_ptr<QDialog>(DialogOwners&)>;
 Q_DECLARE_METATYPE(DialogMaker)
 
 void DialogKeysTest::tabFollowsTheLayout_data() {
     QTest::addColumn<DialogMaker>("make");
-    QTest::newRow("sign-in") << DialogMaker([](DeviceList&, std::string&, std::string&, bool&, bool&) {
-        return std::make_unique<TSignInForm>();
+    QTest::newRow("sign-in") << DialogMaker([](DialogOwners&) { return std::make_unique<TSignInForm>(); });
+    QTest::newRow("details") << DialogMaker([](DialogOwners&) { return std::make_unique<TFormInfo>(); });
+    QTest::newRow("UPnP details") << DialogMaker([](DialogOwners&) { return std::make_unique<TForm1>(); });
+    QTest::newRow("message box") << DialogMaker([](DialogOwners&) {
+        return std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Zeltra"),
+                                             QStringLiteral("Go on?"), QMessageBox::Ok | QMessageBox::Cancel);
     });
-    QTest::newRow("details") << DialogMaker([](DeviceList&, std::string&, std::string&, bool&, bool&) {
-        return std::make_unique<TFormInfo>();
-    });
-    QTest::newRow("UPnP details") << DialogMaker([](DeviceList&, std::string&, std::string&, bool&, bool&) {
-        return std::make_unique<TForm1>();
-    });
-    QTest::newRow("message box") << DialogMaker([](DeviceList&, std::string&, std::string&, bool&, bool&) {
-        return std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Zeltra"), QStringLiteral("Go on?"),
-                                             QMessageBox::Ok | QMessageBox::Cancel);
-    });
-    QTest::newRow("network setup") << DialogMaker([](DeviceList& devices, std::string&, std::string&, bool&, bool&) {
-        const tComUnitInfo& device = devices.append(SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1"));
-        auto form = std::make_unique<TNetForm>(nullptr, NetFormOwner{devices, {}, false, {}, {}});
+    QTest::newRow("network setup") << DialogMaker([](DialogOwners& owners) {
+        const tComUnitInfo& device =
+            owners.devices.append(SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1"));
+        auto form = std::make_unique<TNetForm>(nullptr, NetFormOwner{owners.devices, {}, false, {}, {}});
         form->showDevice(device);
         form->findChild<QRadioButton*>(QStringLiteral("RadioButtonStatic"))->setChecked(true);
         return form;
     });
-    QTest::newRow("batch network setup") << DialogMaker([](DeviceList& devices, std::string&, std::string&, bool&, bool&) {
-        auto form = std::make_unique<TGroupIpSetupForm>(nullptr, GroupIpSetupOwner{devices, {}});
+    QTest::newRow("batch network setup") << DialogMaker([](DialogOwners& owners) {
+        auto form = std::make_unique<TGroupIpSetupForm>(nullptr, GroupIpSetupOwner{owners.devices, {}});
         std::vector<BatchRow> rows(2);
         rows[0].device = SampleCamera("10.77.3.2", "02:5A:45:30:00:02");
         rows[1].device = SampleCamera("10.77.3.3", "02:5A:45:30:00:03");
         form->setRows(std::move(rows));
         return form;
     });
-    QTest::newRow("upgrade") << DialogMaker([](DeviceList&, std::string& id, std::string& pw, bool& remember, bool& verify) {
-        auto form = std::make_unique<TSoftwareUpgradeForm>(nullptr, UpgradeFormOwner{id, pw, remember, verify, {}, {}});
+    QTest::newRow("upgrade") << DialogMaker([](DialogOwners& owners) {
+        auto form = std::make_unique<TSoftwareUpgradeForm>(
+            nullptr, UpgradeFormOwner{owners.id, owners.pw, owners.rememberMe, owners.verify, {}, {}});
         form->setMode(UpgradeMode::Firmware);
-        form->setDevices({{{"10.77.3.2", "80"}, "02:5A:45:30:00:02", "MP-2130"}, {{"10.77.3.3", "80"}, "02:5A:45:30:00:03", "MP-2130"}});
+        form->setDevices({{{"10.77.3.2", "80"}, "02:5A:45:30:00:02", "MP-2130"},
+                          {{"10.77.3.3", "80"}, "02:5A:45:30:00:03", "MP-2130"}});
         return form;
     });
 }
 
 void DialogKeysTest::tabFollowsTheLayout() {
     QFETCH(DialogMaker, make);
-    const std::unique_ptr<QDialog> dialog = make(m_devices, m_id, m_pw, m_rememberMe, m_verify);
+    const std::unique_ptr<QDialog> dialog = make(m_owners);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
     const QWidgetList expected = LayoutOrder(*dialog);
