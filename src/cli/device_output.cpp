@@ -13,16 +13,16 @@ void WriteTable(std::ostream& out, const GridRow& titles, const std::vector<Grid
             cell = DisplayText(cell);
     std::size_t widths[kGridColumns];
     for (int column = 0; column < kGridColumns; ++column) {
-        widths[column] = ShownCharacterCount(titles[column]);
+        widths[column] = ShownWidth(titles[column]);
         for (const GridRow& row : rows)
-            widths[column] = std::max(widths[column], ShownCharacterCount(row[column]));
+            widths[column] = std::max(widths[column], ShownWidth(row[column]));
     }
     auto writeLine = [&](const GridRow& row) {
         std::string line;
         for (int column = 0; column < kGridColumns; ++column) {
             line += row[column];
             if (column + 1 < kGridColumns)
-                line += std::string(widths[column] - ShownCharacterCount(row[column]) + 2, ' ');
+                line += std::string(widths[column] - ShownWidth(row[column]) + 2, ' ');
         }
         line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';

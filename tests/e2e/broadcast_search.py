@@ -9,12 +9,18 @@ answer wins, also when the project filter hides it.
 import csv
 import io
 import json
+import unicodedata
 
 import e2e_support as e2e
 
 with open(e2e.data_path("site.json")) as site_file:
     SITE = json.load(site_file)["devices"]
 LOBBY = SITE[0]  # every field set in the file
+
+
+def cells(text):
+    """The terminal cells text takes: two for an East Asian wide or fullwidth character."""
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
 
 
 class BroadcastSearch(e2e.E2eTestCase):
@@ -61,15 +67,18 @@ class BroadcastSearch(e2e.E2eTestCase):
                               ["10.77.1.1", "10.77.1.2", "10.77.1.3", "10.77.1.4", "10.77.1.5",
                                "10.77.1.6", "10.77.1.7"])
 
-    def test_table_shows_accented_names_and_keeps_columns_in_line(self):
+    def test_table_shows_accented_and_chinese_names_and_keeps_columns_in_line(self):
         result = e2e.run_cli("search", "--local", e2e.client_addr(), "--delay", "short")
         self.assertEqual(result.returncode, 0, result.describe())
         header, *rows = result.stdout.splitlines()
         self.assertEqual(len(rows), 7, result.stdout)
         self.assertIn("Caf\u00e9 \u0141\u00f3d\u017a", result.stdout)
-        # Columns are counted in characters: every address starts under the IP title.
+        self.assertIn("\u524d\u95e8 Gate", result.stdout)
+        # Columns are counted in terminal cells (a Chinese character takes two): every address starts
+        # under the IP title.
         for row in rows:
-            self.assertEqual(row.index("10.77.1."), header.index("IP"), result.stdout)
+            self.assertEqual(cells(row[:row.index("10.77.1.")]), cells(header[:header.index("IP")]),
+                             result.stdout)
 
     def test_terminal_shows_accented_names(self):
         shown = e2e.run_cli_on_terminal("search", "--local", e2e.client_addr(), "--delay", "short")

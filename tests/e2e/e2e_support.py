@@ -18,8 +18,9 @@ import unittest
 
 RECORD_KEYS = ["model", "proj", "name", "ip", "trigger_port", "netmask", "gateway",
                "dns", "mac", "dev", "note", "idpw", "vendor"]
-# What a search listing adds beside each record: the adapter it was heard on and its warnings.
-LISTED_KEYS = RECORD_KEYS + ["local", "warnings"]
+# What a search listing adds beside each record: the grid's firmware cell (empty: a search reads no
+# version), the adapter it was heard on and its warnings.
+LISTED_KEYS = RECORD_KEYS + ["firmware", "local", "warnings"]
 READY_LINE = "zeltra-devsim ready"
 READY_TIMEOUT_S = 10
 STOP_TIMEOUT_S = 5

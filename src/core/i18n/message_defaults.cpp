@@ -72,6 +72,7 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::DevicesBeyondListLimit, "%d devices beyond the first %d not listed"},
     {MessageEntry::DeviceBeyondListLimit, "%d device beyond the first %d not listed"},
     {MessageEntry::RelayNotReached, "Relay device not reached: %s"},
+    {MessageEntry::NoWebBrowser, "No web browser could be started. Open this address in one: %s"},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
@@ -159,6 +160,7 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::FirmwareFiles, "Firmware files"},
     {ItemStringEntry::ConfigFiles, "Configuration files"},
     {ItemStringEntry::AllFiles, "All files"},
+    {ItemStringEntry::DeviceCount, "%d devices"},
 };
 
 } // namespace

@@ -60,6 +60,7 @@ enum class MessageEntry : int {
     DevicesBeyondListLimit = 62, // "%d": the devices left out, "%d": the limit
     RelayNotReached = 63,        // "%s": the relay's address and why
     DeviceBeyondListLimit = 71,  // DevicesBeyondListLimit for one device
+    NoWebBrowser = 73,           // "%s": the address to open by hand
     SearchingUpnpWait = 11,
 };
 
@@ -149,6 +150,7 @@ enum class ItemStringEntry : int {
     FirmwareFiles = 90,
     ConfigFiles = 91,
     AllFiles = 92,
+    DeviceCount = 95,             // "%d": how many devices the sign-in is for, two or more
 };
 
 // The entry's number in its table, as a pack's key names it.

@@ -45,7 +45,8 @@ void WriteListJson(std::ostream& out, const std::vector<ListedRow>& rows) {
             out << (field ? ", " : "") << JsonString(kComUnitFieldNames[field]) << ": "
                 << JsonString(std::string_view(value, strnlen(value, static_cast<std::size_t>(capacity))));
         }
-        out << ", \"local\": " << JsonString(rows[i].local) << ", \"warnings\": [";
+        out << ", \"firmware\": " << JsonString(rows[i].cells[kColFirmware])
+            << ", \"local\": " << JsonString(rows[i].local) << ", \"warnings\": [";
         const std::vector<std::string> names = WarningNames(rows[i].warnings);
         for (std::size_t n = 0; n < names.size(); ++n)
             out << (n ? ", " : "") << JsonString(names[n]);

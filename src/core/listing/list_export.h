@@ -1,10 +1,11 @@
 #pragma once
 
 // The device list as a file or a program's output: CSV with a title line, or JSON objects keyed by the
-// record's field names. Both give the grid's columns or the record's fields, then the adapter each row
-// was heard on ("local", empty for relay and UPnP rows) and its warnings. CSV shows device text with its
-// control characters escaped and cells a spreadsheet would run as formulas marked as text; JSON gives
-// it exactly, in JSON's own escapes. zeltra-cli and the window's export write the same columns.
+// record's field names. CSV gives the grid's columns, JSON the record's fields and the grid's Firmware
+// cell; both then give the adapter each row was heard on ("local", empty for relay and UPnP rows) and its
+// warnings. CSV shows device text with its control characters escaped and cells a spreadsheet would run
+// as formulas marked as text; JSON gives it exactly, in JSON's own escapes. zeltra-cli and the window's
+// export write the same columns.
 
 #include "discovery/com_unit_info.h"
 #include "discovery/grid_sort.h"
@@ -30,7 +31,8 @@ ListedRow ListedRowFor(const GridRow& cells, const tComUnitInfo& record, const D
 
 // The grid's titles, then "local" and "warnings" (the warnings joined with ";"), one line per row.
 void WriteListCsv(std::ostream& out, const std::vector<ListedRow>& rows);
-// An array of objects: the record's thirteen fields, "local", and "warnings" as an array of names.
+// An array of objects: the record's thirteen fields, "firmware" (the grid's Firmware cell: what was read
+// or said of the device, "" while nothing was), "local", and "warnings" as an array of names.
 void WriteListJson(std::ostream& out, const std::vector<ListedRow>& rows);
 
 } // namespace zeltra

@@ -12,6 +12,7 @@
 //   themselves. The table follows Unicode 15.1.
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 namespace zeltra {
@@ -32,13 +33,17 @@ inline constexpr CodeRange kFormatAndSeparatorCharacters[] = {
     {0xE0020, 0xE007F},
 };
 
+// Whether code lies in one of ranges, which are in ascending order.
+template <std::size_t N> constexpr bool InCodeRanges(const CodeRange (&ranges)[N], char32_t code) {
+    const auto* range = std::lower_bound(std::begin(ranges), std::end(ranges), code,
+                                         [](const CodeRange& r, char32_t c) { return r.last < c; });
+    return range != std::end(ranges) && range->first <= code;
+}
+
 } // namespace detail
 
 constexpr bool IsFormatOrSeparatorCharacter(char32_t code) {
-    const auto* range = std::lower_bound(std::begin(detail::kFormatAndSeparatorCharacters),
-                                         std::end(detail::kFormatAndSeparatorCharacters), code,
-                                         [](const detail::CodeRange& r, char32_t c) { return r.last < c; });
-    return range != std::end(detail::kFormatAndSeparatorCharacters) && range->first <= code;
+    return detail::InCodeRanges(detail::kFormatAndSeparatorCharacters, code);
 }
 
 constexpr bool IsControlCharacter(char32_t code) {

@@ -1,5 +1,6 @@
 #include "util/display_text.h"
 
+#include "util/character_width.h"
 #include "util/control_character.h"
 
 #include <algorithm>
@@ -68,11 +69,15 @@ std::string DisplayText(std::string_view text) {
     return out;
 }
 
-std::size_t ShownCharacterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count)
-        i += std::max<std::size_t>(Utf8SequenceLength(text, i), 1);
-    return count;
+std::size_t ShownWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, i);
+        width +=
+            length == 0 ? 1 : static_cast<std::size_t>(CharacterWidth(SequenceCharacter(text, i, length)));
+        i += std::max<std::size_t>(length, 1);
+    }
+    return width;
 }
 
 std::string OneLine(std::string text) {

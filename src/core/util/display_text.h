@@ -24,10 +24,11 @@ std::string DisplayText(std::string_view text);
 // (any other control stays, for DisplayText to show).
 std::string OneLine(std::string text);
 
-// How many characters a terminal shows for the text: one per valid UTF-8 sequence and one per other byte
-// (DisplayText lets a Latin-1 byte through, and a terminal shows it as one character). Table columns are
-// measured with it, so an accented name does not shift the rest of its row.
-std::size_t ShownCharacterCount(std::string_view text);
+// How many terminal cells the text takes: each valid UTF-8 sequence its CharacterWidth (a CJK character
+// two, a combining mark none), each other byte one (DisplayText lets a Latin-1 byte through, and a
+// terminal shows it as one character). Table columns are measured with it, so an accented or Chinese name
+// does not shift the rest of its row.
+std::size_t ShownWidth(std::string_view text);
 
 // DisplayText, and wherever a spreadsheet may start a cell that it would run as a formula, an apostrophe,
 // which spreadsheets take as "this is text". A cell starts at the text's start and, for a spreadsheet that
@@ -36,7 +37,7 @@ std::size_t ShownCharacterCount(std::string_view text);
 std::string SpreadsheetText(std::string_view text);
 
 // The text as valid UTF-8: valid sequences pass, and every other byte becomes the Latin-1 character of
-// its value, as DisplayText and ShownCharacterCount read it. CSV and JSON output write device text so.
+// its value, as DisplayText and ShownWidth read it. CSV and JSON output write device text so.
 std::string Utf8OrLatin1(std::string_view text);
 
 } // namespace zeltra

@@ -1,6 +1,7 @@
 #pragma once
 
-// "Export list...": where the listed devices go, and writing them there whole or not at all.
+// "Export list...": where the listed devices go, in which format, and writing them there whole or not at
+// all.
 
 #include <QString>
 #include <functional>
@@ -10,14 +11,30 @@ class QWidget;
 
 namespace zeltra::gui {
 
-// Asks for the file to write; an empty name when the user cancels. Tests put in their own.
-using ListFileChooser = std::function<QString(QWidget* parent)>;
-QString ChooseListFile(QWidget* parent);
+// What the save dialog gave: the file name, and the file type chosen beside it (one of the dialog's
+// filters, as it shows them).
+struct ChosenListFile {
+    QString path;
+    QString filter;
+};
+
+// Asks for the file to write; an empty path when the user cancels. Tests put in their own.
+using ListFileChooser = std::function<ChosenListFile(QWidget* parent)>;
+ChosenListFile ChooseListFile(QWidget* parent);
 // An empty chooser restores the file dialog.
 void SetListFileChooser(ListFileChooser chooser);
 
-// A name ending in ".json" (any case) takes JSON; any other name CSV.
-bool ListFileWantsJson(const QString& path);
+enum class ListFileFormat { Csv, Json };
+
+struct ListFileTarget {
+    QString path;
+    ListFileFormat format = ListFileFormat::Csv;
+};
+
+// The file type chosen decides the format: "CSV" or "JSON", and a name without an extension gets that
+// type's; a name with an extension keeps it, whatever it is. "All files" goes by the name: JSON for a
+// name ending in ".json" (any case), CSV for any other, with nothing added.
+ListFileTarget ListFileTargetFor(const ChosenListFile& chosen);
 
 // Writes through a temporary file that replaces the target only once all of it is written, so a failure
 // never leaves a half list behind. Empty on success, else why it failed.

@@ -18,6 +18,7 @@
 #include "i18n/apply_language.h"
 #include "i18n/language_resources.h"
 #include "i18n/message_entries.h"
+#include "i18n/placeholder_text.h"
 #include "listing/device_warnings.h"
 #include "listing/list_export.h"
 #include "logic/command_menu_rules.h"
@@ -639,8 +640,13 @@ void TMainForm::Browser1Click() {
         return;
     const std::optional<std::string> address =
         logic::BrowseAddress(releaseRow, grid.deviceForRow(m_devices, row));
-    if (address && !QDesktopServices::openUrl(QUrl(ToQString(*address))))
-        DebugLog("No browser took %s\n", address->c_str());
+    if (!address || QDesktopServices::openUrl(QUrl(ToQString(*address))))
+        return;
+    DebugLog("No browser took %s\n", address->c_str());
+    // Without a word, the click would seem lost: the user gets the address to open by hand.
+    ShowMessageBox({this,
+                    MessageWithDeviceText(FilledText(Text(MessageEntry::NoWebBrowser), {.s = {*address}})),
+                    Item(ItemStringEntry::Notice), QMessageBox::Information, QMessageBox::Ok});
 }
 
 SetNetworkRoute TMainForm::networkRoute() const {
@@ -681,7 +687,8 @@ void TMainForm::markWarnedRows() {
 }
 
 void TMainForm::ExportList1Click() {
-    const QString path = ChooseListFile(this);
+    const ListFileTarget target = ListFileTargetFor(ChooseListFile(this));
+    const QString& path = target.path;
     if (path.isEmpty())
         return;
     // The rows as the grid shows them, in its order.
@@ -693,7 +700,7 @@ void TMainForm::ExportList1Click() {
             rows.push_back(ListedRowFor(grid.row(row), *device, m_devices, warnings));
     }
     std::ostringstream out;
-    if (ListFileWantsJson(path))
+    if (target.format == ListFileFormat::Json)
         WriteListJson(out, rows);
     else
         WriteListCsv(out, rows);
@@ -740,7 +747,8 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
                 if (logic::RowTakesCommand(&device, mac, command))
                     devices.push_back(
                         {{std::string(FieldText(device.ip)), std::string(FieldText(device.trigger_port))},
-                         mac});
+                         mac,
+                         std::string(FieldText(device.model))});
                 else
                     skipped.push_back(
                         {entry.row, std::string(FieldText(device.model)), std::string(FieldText(device.ip))});
@@ -775,21 +783,25 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
         const tComUnitInfo* device = logic::HasUpnpMark(mac) ? nullptr : grid.deviceForRow(m_devices, row);
         if (device)
             form.setSingleDevice(
-                {{std::string(FieldText(device->ip)), std::string(FieldText(device->trigger_port))}, mac});
+                {{std::string(FieldText(device->ip)), std::string(FieldText(device->trigger_port))},
+                 mac,
+                 std::string(FieldText(device->model))});
         else
             form.setSingleDevice({});
     }
     form.exec();
 }
 
-std::optional<TMainForm::OperationAccount> TMainForm::signIn(const std::string& device) {
+std::optional<TMainForm::OperationAccount> TMainForm::signIn(const std::vector<DeviceRow>& devices) {
     TSignInForm form(this);
-    form.setServer(device);
+    if (devices.size() == 1)
+        form.setDevice(devices.front().model, devices.front().ip);
+    else
+        form.setDeviceCount(devices.size());
     form.prefillAccount(m_rememberMe, m_rememberedId, m_rememberedPw);
-    const bool confirmed = form.exec() == QDialog::Accepted;
-    m_rememberMe = form.rememberMe();
-    if (!confirmed)
+    if (form.exec() != QDialog::Accepted)
         return std::nullopt;
+    m_rememberMe = form.rememberMe();
     m_rememberedId = form.user();
     m_rememberedPw = form.password();
     return OperationAccount{m_rememberedId, m_rememberedPw};
@@ -797,7 +809,12 @@ std::optional<TMainForm::OperationAccount> TMainForm::signIn(const std::string& 
 
 void TMainForm::Button2Click() {
     m_ui->Button2->setEnabled(false);
-    if (const std::optional<OperationAccount> account = signIn()) {
+    // The version is asked of every row.
+    const DeviceGrid& grid = *m_ui->StringGrid1;
+    std::vector<DeviceRow> rows;
+    for (int row = 1; row < grid.gridRowCount(); ++row)
+        rows.push_back({row, grid.cellText(row, kColModel), grid.cellText(row, kColIp)});
+    if (const std::optional<OperationAccount> account = signIn(rows)) {
         VersionQueryDriver(*account);
         return;
     }
@@ -871,9 +888,7 @@ void TMainForm::selectionCommandClick(logic::ClassCommand command, MessageEntry 
         markSkipped();
         return;
     }
-    // One device to send to: the sign-in names it.
-    const std::string device = split.taking.size() == 1 ? split.taking.front().ip : std::string();
-    if (const std::optional<OperationAccount> account = signIn(device)) {
+    if (const std::optional<OperationAccount> account = signIn(split.taking)) {
         markSkipped();
         (this->*driver)(*account, split);
     }

@@ -157,8 +157,9 @@ private:
     void selectionCommandClick(logic::ClassCommand command, MessageEntry warningOne,
                                MessageEntry warningSeveral,
                                void (TMainForm::*driver)(const OperationAccount&, const SelectionSplit&));
-    // Asks for the account; device, when not empty, is the one device it is for (its address shows).
-    std::optional<OperationAccount> signIn(const std::string& device = {});
+    // Asks for the account of a command sent to the devices: the dialog names one by its model and
+    // address, more by their count. Nothing is kept when the user cancels.
+    std::optional<OperationAccount> signIn(const std::vector<DeviceRow>& devices);
     void VersionQueryDriver(const OperationAccount& account);
     void FactoryDefaultDriver(const OperationAccount& account, const SelectionSplit& rows);
     void RestartDriver(const OperationAccount& account, const SelectionSplit& rows);

@@ -214,10 +214,15 @@ void TGroupIpSetupForm::Button1Click() {
 
 bool TGroupIpSetupForm::signIn() {
     TSignInForm form(this);
+    if (m_rows.size() == 1)
+        form.setDevice(std::string(FieldText(m_rows.front().device.model)),
+                       std::string(FieldText(m_rows.front().device.ip)));
+    else
+        form.setDeviceCount(m_rows.size());
     form.prefillAccount(m_KeepSignedIn, m_UserId, m_Password);
     const bool confirmed = form.exec() == QDialog::Accepted;
-    m_KeepSignedIn = form.rememberMe();
     if (confirmed) {
+        m_KeepSignedIn = form.rememberMe();
         m_UserId = form.user();
         m_Password = form.password();
     }

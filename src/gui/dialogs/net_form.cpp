@@ -43,9 +43,10 @@ TNetForm::TNetForm(QWidget* owner, NetFormOwner link)
     grey.setColor(QPalette::Text, Qt::gray);
     for (QLineEdit* readOnly : {m_ui->LabeledEditModel, m_ui->LabeledEditName, m_ui->LabeledEditMac})
         readOnly->setPalette(grey);
+    // The device fields are not for editing: Tab and clicks pass them by.
     for (QLineEdit* readOnly : {m_ui->LabeledEditModel, m_ui->LabeledEditProj, m_ui->LabeledEditName,
                                 m_ui->LabeledEditMac, m_ui->LabeledEditDev, m_ui->LabeledEditPort})
-        readOnly->installEventFilter(this);
+        readOnly->setFocusPolicy(Qt::NoFocus);
     for (QLineEdit* address :
          {m_ui->LabeledEditIP, m_ui->LabeledEditGateway, m_ui->LabeledEditNetmask, m_ui->LabeledEditDNS})
         address->installEventFilter(this);
@@ -114,11 +115,7 @@ bool TNetForm::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit == nullptr)
         return QDialog::eventFilter(watched, event);
-    const bool infoField = edit->isReadOnly();
-    if (infoField && event->type() == QEvent::FocusIn) {
-        // The device fields are not for editing: entering one hands the focus on to ButtonClose.
-        QTimer::singleShot(0, m_ui->ButtonClose, [close = m_ui->ButtonClose] { close->setFocus(); });
-    } else if (!infoField && event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut) {
         // A box raised by the check itself, or another window taking the focus, is no leaving.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_checkingField) {
@@ -196,7 +193,7 @@ void TNetForm::BtnApplyClick() {
         return;
     TSignInForm signIn(this);
     signIn.prefillAccount(m_owner.rememberMe, m_owner.rememberedId, m_owner.rememberedPw);
-    signIn.setServer(m_OrigIp);
+    signIn.setDevice(std::string(FieldText(m_device.model)), m_OrigIp);
     DebugLog("m_IDPW_flag - [%s]", DisplayText(m_IDPW_flag).c_str());
     const bool credentialed = m_IDPW_flag == "1";
     if (credentialed) {

@@ -5,16 +5,18 @@
 #include "i18n/apply_language.h"
 #include "i18n/localisation.h"
 #include "i18n/message_entries.h"
+#include "i18n/placeholder_text.h"
 #include "ui_sign_in_form.h"
 #include "util/default_account.h"
 
-#include <QKeyEvent>
+#include <string>
 
 namespace zeltra::gui {
 
 TSignInForm::TSignInForm(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TSignInForm>()) {
     m_ui->setupUi(this);
     connect(m_ui->LoginBtn, &QPushButton::clicked, this, &TSignInForm::LoginBtnClick);
+    connect(m_ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     const std::string language = CurrentLanguage().name;
     ApplyLanguageToForm(language, *this);
@@ -47,8 +49,14 @@ void TSignInForm::hidePrompt() {
     m_ui->Label3->hide();
 }
 
-void TSignInForm::setServer(const std::string& text) {
-    m_ui->ServerLabel->setText(DeviceText(text));
+void TSignInForm::setDevice(const std::string& model, const std::string& ip) {
+    m_ui->ServerLabel->setText(
+        model.empty() ? DeviceText(ip) : QStringLiteral("%1  %2").arg(DeviceText(model), DeviceText(ip)));
+}
+
+void TSignInForm::setDeviceCount(std::size_t count) {
+    m_ui->ServerLabel->setText(
+        ToQString(FilledText(Text(ItemStringEntry::DeviceCount), {.d = {std::to_string(count)}})));
 }
 
 std::string TSignInForm::user() const {
@@ -71,15 +79,6 @@ void TSignInForm::LoginBtnClick() {
         return;
     }
     accept();
-}
-
-void TSignInForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        LoginBtnClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace zeltra::gui

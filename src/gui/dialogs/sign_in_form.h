@@ -1,10 +1,12 @@
 #pragma once
 
 // TSignInForm: asks for the user name and password of the commands that need them. Callers prefill it,
-// set or hide the prompt, show it modally, and read the credentials when it was accepted; the
-// "Keep me Signed-In" box is theirs to read whatever the result.
+// name the device or devices it is for, set or hide the prompt, show it modally, and read the credentials
+// and the "Keep me Signed-In" box only when it was accepted: Cancel (or Esc) means the command does not
+// run and nothing of the dialog is kept. Enter is "Log in", or the button that has the focus.
 
 #include <QDialog>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -29,9 +31,10 @@ public:
     // The prompt line (Label3).
     void setPrompt(const std::string& text);
     void hidePrompt();
-    // The device the credentials are for (ServerLabel), when there is one: its address or name, shown
-    // as device text (plain, control characters marked).
-    void setServer(const std::string& text);
+    // What the credentials are for (ServerLabel): one device, as its model and address in device text
+    // (plain, control characters marked), or how many devices ("3 devices").
+    void setDevice(const std::string& model, const std::string& ip);
+    void setDeviceCount(std::size_t count);
 
     std::string user() const;
     std::string password() const;
@@ -40,10 +43,6 @@ public:
     // Confirms: refused with "ID is required." while the user name is empty (the dialog stays open);
     // an empty password is accepted.
     void LoginBtnClick();
-
-protected:
-    // Enter anywhere in the dialog (either edit box, the button) confirms as LoginBtnClick does.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TSignInForm> m_ui;

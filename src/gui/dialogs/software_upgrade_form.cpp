@@ -226,13 +226,15 @@ void TSoftwareUpgradeForm::UpgradeBtnClick() {
         Warn(this, Item(ItemStringEntry::NoFileSelected));
     } else {
         TSignInForm signIn(this);
-        signIn.setServer(ToBytes(m_ui->IpLabel->text()));
+        if (multi())
+            signIn.setDeviceCount(m_devices.size());
+        else
+            signIn.setDevice(m_single.model, m_single.target.ip);
         signIn.prefillAccount(m_owner.rememberMe, m_owner.rememberedId, m_owner.rememberedPw);
         if (multi())
             signIn.hidePrompt();
-        const bool confirmed = signIn.exec() == QDialog::Accepted;
-        m_owner.rememberMe = signIn.rememberMe();
-        if (confirmed) {
+        if (signIn.exec() == QDialog::Accepted) {
+            m_owner.rememberMe = signIn.rememberMe();
             m_owner.rememberedId = signIn.user();
             m_owner.rememberedPw = signIn.password();
             runDevices(m_owner.rememberedId, m_owner.rememberedPw);

@@ -41,10 +41,11 @@ struct UpgradeFormOwner {
         versionRead;
 };
 
-// A device of the run, with its MAC for the report (empty when unknown).
+// A device of the run, with its MAC for the report (empty when unknown) and its model for the sign-in.
 struct UpgradeDevice {
     UpgradeTarget target;
     std::string mac;
+    std::string model;
 };
 
 // A device of the selection the upload is not for.

@@ -46,16 +46,21 @@ TEST_F(ListExport, CsvAddsLocalAndWarningsAfterTheGridColumns) {
     EXPECT_EQ(second.substr(second.size() - 13), ",,ip-conflict");
 }
 
-TEST_F(ListExport, JsonGivesDeviceTextExactlyWithLocalAndWarnings) {
+TEST_F(ListExport, JsonGivesDeviceTextExactlyWithFirmwareLocalAndWarnings) {
+    // The first row's version was read; the second's was not.
+    rows[0].cells[kColFirmware] = "V2.4.1\x1b";
     std::ostringstream out;
     WriteListJson(out, rows);
     const std::string json = out.str();
     EXPECT_NE(json.find("\"name\": \"=cmd,\\\"x\\\"\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"local\": \"10.0.0.5\", \"warnings\": [\"ip-conflict\", \"other-subnet\"]}"),
+    EXPECT_NE(json.find("\"firmware\": \"V2.4.1\\u001b\", \"local\": \"10.0.0.5\", "
+                        "\"warnings\": [\"ip-conflict\", \"other-subnet\"]}"),
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"name\": \"b\\u001b\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"local\": \"\", \"warnings\": [\"ip-conflict\"]}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"firmware\": \"\", \"local\": \"\", \"warnings\": [\"ip-conflict\"]}"),
+              std::string::npos)
+        << json;
     std::ostringstream empty;
     WriteListJson(empty, {});
     EXPECT_EQ(empty.str(), "[]\n");

@@ -52,25 +52,30 @@ TEST(DisplayText, EscapesEveryControlCharacterAndNothingElse) {
         EXPECT_EQ(DisplayText(sent), shown) << sent;
 }
 
-TEST(ShownCharacterCount, CountsCharactersNotBytes) {
+TEST(ShownWidth, CountsTerminalCellsNotBytes) {
     const struct {
         std::string text;
-        std::size_t characters;
+        std::size_t cells;
     } cases[] = {
         {"", 0},
         {"Cam-7", 5},
-        {"Cam\xc3\xa9ra", 6}, // e acute: two bytes, one character
+        {"Cam\xc3\xa9ra", 6}, // e acute: two bytes, one cell
         {"\xc5\x81\xc3\xb3"
          "d\xc5\xba",
          4},                             // Lodz with its Polish letters
-        {"\xe5\x89\x8d\xe9\x97\xa8", 2}, // two CJK characters, three bytes each
-        {"\xf0\x9f\x93\xb7", 1},         // U+1F4F7, four bytes
-        {"Caf\xe9 \xa0\xff", 7},         // Latin-1 bytes, one character each
+        {"\xe5\x89\x8d\xe9\x97\xa8", 4}, // two CJK characters, three bytes and two cells each
+        {"\xea\xb0\x80\xe3\x81\x82", 4}, // a Hangul syllable and a hiragana letter
+        {"\xef\xbc\xa1\xef\xbd\xa1", 3}, // a fullwidth A, two cells; a halfwidth full stop, one
+        {"\xf0\xa0\x80\x80", 2},         // U+20000, a CJK character beyond the first plane
+        {"\xf0\x9f\x93\xb7", 2},         // U+1F4F7, a wide emoji
+        {"Came\xcc\x81ra", 6},           // e with a combining acute: the mark takes no cell
+        {"\xe3\x80\xbf", 1},             // U+303F, the one narrow character among the CJK symbols
+        {"Caf\xe9 \xa0\xff", 7},         // Latin-1 bytes, one cell each
         {"\xe2\x80", 2},                 // a broken sequence: each byte stands alone
         {"\\x1b[2J", 7},                 // an escape as DisplayText writes it
     };
-    for (const auto& [text, characters] : cases)
-        EXPECT_EQ(ShownCharacterCount(text), characters) << text;
+    for (const auto& [text, cells] : cases)
+        EXPECT_EQ(ShownWidth(text), cells) << text;
 }
 
 TEST(SpreadsheetText, FormulasBecomeTextAndControlsAreEscaped) {

@@ -309,13 +309,16 @@ void MainFormAdaptersTest::exportListWritesTheRowsAsZeltraCliDoes() {
     searchQuickly();
     QVERIFY(exportList.isEnabled());
 
-    QString chosen;
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    const QString json = QStringLiteral("JSON (*.json)");
+    const QString allFiles = QStringLiteral("All files (*)");
+    zeltra::gui::ChosenListFile chosen;
     zeltra::gui::SetListFileChooser([&chosen](QWidget*) { return chosen; });
     const auto restoreChooser = qScopeGuard([] { zeltra::gui::SetListFileChooser({}); });
 
-    chosen = m_data.filePath(QStringLiteral("site.csv"));
+    chosen = {m_data.filePath(QStringLiteral("site.csv")), csv};
     QTest::mouseClick(&exportList, Qt::LeftButton);
-    const QList<QByteArray> lines = ReadAll(chosen).split('\n');
+    const QList<QByteArray> lines = ReadAll(chosen.path).split('\n');
     QCOMPARE(lines.size(), 9); // titles, seven devices, the last line's end
     QCOMPARE(lines[0], QByteArray("Model,Project,Name,IP,Port,Netmask,MAC,Firmware,local,warnings"));
     const auto sameIpB = std::find_if(lines.begin(), lines.end(), [](const QByteArray& line) {
@@ -325,28 +328,55 @@ void MainFormAdaptersTest::exportListWritesTheRowsAsZeltraCliDoes() {
     QVERIFY2(sameIpB->endsWith(",02:5A:45:10:00:03,," + Second().toLatin1() + ",ip-conflict;other-subnet"),
              sameIpB->constData());
 
-    chosen = m_data.filePath(QStringLiteral("site.JSON"));
-    QTest::mouseClick(&exportList, Qt::LeftButton);
-    const QJsonArray records = QJsonDocument::fromJson(ReadAll(chosen)).array();
-    QCOMPARE(records.size(), 7);
-    QMap<QString, QString> locals;
-    for (const auto& value : records)
-        locals.insert(value[QStringLiteral("name")].toString(), value[QStringLiteral("local")].toString());
-    QCOMPARE(locals.value(QStringLiteral("Plain")), First());
-    QCOMPARE(locals.value(QStringLiteral("Warehouse")), Second());
+    // The file type chosen decides the format: a bare name gets its extension, another keeps its own;
+    // with "All files" the name decides. The JSON holds the Firmware column as the grid shows it.
+    grid().setCell(RowOf(grid(), "Plain"), zeltra::kColFirmware, "V2.4.1");
+    const struct {
+        QString name;
+        QString filter;
+        QString written;
+    } jsonFiles[] = {
+        {QStringLiteral("site"), json, QStringLiteral("site.json")},
+        {QStringLiteral("site.txt"), json, QStringLiteral("site.txt")},
+        {QStringLiteral("list."), json, QStringLiteral("list.json")},
+        {QStringLiteral("site.JSON"), allFiles, QStringLiteral("site.JSON")},
+    };
+    for (const auto& [name, filter, written] : jsonFiles) {
+        chosen = {m_data.filePath(name), filter};
+        QTest::mouseClick(&exportList, Qt::LeftButton);
+        const QJsonArray records = QJsonDocument::fromJson(ReadAll(m_data.filePath(written))).array();
+        QVERIFY2(records.size() == 7, qPrintable(written));
+        QMap<QString, QJsonObject> byName;
+        for (const auto& value : records)
+            byName.insert(value[QStringLiteral("name")].toString(), value.toObject());
+        QCOMPARE(byName.value(QStringLiteral("Plain"))[QStringLiteral("local")].toString(), First());
+        QCOMPARE(byName.value(QStringLiteral("Warehouse"))[QStringLiteral("local")].toString(), Second());
+        QCOMPARE(byName.value(QStringLiteral("Plain"))[QStringLiteral("firmware")].toString(),
+                 QStringLiteral("V2.4.1"));
+        // Not read yet: there, and empty.
+        QCOMPARE(byName.value(QStringLiteral("Warehouse"))[QStringLiteral("firmware")],
+                 QJsonValue(QString()));
+    }
+    QVERIFY(!QFile::exists(m_data.filePath(QStringLiteral("site"))));
     QVERIFY(m_fixture->boxes().empty());
 
+    // A bare name with the CSV type: CSV, in name.csv.
+    chosen = {m_data.filePath(QStringLiteral("plain")), csv};
+    QTest::mouseClick(&exportList, Qt::LeftButton);
+    QVERIFY(ReadAll(m_data.filePath(QStringLiteral("plain.csv"))).startsWith("Model,Project,Name,"));
+
     // A file that cannot be written: said, and nothing left behind.
-    chosen = m_data.filePath(QStringLiteral("no such folder/site.csv"));
+    chosen = {m_data.filePath(QStringLiteral("no such folder/site.csv")), csv};
     QTest::mouseClick(&exportList, Qt::LeftButton);
     QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
-    QVERIFY2(m_fixture->boxes().front().text.startsWith(QStringLiteral("File Error.\n") + chosen + u'\n'),
-             qPrintable(m_fixture->boxes().front().text));
+    QVERIFY2(
+        m_fixture->boxes().front().text.startsWith(QStringLiteral("File Error.\n") + chosen.path + u'\n'),
+        qPrintable(m_fixture->boxes().front().text));
     QCOMPARE(m_fixture->boxes().front().icon, QMessageBox::Critical);
-    QVERIFY(!QFile::exists(chosen));
+    QVERIFY(!QFile::exists(chosen.path));
 
     // Cancelled: nothing written, nothing said.
-    chosen.clear();
+    chosen = {};
     QTest::mouseClick(&exportList, Qt::LeftButton);
     QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
 }

@@ -258,28 +258,39 @@ void MainFormCommandsTest::versionQueryFillsEveryRowAndKeepsTheOrder() {
 
 void MainFormCommandsTest::cancelledSignInReenablesTheButtonAtOnce() {
     search();
+    const qsizetype logStart = m_devsim->log().size();
     QPushButton& button = child<QPushButton>("Button2");
-    SignInPrefill prefill;
+    std::vector<SignInPrefill> prefills;
     bool enabledDuringSignIn = true;
-    SignInAnswer answer([&](TSignInForm& form) {
-        prefill = ReadPrefill(form);
-        enabledDuringSignIn = button.isEnabled();
-        form.reject();
-    });
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QVERIFY(answer.seen());
+    for (int time = 0; time < 2; ++time) {
+        SignInAnswer answer([&](TSignInForm& form) {
+            prefills.push_back(ReadPrefill(form));
+            enabledDuringSignIn = button.isEnabled();
+            // What is typed before Cancel is not kept, nor the box ticked.
+            form.findChild<QLineEdit*>("IDEdit")->setText("installer");
+            form.findChild<QCheckBox*>("RememberMeBox")->setChecked(true);
+            QTest::mouseClick(form.findChild<QPushButton*>("CancelBtn"), Qt::LeftButton);
+        });
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QVERIFY(answer.seen());
+        QVERIFY(!enabledDuringSignIn);
+        QVERIFY(button.isEnabled());
+        QCOMPARE(button.text(), QStringLiteral("Get FW Ver."));
+        QVERIFY(!grid().deviceOperationRunning());
+    }
 
-    QCOMPARE(prefill.user, QStringLiteral("Admin"));
-    QCOMPARE(prefill.password, QStringLiteral("8642"));
-    QVERIFY(!prefill.rememberMe);
-    QCOMPARE(prefill.prompt, QStringLiteral("Please Insert the ID/PW:"));
-    QCOMPARE(prefill.device, QString()); // every row
-    QVERIFY(!enabledDuringSignIn);
-    QVERIFY(button.isEnabled());
-    QCOMPARE(button.text(), QStringLiteral("Get FW Ver."));
-    QVERIFY(!grid().deviceOperationRunning());
+    QCOMPARE(prefills.size(), std::size_t{2});
+    for (const SignInPrefill& prefill : prefills) {
+        QCOMPARE(prefill.user, QStringLiteral("Admin"));
+        QCOMPARE(prefill.password, QStringLiteral("8642"));
+        QVERIFY(!prefill.rememberMe);
+        QCOMPARE(prefill.prompt, QStringLiteral("Please Insert the ID/PW:"));
+        QCOMPARE(prefill.device, QStringLiteral("4 devices")); // every row
+    }
     QTest::qWait(300);
     QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware), std::vector<std::string>(4));
+    const QByteArray requests = devsimLogSince(logStart);
+    QVERIFY2(!requests.contains(" http "), requests.constData());
 }
 
 void MainFormCommandsTest::restartRebootsACameraAndAnNvrWithDigest() {
@@ -295,7 +306,7 @@ void MainFormCommandsTest::restartRebootsACameraAndAnNvrWithDigest() {
     });
     action("RestartDevice1").trigger();
     QVERIFY(answer.seen());
-    QCOMPARE(prefill.device, QString()); // two devices: none named
+    QCOMPARE(prefill.device, QStringLiteral("2 devices"));
     QVERIFY(grid().deviceOperationRunning());
     waitForCommandEnd();
 
@@ -330,7 +341,7 @@ void MainFormCommandsTest::factoryDefaultUsesTheAccountKeptAtSignIn() {
     waitForCommandEnd();
 
     QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
-    QCOMPARE(forOneDevice.device, QLatin1String(kGuarded));
+    QCOMPARE(forOneDevice.device, QStringLiteral("MP-5320  ") + QLatin1String(kGuarded));
     QVERIFY(m_fixture->boxes().front().text.contains(QLatin1String("factory default process")));
     QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware), (std::vector<std::string>{"", "Default OK", "", ""}));
 
@@ -430,7 +441,7 @@ void MainFormCommandsTest::theKeysChooseTheRowTheMenuAndTheCommandAreFor() {
         QVERIFY2(m_fixture->boxes().back().text.endsWith(
                      QLatin1String("\n\nThe command goes to these devices:\nNVR-1608  10.77.3.2")),
                  qPrintable(m_fixture->boxes().back().text));
-        QCOMPARE(prefill.device, QLatin1String(kRecorder));
+        QCOMPARE(prefill.device, QStringLiteral("NVR-1608  ") + QLatin1String(kRecorder));
     }
     waitForCommandEnd();
     QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware), (std::vector<std::string>{"", "", "Reboot OK", ""}));
@@ -484,6 +495,17 @@ void MainFormCommandsTest::browseOpensTheDevicePageButNotFromTheTitleRow() {
     action("Browser1").trigger();
     QCOMPARE(catcher.urls.size(), 2);
     QVERIFY(m_fixture->log().contains(QLatin1String("DRow:0, In Browser1Click")));
+    QVERIFY(m_fixture->boxes().empty());
+
+    // No browser takes the address (the handler cannot be called): a box gives it, to open by hand.
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "noSuchSlot");
+    ClickRow(grid(), rowOf(kLobby));
+    action("Browser1").trigger();
+    QCOMPARE(catcher.urls.size(), 2);
+    QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
+    QCOMPARE(
+        m_fixture->boxes().front().text,
+        QStringLiteral("No web browser could be started. Open this address in one: http://10.77.3.1:80"));
 }
 
 void MainFormCommandsTest::detailShowsTheCommandRowsRecord() {

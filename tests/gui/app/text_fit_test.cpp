@@ -244,7 +244,7 @@ void TextFitTest::everyFormsTextsFit() {
     }
     {
         TSignInForm signIn(&main);
-        signIn.setServer("192.168.100.101");
+        signIn.setDevice("MP-2130", "192.168.100.101");
         Show(signIn, check);
     }
     {
@@ -263,11 +263,11 @@ void TextFitTest::everyFormsTextsFit() {
     for (const UpgradeMode mode : {UpgradeMode::Firmware, UpgradeMode::Config}) {
         TSoftwareUpgradeForm single(&main, {id, password, rememberMe, verify, {}, {}});
         single.setMode(mode);
-        single.setSingleDevice({{"192.168.100.101", "80"}, "02:5A:45:10:00:01"});
+        single.setSingleDevice({{"192.168.100.101", "80"}, "02:5A:45:10:00:01", "MP-2130"});
         Show(single, check);
         TSoftwareUpgradeForm several(&main, {id, password, rememberMe, verify, {}, {}});
         several.setMode(mode);
-        several.setDevices({{{"192.168.100.101", "80"}, "02:5A:45:10:00:01"}});
+        several.setDevices({{{"192.168.100.101", "80"}, "02:5A:45:10:00:01", "MP-2130"}});
         several.setSkippedDevices({{"192.168.100.102", "02:5A:45:10:00:02", "DVR-0804"}});
         Show(several, check);
     }

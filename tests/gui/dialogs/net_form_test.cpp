@@ -63,7 +63,7 @@ private slots:
     void deviceTextShowsAsInTheGrid();
     void fieldsAreFilteredAsTheyChange();
     void leavingAFieldWarns();
-    void aCancelledSignInSendsNothing();
+    void enterAppliesACancelledSignInSendsNothingAndEscCloses();
     void aMacAnotherDeviceClaimsIsAskedAbout();
     void dhcpTakesADeviceOnItsSubnetsEdgeAddress();
     void sendsAndReportsWhileTheWindowRuns();
@@ -255,21 +255,25 @@ void NetFormTest::leavingAFieldWarns() {
     QCOMPARE(form.focusWidget(), &ip);
 }
 
-void NetFormTest::aCancelledSignInSendsNothing() {
+void NetFormTest::enterAppliesACancelledSignInSendsNothingAndEscCloses() {
     TNetForm& form = open(SampleCamera("10.77.3.2", "02:5A:45:30:00:02", "1"));
     choose("RadioButtonStatic");
     edit("LabeledEditIP").setText("10.77.3.102");
     QString device;
     SignInAnswer cancel([&device](TSignInForm& signIn) {
         device = signIn.findChild<QLabel*>("ServerLabel")->text();
-        signIn.reject();
+        QTest::mouseClick(signIn.findChild<QPushButton*>("CancelBtn"), Qt::LeftButton);
     });
-    form.BtnApplyClick();
+    QTest::keyClick(&edit("LabeledEditIP"), Qt::Key_Return);
     QVERIFY(cancel.seen());
-    QCOMPARE(device, QStringLiteral("10.77.3.2")); // the address it has, not the one typed
+    QCOMPARE(device, QStringLiteral("MP-2130  10.77.3.2")); // the address it has, not the one typed
     QVERIFY(m_boxes.empty());
     QVERIFY(!form.sending());
     QVERIFY(form.isVisible());
+
+    QTest::keyClick(&edit("LabeledEditIP"), Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
 }
 
 void NetFormTest::aMacAnotherDeviceClaimsIsAskedAbout() {

@@ -33,7 +33,8 @@ private slots:
     void enterConfirmsFromEitherEditAndTheButton();
     void escapeClosesWithoutOk();
     void captionsFollowTheCurrentLanguage();
-    void theDeviceShowsAsPlainDeviceText();
+    void theDeviceShowsAsPlainDeviceTextAndSeveralAsTheirCount();
+    void cancelClosesWithoutOkFromTheButtonAndItsEnter();
 
 private:
     static void useLanguage(const char* name, int index);
@@ -170,6 +171,7 @@ void SignInFormTest::captionsFollowTheCurrentLanguage() {
     QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("Rester connecté  "));
     QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("LoginBtn"))->text(),
              QStringLiteral("Se connecter  "));
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->text(), QStringLiteral("Annuler  "));
 
     form.show();
     form.LoginBtnClick();
@@ -178,13 +180,40 @@ void SignInFormTest::captionsFollowTheCurrentLanguage() {
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Avertissement"));
 }
 
-void SignInFormTest::theDeviceShowsAsPlainDeviceText() {
+void SignInFormTest::theDeviceShowsAsPlainDeviceTextAndSeveralAsTheirCount() {
     // A device chooses its own texts: markup stays as typed, a control character shows as a mark.
     TSignInForm form;
-    form.setServer("<img src=x>10.77.1.5\n");
+    form.setDevice("<img src=x>MP\n", "10.77.1.5");
     const QLabel& server = *form.findChild<QLabel*>(QStringLiteral("ServerLabel"));
     QCOMPARE(server.textFormat(), Qt::PlainText);
-    QCOMPARE(server.text(), QStringLiteral("<img src=x>10.77.1.5\uFFFD"));
+    QCOMPARE(server.text(), QStringLiteral("<img src=x>MP\uFFFD  10.77.1.5"));
+    form.setDeviceCount(3);
+    QCOMPARE(server.text(), QStringLiteral("3 devices"));
+
+    useLanguage("French", kFrenchIndex);
+    TSignInForm french;
+    french.setDeviceCount(12);
+    QCOMPARE(french.findChild<QLabel*>(QStringLiteral("ServerLabel"))->text(),
+             QStringLiteral("12 appareils"));
+}
+
+void SignInFormTest::cancelClosesWithoutOkFromTheButtonAndItsEnter() {
+    for (const bool byEnter : {false, true}) {
+        TSignInForm form;
+        form.prefill("Admin", "8642", false);
+        form.show();
+        QWidget* cancel = control(form, QStringLiteral("CancelBtn"));
+        QVERIFY(cancel != nullptr);
+        if (byEnter) {
+            cancel->setFocus();
+            QTest::keyClick(cancel, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+    }
+    QVERIFY(m_boxes.empty());
 }
 
 QTEST_MAIN(SignInFormTest)

@@ -181,7 +181,7 @@ SoftwareUpgradeFormTest::dialogFor(const std::vector<std::unique_ptr<LoopbackCam
     form->setMode(UpgradeMode::Firmware);
     std::vector<UpgradeDevice> devices;
     for (std::size_t i = 0; i < cameras.size(); ++i)
-        devices.push_back({{"127.0.0.1", cameras[i]->port()}, Mac(i).toStdString()});
+        devices.push_back({{"127.0.0.1", cameras[i]->port()}, Mac(i).toStdString(), "MP-2130"});
     if (devices.size() == 1)
         form->setSingleDevice(devices.front());
     else
