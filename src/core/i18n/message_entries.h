@@ -150,7 +150,7 @@ enum class ItemStringEntry : int {
     FirmwareFiles = 90,
     ConfigFiles = 91,
     AllFiles = 92,
-    DeviceCount = 95,             // "%d": how many devices the sign-in is for, two or more
+    DeviceCount = 95, // "%d": how many devices the sign-in is for, two or more
 };
 
 // The entry's number in its table, as a pack's key names it.
