@@ -34,11 +34,11 @@ std::string SystemError(const std::string& what, int code = errno) {
     return what + ": " + std::strerror(code);
 }
 
-// Whether something other than a regular file is at path (a folder, a device, a FIFO, a socket): it is
-// never replaced. The reason in error.
+// Whether something other than a regular file is at path (a folder, a device, a FIFO, a socket, a
+// symbolic link, which the rename would replace by a file): it is never replaced. The reason in error.
 bool HoldsOtherThanAFile(const std::string& path, std::string& error) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+    if (::lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
         return false;
     error = path + (S_ISDIR(status.st_mode) ? " is a folder" : " is not a regular file");
     return true;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -102,15 +103,21 @@ TEST(RunReport, WriteReplacesTheFileWholeAndLeavesNothingElseBehind) {
     EXPECT_EQ(ReadAll(path), ReportText(kRecords, ReportFormat::Json));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 
-    // A folder, a folder that is not there, a FIFO or a device, a folder without the room: refused
-    // before, and nothing changes.
+    // A folder, a folder that is not there, a FIFO or a device, a symbolic link (to the report itself),
+    // a folder without the room: refused before, and nothing changes.
 #ifdef _WIN32
     const std::string device = (folder / "NUL").string(); // the null device, whatever the folder
+    const std::vector<std::string> refused = {folder.string(), (folder / "missing" / "run.csv").string(),
+                                              device};
 #else
     const std::string device = (folder / "fifo.csv").string();
     ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+    const std::string link = (folder / "link.json").string();
+    std::filesystem::create_symlink(path, link);
+    const std::vector<std::string> refused = {folder.string(), (folder / "missing" / "run.csv").string(),
+                                              device, link};
 #endif
-    for (const std::string& bad : {folder.string(), (folder / "missing" / "run.csv").string(), device}) {
+    for (const std::string& bad : refused) {
         SCOPED_TRACE(bad);
         error.clear();
         EXPECT_FALSE(FileReservation::Make(bad, 0, error));
@@ -125,6 +132,8 @@ TEST(RunReport, WriteReplacesTheFileWholeAndLeavesNothingElseBehind) {
     ASSERT_EQ(::stat(device.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
     std::filesystem::remove(device);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::filesystem::remove(link);
 #endif
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
     std::filesystem::remove_all(folder);
