@@ -1,8 +1,10 @@
 #include "app/list_export.h"
 
+#include "common/qt_text.h"
+#include "util/replace_file.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zeltra::gui {
 
@@ -60,21 +62,17 @@ ListFileTarget ListFileTargetFor(const ChosenListFile& chosen) {
     if (!QFileInfo(chosen.path).suffix().isEmpty())
         return {chosen.path, format};
     // "list." has no extension yet: its dot is kept, not doubled.
-    return {chosen.path.endsWith(u'.') ? chosen.path + suffix : chosen.path + u'.' + suffix, format};
+    return {chosen.path.endsWith(u'.') ? chosen.path + suffix : chosen.path + u'.' + suffix, format, true};
 }
 
-QString SaveListFile(const QString& path, std::string_view content) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const auto size = static_cast<qint64>(content.size());
-    if (file.write(content.data(), size) != size) {
-        QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
+QString SaveListFile(const ListFileTarget& target, std::string_view content) {
+    // The dialog asked whether to replace the name it showed, not the one the extension made.
+    const QFileInfo existing(target.path);
+    if (target.extended && (existing.exists() || existing.isSymLink()))
+        return target.path + QStringLiteral(" already exists");
+    std::string error;
+    if (!ReplaceFileContent(ToBytes(target.path), content, error))
+        return ToQString(error);
     return {};
 }
 

@@ -29,6 +29,7 @@ enum class ListFileFormat { Csv, Json };
 struct ListFileTarget {
     QString path;
     ListFileFormat format = ListFileFormat::Csv;
+    bool extended = false; // the extension was added after the dialog, to a name it did not show
 };
 
 // The file type chosen decides the format: "CSV" or "JSON", and a name without an extension gets that
@@ -36,8 +37,8 @@ struct ListFileTarget {
 // name ending in ".json" (any case), CSV for any other, with nothing added.
 ListFileTarget ListFileTargetFor(const ChosenListFile& chosen);
 
-// Writes through a temporary file that replaces the target only once all of it is written, so a failure
-// never leaves a half list behind. Empty on success, else why it failed.
-QString SaveListFile(const QString& path, std::string_view content);
+// Writes the file whole or not at all, and never in place of what is not a regular file, nor of a file
+// the dialog did not name (an extended name that is there already). Empty on success, else why not.
+QString SaveListFile(const ListFileTarget& target, std::string_view content);
 
 } // namespace zeltra::gui

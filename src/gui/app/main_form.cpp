@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLocale>
 #include <QMenu>
@@ -704,10 +705,12 @@ void TMainForm::ExportList1Click() {
         WriteListJson(out, rows);
     else
         WriteListCsv(out, rows);
-    if (const QString reason = SaveListFile(path, out.str()); !reason.isEmpty()) {
+    if (const QString reason = SaveListFile(target, out.str()); !reason.isEmpty()) {
         DebugLog("Export list: %s not written: %s\n", ToBytes(path).c_str(), ToBytes(reason).c_str());
         ShowMessageBox(
-            {this, QStringLiteral("%1\n%2\n%3").arg(ToQString(Text(MessageEntry::FileError)), path, reason),
+            {this,
+             QStringLiteral("%1\n%2\n%3")
+                 .arg(ToQString(Text(MessageEntry::FileError)), QDir::toNativeSeparators(path), reason),
              Item(ItemStringEntry::Error), QMessageBox::Critical, QMessageBox::Ok});
         return;
     }

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +35,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <set>
+#include <sys/stat.h>
 
 using zeltra::gui::DeviceGrid;
 
@@ -336,7 +338,7 @@ void MainFormAdaptersTest::exportListWritesTheRowsAsZeltraCliDoes() {
         QString filter;
         QString written;
     } jsonFiles[] = {
-        {QStringLiteral("site"), json, QStringLiteral("site.json")},
+        {QStringLiteral("devices"), json, QStringLiteral("devices.json")},
         {QStringLiteral("site.txt"), json, QStringLiteral("site.txt")},
         {QStringLiteral("list."), json, QStringLiteral("list.json")},
         {QStringLiteral("site.JSON"), allFiles, QStringLiteral("site.JSON")},
@@ -357,7 +359,7 @@ void MainFormAdaptersTest::exportListWritesTheRowsAsZeltraCliDoes() {
         QCOMPARE(byName.value(QStringLiteral("Warehouse"))[QStringLiteral("firmware")],
                  QJsonValue(QString()));
     }
-    QVERIFY(!QFile::exists(m_data.filePath(QStringLiteral("site"))));
+    QVERIFY(!QFile::exists(m_data.filePath(QStringLiteral("devices"))));
     QVERIFY(m_fixture->boxes().empty());
 
     // A bare name with the CSV type: CSV, in name.csv.
@@ -375,10 +377,32 @@ void MainFormAdaptersTest::exportListWritesTheRowsAsZeltraCliDoes() {
     QCOMPARE(m_fixture->boxes().front().icon, QMessageBox::Critical);
     QVERIFY(!QFile::exists(chosen.path));
 
+    // Never in place of what is not a regular file, nor of a file the dialog did not show ("plain.csv",
+    // written above, when "plain" was chosen): said, and each left as it was.
+    const QString fifo = m_data.filePath(QStringLiteral("fifo.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = m_data.filePath(QStringLiteral("link.csv"));
+    QVERIFY(QFile::link(m_data.filePath(QStringLiteral("site.JSON")), link));
+    const QByteArray plainCsv = ReadAll(m_data.filePath(QStringLiteral("plain.csv")));
+    for (const QString& refused :
+         {QStringLiteral("fifo.csv"), QStringLiteral("link.csv"), QStringLiteral("plain")}) {
+        const std::size_t boxes = m_fixture->boxes().size();
+        chosen = {m_data.filePath(refused), csv};
+        QTest::mouseClick(&exportList, Qt::LeftButton);
+        QVERIFY2(m_fixture->boxes().size() == boxes + 1, qPrintable(refused));
+        QVERIFY2(m_fixture->boxes().back().text.startsWith(QStringLiteral("File Error.\n")),
+                 qPrintable(m_fixture->boxes().back().text));
+    }
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(ReadAll(link).startsWith('['));
+    QCOMPARE(ReadAll(m_data.filePath(QStringLiteral("plain.csv"))), plainCsv);
+    const std::size_t said = m_fixture->boxes().size();
+
     // Cancelled: nothing written, nothing said.
     chosen = {};
     QTest::mouseClick(&exportList, Qt::LeftButton);
-    QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
+    QCOMPARE(m_fixture->boxes().size(), said);
 }
 
 QTEST_MAIN(MainFormAdaptersTest)
