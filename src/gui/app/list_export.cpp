@@ -1,6 +1,8 @@
 #include "app/list_export.h"
 
 #include "common/qt_text.h"
+#include "i18n/localisation.h"
+#include "i18n/message_entries.h"
 #include "util/replace_file.h"
 
 #include <QFileDialog>
@@ -12,7 +14,10 @@ namespace {
 
 const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
 const QString kJsonFilter = QStringLiteral("JSON (*.json)");
-const QString kAllFilesFilter = QStringLiteral("All files (*)");
+
+QString AllFilesFilter() {
+    return QStringLiteral("%1 (*)").arg(ToQString(Text(ItemStringEntry::AllFiles)));
+}
 
 ListFileChooser& Chooser() {
     static ListFileChooser chooser;
@@ -35,7 +40,7 @@ ChosenListFile ChooseListFile(QWidget* parent) {
         return Chooser()(parent);
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({kCsvFilter, kJsonFilter, kAllFilesFilter});
+    dialog.setNameFilters({kCsvFilter, kJsonFilter, AllFilesFilter()});
     // The dialog adds the extension itself, so that its question whether to replace a file is about the
     // file that will be written.
     dialog.setDefaultSuffix(SuffixOf(kCsvFilter));

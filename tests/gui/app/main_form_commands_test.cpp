@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -833,6 +834,16 @@ void MainFormCommandsTest::theFrenchWindowSaysTheDevicesWordsInFrench() {
     QVERIFY2(m_fileFilter.startsWith(QStringLiteral("Fichiers de micrologiciel (")) &&
                  m_fileFilter.endsWith(QStringLiteral(");;Tous les fichiers (*)")),
              qPrintable(m_fileFilter));
+
+    QStringList exportTypes;
+    ModalAnswer<QFileDialog> exportDialog([&](QFileDialog& dialog) {
+        exportTypes = dialog.nameFilters();
+        dialog.reject();
+    });
+    QTest::mouseClick(&child<QPushButton>("ExportList1"), Qt::LeftButton);
+    QVERIFY(exportDialog.seen());
+    QCOMPARE(exportTypes, QStringList({QStringLiteral("CSV (*.csv)"), QStringLiteral("JSON (*.json)"),
+                                       QStringLiteral("Tous les fichiers (*)")}));
 }
 
 QTEST_MAIN(MainFormCommandsTest)
