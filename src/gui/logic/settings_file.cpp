@@ -241,10 +241,17 @@ SettingsIo SettingsFile::read(std::string& content) const {
 
 SettingsIo SettingsFile::write(std::string_view content) const {
     const std::string target = path();
+    // What the read refused (a FIFO, a device, a link, a folder) is never replaced either.
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::symlink_status(Utf8Path(target), error).type();
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found &&
+        type != std::filesystem::file_type::none) {
+        DebugLog("SetCfg: %s is not a regular file: not written\n", target.c_str());
+        return SettingsIo::NotRegular;
+    }
     const std::string temporary = target + ".tmp";
     if (!WritePrivateFile(temporary, content))
         return SettingsIo::Failed;
-    std::error_code error;
     std::filesystem::rename(Utf8Path(temporary), Utf8Path(target), error);
     if (error) {
         std::filesystem::remove(Utf8Path(temporary), error);

@@ -97,7 +97,8 @@ public:
     // once (start-up must never wait on it).
     SettingsIo read(std::string& content) const;
     // Writes through a temporary file in the same folder, then renames it over the old one, so that a
-    // failure at any point leaves the previous file intact. The file is readable by the user only.
+    // failure at any point leaves the previous file intact. The file is readable by the user only. What
+    // is not a regular file (a symbolic link included) is never replaced: NotRegular, with a log line.
     SettingsIo write(std::string_view content) const;
 
 private:

@@ -245,6 +245,10 @@ TEST_F(SettingsFileFixture, WhatIsNoRegularFileIsRefusedAtOnce) {
         EXPECT_EQ(result.get(), SettingsIo::NotRegular);
         EXPECT_EQ(*content, "untouched");
         EXPECT_TRUE(log.contains("is not a regular file: not read, the defaults stay"));
+        // Nor is it replaced when the window closes.
+        const fs::file_type was = fs::symlink_status(file.path()).type();
+        EXPECT_EQ(file.write("MultiLan 1\n"), SettingsIo::NotRegular);
+        EXPECT_EQ(fs::symlink_status(file.path()).type(), was);
     }
 }
 
