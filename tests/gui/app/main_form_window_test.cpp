@@ -5,6 +5,8 @@
 #include "dialogs/info_form.h"
 #include "discovery/com_unit_info.h"
 #include "grid/device_grid.h"
+#include "i18n/localisation.h"
+#include "i18n/message_entries.h"
 #include "main_form_fixture.h"
 
 #include <QApplication>
@@ -87,24 +89,28 @@ void MainFormWindowTest::theWindowAndItsDialogsCarryTheIcon() {
 }
 
 void MainFormWindowTest::aTypicalListShowsEveryColumn_data() {
-    QTest::addColumn<bool>("french");
+    QTest::addColumn<int>("language"); // 0 English, 1 French, 2 Chinese
     QTest::addColumn<bool>("upnpRow");
     QTest::addColumn<QString>("longName");
-    QTest::newRow("sample devices") << false << false << QString();
-    QTest::newRow("and a UPnP row") << false << true << QString();
-    QTest::newRow("in French") << true << true << QString();
+    QTest::addColumn<bool>("skipped"); // the first row's Firmware cell says its device was skipped
+    QTest::newRow("sample devices") << 0 << false << QString() << false;
+    QTest::newRow("and a UPnP row") << 0 << true << QString() << false;
+    QTest::newRow("in French") << 1 << true << QString() << false;
     // One name of 120 characters elides instead of pushing the others out.
-    QTest::newRow("a very long name") << true << true << QString(120, u'W');
+    QTest::newRow("a very long name") << 1 << true << QString(120, u'W') << false;
+    QTest::newRow("a skipped device") << 0 << true << QString() << true;
+    QTest::newRow("a skipped device, in French") << 1 << true << QString() << true;
+    QTest::newRow("a skipped device, in Chinese") << 2 << true << QString() << true;
 }
 
 void MainFormWindowTest::aTypicalListShowsEveryColumn() {
-    QFETCH(bool, french);
+    QFETCH(int, language);
     QFETCH(bool, upnpRow);
     QFETCH(QString, longName);
+    QFETCH(bool, skipped);
     zeltra::gui::TMainForm& form = m_fixture->open();
     QVERIFY(form.screen()->availableGeometry().contains(form.frameGeometry()));
-    if (french)
-        child<QComboBox>("ComboBox4").setCurrentIndex(1);
+    child<QComboBox>("ComboBox4").setCurrentIndex(language);
     DeviceGrid& list = grid();
     list.beginSearch();
     for (const GridRow& row : kSampleRows)
@@ -117,6 +123,9 @@ void MainFormWindowTest::aTypicalListShowsEveryColumn() {
         list.appendRow(row);
     }
     list.finishSearch();
+    const std::string status = skipped ? zeltra::Text(zeltra::ItemStringEntry::SkippedNotForDevice) : "";
+    if (skipped)
+        list.setCell(1, zeltra::kColFirmware, status);
     QCoreApplication::processEvents();
 
     const int firmware = zeltra::kGridColumns - 1;
@@ -132,6 +141,11 @@ void MainFormWindowTest::aTypicalListShowsEveryColumn() {
     }
     if (!longName.isEmpty())
         QVERIFY(list.columnWidth(zeltra::kColName) < list.fontMetrics().horizontalAdvance(longName));
+    if (skipped) {
+        const int needed = list.fontMetrics().horizontalAdvance(QString::fromStdString(status));
+        QVERIFY2(needed < list.columnWidth(firmware),
+                 qPrintable(QStringLiteral("%1 in %2").arg(needed).arg(list.columnWidth(firmware))));
+    }
 }
 
 void MainFormWindowTest::sizeMaximisedStateAndColumnWidthsComeBack() {
