@@ -73,6 +73,10 @@ TEST(ShownWidth, CountsTerminalCellsNotBytes) {
         {"Caf\xe9 \xa0\xff", 7},         // Latin-1 bytes, one cell each
         {"\xe2\x80", 2},                 // a broken sequence: each byte stands alone
         {"\\x1b[2J", 7},                 // an escape as DisplayText writes it
+        // Thai, Arabic and Hindi names: their vowel marks sit on the letters and take no cell.
+        {"\xe0\xb8\xaa\xe0\xb8\xa7\xe0\xb8\xb1\xe0\xb8\xaa\xe0\xb8\x94\xe0\xb8\xb5", 4},
+        {"\xd9\x85\xd9\x8f\xd8\xad\xd9\x8e\xd9\x85\xd9\x8e\xd9\x91\xd8\xaf", 4},
+        {"\xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\x82\xe0\xa4\xa6\xe0\xa5\x80", 4},
     };
     for (const auto& [text, cells] : cases)
         EXPECT_EQ(ShownWidth(text), cells) << text;
