@@ -8,12 +8,13 @@ readonly ZELTRA_ROOT
 ZELTRA_BUILD_DIR=${ZELTRA_BUILD_DIR:-$ZELTRA_ROOT/build}
 ZELTRA_JOBS=${ZELTRA_JOBS:-$(nproc)}
 
-# Debian 12 packages for building, testing and running everything.
+# Debian 12 packages for building, testing and running everything. A Chinese font, so that the window
+# tests measure the Chinese texts instead of skipping them.
 readonly ZELTRA_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libpugixml-dev qt6-base-dev clang-format clang-tidy
-  iproute2 python3 xvfb fonts-dejavu-core qt6-translations-l10n librsvg2-bin
+  iproute2 python3 xvfb fonts-dejavu-core fonts-wqy-microhei qt6-translations-l10n librsvg2-bin
 )
 # The lists below are for the scripts that source this file.
 # shellcheck disable=SC2034
