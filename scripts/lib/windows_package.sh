@@ -5,9 +5,16 @@
 # shellcheck shell=bash
 
 readonly ZELTRA_WINDOWS_PACKAGE_DIR=${ZELTRA_WINDOWS_PACKAGE_DIR:-$ZELTRA_BUILD_DIR-windows-package}
-readonly ZELTRA_MINGW_OBJDUMP=x86_64-w64-mingw32-objdump
+readonly ZELTRA_MINGW_OBJDUMP=x86_64-w64-mingw32-objdump ZELTRA_MINGW_STRIP=x86_64-w64-mingw32-strip
 # The Qt plugins the window loads on Windows: the platform itself and the native widget style.
 readonly ZELTRA_WINDOWS_QT_PLUGINS=(platforms/qwindows.dll styles/qwindowsvistastyle.dll)
+# The licence texts every download holds: Zeltra's; pugixml's, which both programs have inside; those of
+# the GCC runtime (libstdc++, libgcc) and winpthreads, linked into both programs (and the DLLs Qt needs).
+readonly ZELTRA_WINDOWS_LICENCES=(LICENSE.txt licenses/pugixml/LICENSE.txt licenses/winpthreads/COPYRIGHT.txt
+  licenses/GCC/COPYING3.txt licenses/GCC/RUNTIME-LIBRARY-EXCEPTION.txt)
+# With the window: Qt's, where its source is, and the scripts that built it.
+readonly ZELTRA_WINDOWS_QT_LICENCES=(licenses/Qt/LGPL-3.0-only.txt licenses/Qt/GPL-3.0-only.txt licenses/Qt/README.txt
+  licenses/Qt/build-scripts/scripts/lib/windows_qt.sh licenses/Qt/build-scripts/scripts/lib/qt-wintab.h)
 
 # configure_windows_gui_build QT_PREFIX: the Release cross build of both programs against the Windows Qt.
 configure_windows_gui_build() {
@@ -47,15 +54,6 @@ gather_dlls() {
     done < <(dll_imports "$file")
   done
 }
-
-readonly ZELTRA_MINGW_STRIP=x86_64-w64-mingw32-strip
-# The licence texts every download holds: Zeltra's; pugixml's, which both programs have inside; those of
-# the GCC runtime (libstdc++, libgcc) and winpthreads, linked into both programs (and the DLLs Qt needs).
-readonly ZELTRA_WINDOWS_LICENCES=(LICENSE.txt licenses/pugixml/LICENSE.txt licenses/winpthreads/COPYRIGHT.txt
-  licenses/GCC/COPYING3.txt licenses/GCC/RUNTIME-LIBRARY-EXCEPTION.txt)
-# With the window: Qt's, where its source is, and the scripts that built it.
-readonly ZELTRA_WINDOWS_QT_LICENCES=(licenses/Qt/LGPL-3.0-only.txt licenses/Qt/GPL-3.0-only.txt licenses/Qt/README.txt
-  licenses/Qt/build-scripts/scripts/lib/windows_qt.sh licenses/Qt/build-scripts/scripts/lib/qt-wintab.h)
 
 # stage_windows_files BUILD_DIR DIR [QT_PREFIX]: lays out in DIR what the download holds: zeltra-cli.exe of
 # BUILD_DIR, with QT_PREFIX also zeltra.exe and the Qt files it needs; the README and the licences.
