@@ -16,8 +16,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Windows programs built here run under wine64 (Debian puts it outside PATH).
-find_program(ZELTRA_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-if(ZELTRA_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZELTRA_WINE64})
-endif()
+# Windows programs built here run under wine64, and only inside a wine session in a network namespace.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/lib/wine-in-namespace)

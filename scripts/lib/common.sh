@@ -26,13 +26,15 @@ readonly ZELTRA_DEB_PACKAGES=(dpkg-dev librsvg2-bin desktop-file-utils)
 # package, which dpkg-source (dpkg-dev) unpacks. The programs' icon is rendered with rsvg-convert (librsvg2-bin).
 # shellcheck disable=SC2034
 readonly ZELTRA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev librsvg2-bin)
-# The Windows zip: zip packs it, unzip unpacks it for its check, which watches for the window with
-# xwininfo (x11-utils) on Xvfb.
+# The Windows download: zip packs it, unzip unpacks it for its check, which watches for the window with
+# xwininfo (x11-utils) on Xvfb; wixl makes the installer, whose check reads its version with msiinfo
+# (msitools).
 # shellcheck disable=SC2034
-readonly ZELTRA_WINDOWS_ZIP_PACKAGES=(zip unzip x11-utils)
-# Running the Windows test programs here.
+readonly ZELTRA_WINDOWS_ZIP_PACKAGES=(zip unzip x11-utils wixl msitools)
+# Running the Windows programs here, with the fonts a Windows user has (Tahoma, Marlett for the title
+# bar's buttons) and metric-compatible stand-ins for Arial, Times New Roman and Courier New.
 # shellcheck disable=SC2034
-readonly ZELTRA_WINE_PACKAGES=(wine64)
+readonly ZELTRA_WINE_PACKAGES=(wine64 fonts-wine fonts-liberation2)
 
 say() {
   printf '\n==> %s\n' "$*"

@@ -3,8 +3,8 @@
 # shellcheck shell=bash
 
 readonly ZELTRA_WINDOWS_DIR=${ZELTRA_WINDOWS_DIR:-$ZELTRA_BUILD_DIR-windows}
-readonly ZELTRA_WINE64=/usr/lib/wine/wine64
-readonly ZELTRA_WINESERVER=/usr/lib/wine/wineserver64
+# The prefix every wine session copies: made once, then kept with the Windows build.
+ZELTRA_WINE_TEMPLATE=$ZELTRA_WINDOWS_DIR/wineprefix
 
 # make_deb BUILD_DIR: packs what BUILD_DIR installs into a .deb under BUILD_DIR/packages and prints its path.
 make_deb() {
@@ -112,15 +112,18 @@ configure_windows_build() {
     -DZELTRA_BUILD_GUI=OFF -DZELTRA_BUILD_BENCH=OFF -DZELTRA_PUGIXML_SOURCE_DIR="$pugixml" "$@"
 }
 
-# with_wine COMMAND...: runs COMMAND with a throw-away wine prefix under the Windows build folder,
-# made on first use, and without wine's debug chatter.
-with_wine() {
-  export WINEPREFIX=$ZELTRA_WINDOWS_DIR/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  if [[ ! -f $WINEPREFIX/system.reg ]]; then
-    say "Making the wine prefix $WINEPREFIX"
-    timeout 300 "$ZELTRA_WINE64" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
-    # The registry files are written as the server ends; a prefix without them is not made yet.
-    "$ZELTRA_WINESERVER" -w
-  fi
-  "$@"
+# make_wine_template DIR: the wine prefix the Windows checks copy (scripts/lib/wine-template), made inside a
+# throw-away network namespace unless DIR holds one made that way already.
+make_wine_template() {
+  local dir=$1
+  [[ -f $dir/.zeltra-template ]] && return 0
+  say "Making the wine prefix $dir"
+  "$ZELTRA_ROOT/scripts/netns-run" -- "$ZELTRA_ROOT/scripts/lib/wine-template" "$dir" ||
+    fail "could not make the wine prefix $dir"
+}
+
+# in_wine_session COMMAND...: COMMAND in a throw-away network namespace with a wine of its own, a copy of
+# the template prefix (scripts/wine-session): its Windows programs start with "$ZELTRA_WINE".
+in_wine_session() {
+  ZELTRA_WINE_TEMPLATE=$ZELTRA_WINE_TEMPLATE "$ZELTRA_ROOT/scripts/netns-run" -- "$ZELTRA_ROOT/scripts/wine-session" "$@"
 }

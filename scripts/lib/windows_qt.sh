@@ -27,6 +27,15 @@ windows_qt_prefix() {
   echo "$ZELTRA_QT_CACHE/qt-$(qt_upstream_version)-win64"
 }
 
+# What the cache's completion mark names: a Qt built with other options (older ones named the cache's
+# folders in the DLLs) is built again.
+readonly ZELTRA_QT_RECIPE="source paths relative to the cache"
+
+# windows_qt_built: whether the cache holds a complete Qt built as build_windows_qt builds it now.
+windows_qt_built() {
+  grep -qxF "$ZELTRA_QT_RECIPE" "$(windows_qt_prefix)/.zeltra-complete" 2>/dev/null
+}
+
 # fetch_wintab_headers DIR: the tablet declarations Qt's Windows plugin includes, which Debian's Qt source
 # leaves out (their licence forbids changes): wine's own (LGPL 2.1 or later), from the source package of
 # the installed wine, under the small wintab.h of scripts/lib/qt-wintab.h, in the folder the plugin
@@ -56,7 +65,7 @@ fetch_wintab_headers() {
 build_windows_qt() {
   local prefix version
   prefix=$(windows_qt_prefix)
-  [[ -f $prefix/.zeltra-complete ]] && return 0
+  windows_qt_built && return 0
   version=$(qt_upstream_version)
   local source=$ZELTRA_QT_CACHE/qt-$version-src build=$ZELTRA_QT_CACHE/qt-$version-build
   local log=$ZELTRA_QT_CACHE/qt-$version-build.log
@@ -73,6 +82,7 @@ build_windows_qt() {
       -DCMAKE_TOOLCHAIN_FILE="$ZELTRA_ROOT/cmake/toolchains/mingw-w64-x86_64.cmake" "${launcher[@]}" \
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -dumpmachine)/cmake" \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+      -DCMAKE_C_FLAGS="-ffile-prefix-map=$ZELTRA_QT_CACHE/=" -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$ZELTRA_QT_CACHE/=" \
       -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF \
       -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
       -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
@@ -84,5 +94,5 @@ build_windows_qt() {
       cmake --install "$build" --strip
   } >"$log" 2>&1 || fail "the Windows Qt build failed; see $log"
   echo "Qt $version for Windows: $((SECONDS - start)) s, $(du -sh "$prefix" | cut -f1) in $prefix"
-  date -u >"$prefix/.zeltra-complete"
+  printf '%s\n%s\n' "$(date -u)" "$ZELTRA_QT_RECIPE" >"$prefix/.zeltra-complete"
 }
