@@ -228,7 +228,7 @@ check_windows_files() {
 # wine prefix of its own inside a throw-away network namespace, zeltra-cli.exe runs and zeltra.exe (when
 # there) opens its main window on a virtual display.
 check_windows_zip() {
-  local zip=$1 screenshot=${2:-} root name problems=()
+  local zip=$1 screenshot=${2:-} root name window="" problems=()
   say "Checking $(basename "$zip")"
   (cd "$(dirname "$zip")" && sha256sum --quiet -c "$(basename "$zip").sha256") ||
     problems+=("the SHA-256 file does not match")
@@ -241,6 +241,7 @@ check_windows_zip() {
   in_wine_session sh -c '"$ZELTRA_WINE" "$0/zeltra-cli.exe" --version' "$root/$name" | tr -d '\r' |
     grep -qx "zeltra-cli [0-9.]*" || problems+=("zeltra-cli.exe --version did not print its version")
   if [[ -f $root/$name/zeltra.exe ]]; then
+    window=", zeltra.exe opens its window"
     ZELTRA_WINE_TEMPLATE=$ZELTRA_WINE_TEMPLATE "$ZELTRA_ROOT/scripts/netns-run" -- \
       "$ZELTRA_ROOT/scripts/lib/window-start-check" "$root/$name" "$screenshot" ||
       problems+=("zeltra.exe did not open its window")
@@ -250,8 +251,7 @@ check_windows_zip() {
     printf '  %s\n' "${problems[@]}" >&2
     return 1
   fi
-  echo "$(basename "$zip"): $(du -h "$zip" | cut -f1), contents ok, zeltra-cli.exe runs$(
-    [[ -f $root/$name/zeltra.exe ]] && echo ", zeltra.exe opens its window")"
+  echo "$(basename "$zip"): $(du -h "$zip" | cut -f1), contents ok, zeltra-cli.exe runs$window"
 }
 
 # check_windows_msi DIR MSI ICON [SCREENSHOT]: MSI (made of DIR) installs, is replaced by a later version
