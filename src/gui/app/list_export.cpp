@@ -7,6 +7,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <optional>
 
 namespace zeltra::gui {
 
@@ -31,6 +32,16 @@ QString SuffixOf(const QString& filter) {
     if (filter == kJsonFilter)
         return QStringLiteral("json");
     return {};
+}
+
+// A name ending in .csv or .json says itself what it holds, whatever file type the dialog showed.
+std::optional<ListFileFormat> FormatNamedBy(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)
+        return ListFileFormat::Csv;
+    if (suffix.compare(QStringLiteral("json"), Qt::CaseInsensitive) == 0)
+        return ListFileFormat::Json;
+    return std::nullopt;
 }
 
 } // namespace
@@ -58,11 +69,11 @@ void SetListFileChooser(ListFileChooser chooser) {
 ListFileTarget ListFileTargetFor(const ChosenListFile& chosen) {
     if (chosen.path.isEmpty())
         return {};
+    if (const std::optional<ListFileFormat> named = FormatNamedBy(chosen.path))
+        return {chosen.path, *named};
     const QString suffix = SuffixOf(chosen.filter);
-    if (suffix.isEmpty()) {
-        const bool json = chosen.path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
-        return {chosen.path, json ? ListFileFormat::Json : ListFileFormat::Csv};
-    }
+    if (suffix.isEmpty())
+        return {chosen.path, ListFileFormat::Csv};
     const ListFileFormat format = chosen.filter == kJsonFilter ? ListFileFormat::Json : ListFileFormat::Csv;
     if (!QFileInfo(chosen.path).suffix().isEmpty())
         return {chosen.path, format};

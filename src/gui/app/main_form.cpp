@@ -296,8 +296,12 @@ void TMainForm::applySettings(const logic::StoredSettings& stored) {
         fitWindowSize(stored.windowSize);
     if (stored.windowMaximized.value_or(false))
         setWindowState(windowState() | Qt::WindowMaximized);
-    if (stored.columnWidths)
-        m_ui->StringGrid1->setUserColumnWidths(*stored.columnWidths);
+    if (stored.columnWidths) {
+        logic::ColumnWidths widths = *stored.columnWidths;
+        if (stored.windowSize)
+            logic::NarrowColumnWidths(widths, stored.windowSize->width, width());
+        m_ui->StringGrid1->setUserColumnWidths(widths);
+    }
 }
 
 void TMainForm::fitWindowSize(std::optional<logic::WindowSize> saved) {

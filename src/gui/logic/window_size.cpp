@@ -18,4 +18,11 @@ WindowSize OpeningWindowSize(std::optional<WindowSize> saved, WindowSize minimum
             Fitted(wanted.height, minimum.height, screenArea.height - kWindowFrameAllowance.height)};
 }
 
+void NarrowColumnWidths(std::span<int> widths, int savedWindowWidth, int openingWidth) {
+    if (openingWidth <= 0 || savedWindowWidth <= openingWidth)
+        return;
+    for (int& width : widths)
+        width = static_cast<int>(static_cast<long long>(width) * openingWidth / savedWindowWidth);
+}
+
 } // namespace zeltra::gui::logic

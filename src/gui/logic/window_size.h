@@ -3,6 +3,7 @@
 // The size the main window opens at, from the settings file or the default, kept on the screen.
 
 #include <optional>
+#include <span>
 
 namespace zeltra::gui::logic {
 
@@ -22,5 +23,9 @@ inline constexpr WindowSize kWindowFrameAllowance{16, 40};
 // larger than the screen's free area less the frame (a size saved on a larger monitor is brought back
 // inside the smaller one). When the minimum itself does not fit, the screen wins.
 WindowSize OpeningWindowSize(std::optional<WindowSize> saved, WindowSize minimum, WindowSize screenArea);
+
+// Column widths the user set on a window that now opens narrower (a larger monitor's), narrowed in the
+// same proportion, so that the columns still end where they did against the window's edge.
+void NarrowColumnWidths(std::span<int> widths, int savedWindowWidth, int openingWidth);
 
 } // namespace zeltra::gui::logic

@@ -330,8 +330,8 @@ void MainFormAdaptersTest::exportListWritesTheRowsAsZeltraCliDoes() {
     QVERIFY2(sameIpB->endsWith(",02:5A:45:10:00:03,," + Second().toLatin1() + ",ip-conflict;other-subnet"),
              sameIpB->constData());
 
-    // The file type chosen decides the format: a bare name gets its extension, another keeps its own;
-    // with "All files" the name decides. The JSON holds the Firmware column as the grid shows it.
+    // A name ending in .csv or .json is written as it says; otherwise the file type chosen decides, and a
+    // bare name gets its extension. The JSON holds the Firmware column as the grid shows it.
     grid().setCell(RowOf(grid(), "Plain"), zeltra::kColFirmware, "V2.4.1");
     const struct {
         QString name;
@@ -342,6 +342,7 @@ void MainFormAdaptersTest::exportListWritesTheRowsAsZeltraCliDoes() {
         {QStringLiteral("site.txt"), json, QStringLiteral("site.txt")},
         {QStringLiteral("list."), json, QStringLiteral("list.json")},
         {QStringLiteral("site.JSON"), allFiles, QStringLiteral("site.JSON")},
+        {QStringLiteral("named.json"), csv, QStringLiteral("named.json")},
     };
     for (const auto& [name, filter, written] : jsonFiles) {
         chosen = {m_data.filePath(name), filter};
@@ -366,6 +367,10 @@ void MainFormAdaptersTest::exportListWritesTheRowsAsZeltraCliDoes() {
     chosen = {m_data.filePath(QStringLiteral("plain")), csv};
     QTest::mouseClick(&exportList, Qt::LeftButton);
     QVERIFY(ReadAll(m_data.filePath(QStringLiteral("plain.csv"))).startsWith("Model,Project,Name,"));
+    // The JSON type chosen, then "named.csv" typed: CSV, as the name says.
+    chosen = {m_data.filePath(QStringLiteral("named.csv")), json};
+    QTest::mouseClick(&exportList, Qt::LeftButton);
+    QVERIFY(ReadAll(m_data.filePath(QStringLiteral("named.csv"))).startsWith("Model,Project,Name,"));
 
     // A file that cannot be written: said, and nothing left behind.
     chosen = {m_data.filePath(QStringLiteral("no such folder/site.csv")), csv};

@@ -185,6 +185,9 @@ void MainFormWindowTest::savedWindowValuesAreReadTolerantly_data() {
     QTest::newRow("saved values") << QByteArray("WindowSize 1100 700\nColumnWidths 0 0 300\n")
                                   << QSize(1100, 700) << 300;
     QTest::newRow("from a larger monitor") << QByteArray("WindowSize 2560 1400\n") << wholeScreen << 0;
+    QTest::newRow("columns from a larger monitor")
+        << QByteArray("WindowSize 2560 1400\nColumnWidths 0 0 1500\n") << wholeScreen
+        << 1500 * wholeScreen.width() / 2560;
     QTest::newRow("too small") << QByteArray("WindowSize 10 10\n") << QSize(1, 1) << 0;
     QTest::newRow("zero size") << QByteArray("WindowSize 0 0\nColumnWidths 0 0 0 0\n") << defaults << 0;
     QTest::newRow("negative") << QByteArray("WindowSize -800 600\n") << defaults << 0;
