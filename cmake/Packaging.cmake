@@ -31,26 +31,17 @@ set(ZELTRA_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
 install(FILES ${ZELTRA_DESKTOP_DIR}/zeltra.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ZELTRA_DESKTOP_DIR}/zeltra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The PNG sizes are rendered from the SVG, so the two never drift apart; without rsvg-convert (librsvg2-bin)
-# only the SVG is installed and a package build refuses to go on (scripts/package installs the tool).
-set(ZELTRA_ICON_SIZES 16 32 48 64 128 256)
-find_program(ZELTRA_RSVG_CONVERT rsvg-convert)
-if(ZELTRA_RSVG_CONVERT)
-  set(icon_files)
+# The desktop icon's PNG sizes, rendered from the SVG as the window's own are; a build with the window
+# installs them.
+if(TARGET zeltra)
+  include(${CMAKE_CURRENT_LIST_DIR}/IconImages.cmake)
+  set(ZELTRA_ICON_SIZES 16 32 48 64 128 256)
+  zeltra_icon_images(${PROJECT_BINARY_DIR}/icons icon_files ${ZELTRA_ICON_SIZES})
   foreach(size ${ZELTRA_ICON_SIZES})
-    set(icon ${PROJECT_BINARY_DIR}/icons/${size}x${size}/zeltra.png)
-    add_custom_command(
-      OUTPUT ${icon}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/${size}x${size}
-      COMMAND ${ZELTRA_RSVG_CONVERT} -w ${size} -h ${size} -o ${icon} ${ZELTRA_DESKTOP_DIR}/zeltra.svg
-      DEPENDS ${ZELTRA_DESKTOP_DIR}/zeltra.svg
-      COMMENT "Rendering the ${size}x${size} icon")
-    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-    list(APPEND icon_files ${icon})
+    install(FILES ${PROJECT_BINARY_DIR}/icons/icon-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zeltra.png)
   endforeach()
   add_custom_target(zeltra_icons ALL DEPENDS ${icon_files})
-else()
-  message(STATUS "rsvg-convert not found: the PNG icons are not rendered (install librsvg2-bin)")
 endif()
 
 set(man_page ${PROJECT_BINARY_DIR}/man/zeltra-cli.1.gz)
