@@ -53,4 +53,21 @@ std::string FormatIPv4(std::uint32_t address) {
     return text;
 }
 
+std::optional<Ipv4Address> Ipv4Address::FromUserText(std::string_view text) {
+    const std::optional<std::uint32_t> address = ParseUserIPv4(text);
+    if (!address)
+        return std::nullopt;
+    return Ipv4Address(*address);
+}
+
+std::optional<Ipv4Address> Ipv4Address::FromDeviceText(std::string_view text) {
+    // The classic parser reads a C string: text with a NUL inside would be read only to it.
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    const std::optional<std::uint32_t> address = ParseIPv4(std::string(text).c_str());
+    if (!address)
+        return std::nullopt;
+    return Ipv4Address(*address);
+}
+
 } // namespace zeltra

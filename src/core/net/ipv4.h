@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,5 +27,29 @@ bool IsUserHostAddress(std::string_view text);
 
 // Dotted decimal text of a host-order address.
 std::string FormatIPv4(std::uint32_t address);
+
+// An IPv4 address, parsed once where its text enters the program (a command line, a dialog's field, a
+// device's record) and carried as a value from there on. Which rule reads the text depends on who wrote it:
+// a user's text is held to the strict form, a device's is read as the commands to it read it.
+class Ipv4Address final {
+public:
+    constexpr Ipv4Address() = default; // 0.0.0.0
+    constexpr explicit Ipv4Address(std::uint32_t hostOrder) : m_hostOrder(hostOrder) {}
+
+    // ParseUserIPv4's strict rule.
+    static std::optional<Ipv4Address> FromUserText(std::string_view text);
+    // ParseIPv4's classic rule, for text a device or the system wrote.
+    static std::optional<Ipv4Address> FromDeviceText(std::string_view text);
+
+    constexpr std::uint32_t hostOrder() const { return m_hostOrder; }
+    std::string text() const { return FormatIPv4(m_hostOrder); }
+    constexpr bool isUnspecified() const { return m_hostOrder == 0; }
+    constexpr bool isLimitedBroadcast() const { return m_hostOrder == 0xFFFFFFFFu; }
+
+    friend constexpr auto operator<=>(Ipv4Address, Ipv4Address) = default;
+
+private:
+    std::uint32_t m_hostOrder = 0;
+};
 
 } // namespace zeltra

@@ -54,5 +54,17 @@ TEST(ClassicAddress, DeviceRecordsKeepTheSystemRules) {
     EXPECT_EQ(ParseIPv4("255.255.255.255"), std::nullopt);
 }
 
+TEST(AddressValue, EachSourceKeepsItsRuleAndTheValueItsText) {
+    EXPECT_EQ(Ipv4Address::FromUserText("192.168.1.20"), Ipv4Address(0xC0A80114u));
+    EXPECT_EQ(Ipv4Address::FromUserText("1.2.3"), std::nullopt);
+    EXPECT_EQ(Ipv4Address::FromDeviceText("1.2.3"), Ipv4Address(0x01020003u));
+    EXPECT_EQ(Ipv4Address::FromDeviceText(std::string_view("1.2.3.4\0junk", 12)), std::nullopt);
+    EXPECT_EQ(Ipv4Address::FromDeviceText("255.255.255.255"), std::nullopt);
+    EXPECT_EQ(Ipv4Address::FromDeviceText("010.077.0.002")->text(), "8.63.0.2");
+    EXPECT_TRUE(Ipv4Address::FromUserText("255.255.255.255")->isLimitedBroadcast());
+    EXPECT_TRUE(Ipv4Address().isUnspecified());
+    EXPECT_LT(Ipv4Address(0x0A000002u), Ipv4Address(0x0A00000Au)); // by number, not as text sorts
+}
+
 } // namespace
 } // namespace zeltra
