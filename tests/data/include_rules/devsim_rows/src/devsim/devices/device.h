@@ -1,0 +1,3 @@
+#pragma once
+
+#include "devsim/http/server.h"

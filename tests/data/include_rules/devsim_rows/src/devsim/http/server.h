@@ -1,0 +1,4 @@
+#pragma once
+
+#include "devsim/devices/device.h"
+#include "http/exchange.h"
