@@ -1,6 +1,7 @@
 #include "devsim/devices/device_generator.h"
 
 #include "devsim/devices/address_rules.h"
+#include "discovery/device_facts.h"
 #include "discovery/packet.h"
 #include "net/ipv4.h"
 #include "util/fixed_text.h"
@@ -47,7 +48,7 @@ SimDevice MakeGeneratedDevice(int index, std::uint32_t address) {
     CopyText(r.mac, text);
     CopyText(r.dev, "eth0");
     CopyText(r.note, "static");
-    CopyText(r.idpw, "1");
+    CopyText(r.idpw, kWantsCredentialsFlag);
     CopyText(r.vendor, kDefaultVendor);
     device.firmware = "V2.4." + std::to_string(number);
     return device;

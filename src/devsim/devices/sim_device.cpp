@@ -1,13 +1,8 @@
 #include "devsim/devices/sim_device.h"
 
-#include "util/fixed_text.h"
 #include "util/md5.h"
 
 namespace zeltra::devsim {
-
-bool WantsCredentials(const SimDevice& device) {
-    return FieldText(device.record.idpw) == "1";
-}
 
 std::string CredentialDigest(const SimDevice& device) {
     return Md5Hex(device.user + ":" + device.password);

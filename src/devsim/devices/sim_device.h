@@ -55,8 +55,6 @@ struct SimDevice {
     std::chrono::steady_clock::time_point rebootingUntil{};
 };
 
-bool WantsCredentials(const SimDevice& device);
-
 // The digest a set-network command must carry for this device: MD5 of "user:password", lowercase hex.
 std::string CredentialDigest(const SimDevice& device);
 

@@ -1,25 +1,17 @@
 #include "devsim/discovery/set_network.h"
 
 #include "devsim/devices/address_rules.h"
+#include "discovery/device_facts.h"
 #include "discovery/packet.h"
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <string_view>
 
 namespace zeltra::devsim {
 
 namespace {
-
-bool SameMac(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The parser turns an empty field into a single space.
 std::string_view Trimmed(std::string_view text) {
@@ -47,7 +39,7 @@ std::string ErrorText(const char* error, const tComUnitInfo& record) {
 
 std::string Apply(SimDevice& device, const tComUnitInfo& command) {
     tComUnitInfo& r = device.record;
-    if (WantsCredentials(device) && FieldText(command.idpw) != CredentialDigest(device)) {
+    if (WantsCredentials(device.record) && FieldText(command.idpw) != CredentialDigest(device)) {
         DebugLog("set-network %s: credentials refused", r.mac);
         return ErrorText("ErrorIDPW", r);
     }

@@ -1,10 +1,10 @@
 #include "devsim/http/http_auth.h"
 
 #include "util/base64.h"
+#include "util/header_text.h"
 #include "util/md5.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace zeltra::devsim {
 
@@ -14,10 +14,7 @@ namespace {
 std::optional<std::string_view> AfterScheme(std::string_view value, std::string_view scheme) {
     if (value.size() <= scheme.size() || value[scheme.size()] != ' ')
         return std::nullopt;
-    const bool same = std::equal(scheme.begin(), scheme.end(), value.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-    if (!same)
+    if (!StartsWithNoCase(value, scheme))
         return std::nullopt;
     value.remove_prefix(scheme.size());
     value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));

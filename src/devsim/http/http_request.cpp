@@ -1,5 +1,7 @@
 #include "devsim/http/http_request.h"
 
+#include "util/header_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -10,13 +12,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
-
-bool SameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string_view Trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -34,7 +29,7 @@ bool IsToken(std::string_view text) {
 // "http://host/path?query" -> "/path?query"; an origin-form target stays as it is.
 std::string OriginForm(std::string_view target) {
     constexpr std::string_view scheme = "http://";
-    if (target.size() < scheme.size() || !SameWord(target.substr(0, scheme.size()), scheme))
+    if (!StartsWithNoCase(target, scheme))
         return std::string(target);
     const std::size_t path = target.find('/', scheme.size());
     return path == std::string_view::npos ? std::string("/") : std::string(target.substr(path));
@@ -58,7 +53,7 @@ HeadParse Refused(std::string error) {
 
 std::optional<std::string_view> HttpRequest::header(std::string_view name) const {
     for (const auto& [key, value] : headers)
-        if (SameWord(key, name))
+        if (EqualsNoCase(key, name))
             return std::string_view(value);
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "devsim/devices/address_rules.h"
 #include "net/datagram.h"
 #include "net/multicast.h"
+#include "util/ascii_key.h"
 #include "util/debug_log.h"
 
 #include <algorithm>
@@ -18,17 +19,10 @@ constexpr std::size_t kMaxHeadBytes = 4096;
 constexpr int kRequestWaitMs = 1000;
 constexpr std::size_t kMaxPendingAnswers = 100000;
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 // The value of a header field of an SSDP datagram, or empty.
 std::string FieldValue(std::string_view datagram, std::string_view name) {
-    const std::string lower = Lower(datagram);
-    const std::string key = "\n" + Lower(name) + ":";
+    const std::string lower = AsciiLowerText(datagram);
+    const std::string key = "\n" + AsciiLowerText(name) + ":";
     const std::size_t at = lower.find(key);
     if (at == std::string::npos)
         return {};
@@ -55,12 +49,12 @@ bool SendAll(SocketHandle socket, const std::string& bytes) {
 } // namespace
 
 std::optional<int> AnsweredSearchMx(std::string_view datagram) {
-    if (Lower(datagram.substr(0, 9)) != "m-search ")
+    if (!StartsWithNoCase(datagram, "m-search "))
         return std::nullopt;
     const std::string st = FieldValue(datagram, "ST");
     if (st != "ssdp:all" && st != "upnp:rootdevice")
         return std::nullopt;
-    if (Lower(FieldValue(datagram, "MAN")).find("ssdp:discover") == std::string::npos)
+    if (!ContainsNoCase(FieldValue(datagram, "MAN"), "ssdp:discover"))
         return std::nullopt;
     const std::string mx = FieldValue(datagram, "MX");
     int seconds = 1;

@@ -1,6 +1,7 @@
 #include "devsim/devices/device_generator.h"
 #include "devsim/devices/sim_device.h"
 #include "devsim/discovery/device_answer.h"
+#include "discovery/device_facts.h"
 #include "discovery/packet.h"
 #include "discovery/wire.h"
 #include "util/fixed_text.h"
@@ -46,9 +47,9 @@ TEST(SimDevice, CredentialDigestCoversUserColonPassword) {
     EXPECT_EQ(CredentialDigest(device), Md5Hex("Admin:8642"));
     device.password.clear();
     EXPECT_EQ(CredentialDigest(device), Md5Hex("Admin:"));
-    EXPECT_TRUE(WantsCredentials(device));
+    EXPECT_TRUE(WantsCredentials(device.record));
     CopyText(device.record.idpw, "0");
-    EXPECT_FALSE(WantsCredentials(device));
+    EXPECT_FALSE(WantsCredentials(device.record));
 }
 
 TEST(SimDevice, SearchAnswersLeaveOutSilentRebootingAndSecondPassRefusers) {
