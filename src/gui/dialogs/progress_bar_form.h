@@ -8,8 +8,8 @@
 // it waits for, not what the drivers last said.
 
 #include "common/window_dispatcher.h"
-#include "http/http_connect.h"
 #include "upgrade/start_gated_thread.h"
+#include "upgrade/upgrade_progress.h"
 #include "upgrade/upload_thread_release.h"
 
 #include <QDialog>

@@ -4,7 +4,7 @@
 
 #include "dialogs/progress_bar_form.h"
 #include "gated_drivers.h"
-#include "http/http_connect.h"
+#include "upgrade/upgrade_job.h"
 
 #include <QLabel>
 #include <QProgressBar>
