@@ -85,6 +85,23 @@ void PlaceBeside(QDialog& dialog, const QWidget& owner) {
         dialog.move(x, frame.top() - height);
 }
 
+// The progress dialog ticks the session and, when it reads versions back, waits for them.
+void Follow(TProgressBarForm& progress, UpgradeSession& session) {
+    progress.setRun([&session] { return session.tickRun(); });
+    if (session.readsVersions())
+        progress.setAfterRunWait({[&session] { return session.waitVersions(std::chrono::milliseconds(0)); },
+                                  [&session] { session.cancel(); }});
+    // Before the wait for the versions, which can last minutes: a user told only afterwards may have
+    // pulled the power of a device writing its flash.
+    progress.setRunEndedHandler([&progress, &session] {
+        if (session.anySuccess())
+            ShowMessageBox({&progress,
+                            ToQString(CountText(session.size(), MessageEntry::UpgradeRebootWarningOne,
+                                                MessageEntry::UpgradeRebootWarning)),
+                            Item(ItemStringEntry::Warning), QMessageBox::Information, QMessageBox::Ok});
+    });
+}
+
 void Warn(QWidget* parent, const QString& text) {
     ShowMessageBox({parent, text, Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
 }
@@ -295,6 +312,25 @@ void TSoftwareUpgradeForm::refuseRun(const std::string& error, bool verify,
     Warn(this, ToQString(ImageRefusedMessage(error).text));
 }
 
+UpgradeSessionPlan TSoftwareUpgradeForm::sessionPlan(const std::vector<UpgradeDevice>& devices,
+                                                     std::shared_ptr<const UploadImage> image,
+                                                     const std::string& user, const std::string& password,
+                                                     bool verify) const {
+    UpgradeSessionPlan plan;
+    for (const UpgradeDevice& device : devices) {
+        plan.run.devices.push_back(device.target);
+        plan.macs.push_back(device.mac);
+    }
+    plan.run.image = std::move(image);
+    plan.run.mode = mode();
+    plan.run.user = user;
+    plan.run.password = password;
+    plan.run.multi = multi();
+    if (verify)
+        plan.verifyLimit = VerifyLimit();
+    return plan;
+}
+
 void TSoftwareUpgradeForm::run(const std::string& user, const std::string& password) {
     m_anySuccess = false;
     const std::vector<UpgradeDevice> devices = runDevices();
@@ -316,20 +352,9 @@ void TSoftwareUpgradeForm::run(const std::string& user, const std::string& passw
         progress.setDeviceStateHandler(
             [this](std::size_t device, const std::string& text) { setStatus(device, ToQString(text)); });
     WorkerMessageBoxes boxes(m_dispatcher, this);
-    UpgradeSessionPlan plan;
-    for (const UpgradeDevice& device : devices) {
-        plan.run.devices.push_back(device.target);
-        plan.macs.push_back(device.mac);
-    }
-    plan.run.image = read.image;
-    plan.run.mode = mode();
-    plan.run.user = user;
-    plan.run.password = password;
-    plan.run.multi = multi();
+    UpgradeSessionPlan plan = sessionPlan(devices, read.image, user, password, verify);
     plan.run.progress = &progress;
     plan.run.options.messages = boxes.sink();
-    if (verify)
-        plan.verifyLimit = VerifyLimit();
     // Destroyed before the progress dialog: its last verdicts still find the dialog. A result is queued
     // before the watch can give its verdict.
     UpgradeSession session(std::move(plan),
@@ -341,19 +366,7 @@ void TSoftwareUpgradeForm::run(const std::string& user, const std::string& passw
                                     [this, device, verdict] { versionCameBack(device, verdict); });
                                 progress.afterRunProgressed();
                             }});
-    progress.setRun([&session] { return session.tickRun(); });
-    if (verify)
-        progress.setAfterRunWait({[&session] { return session.waitVersions(std::chrono::milliseconds(0)); },
-                                  [&session] { session.cancel(); }});
-    // Before the wait for the versions, which can last minutes: a user told only afterwards may have
-    // pulled the power of a device writing its flash.
-    progress.setRunEndedHandler([&progress, &session, &devices] {
-        if (session.anySuccess())
-            ShowMessageBox({&progress,
-                            ToQString(CountText(devices.size(), MessageEntry::UpgradeRebootWarningOne,
-                                                MessageEntry::UpgradeRebootWarning)),
-                            Item(ItemStringEntry::Warning), QMessageBox::Information, QMessageBox::Ok});
-    });
+    Follow(progress, session);
     if (multi())
         PlaceBeside(progress, *this);
     progress.exec();

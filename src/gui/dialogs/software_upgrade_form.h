@@ -99,6 +99,10 @@ private:
     // The devices of a run: the list's, or the one device.
     std::vector<UpgradeDevice> runDevices() const;
     void run(const std::string& user, const std::string& password);
+    // The session of a run, without its progress and boxes.
+    UpgradeSessionPlan sessionPlan(const std::vector<UpgradeDevice>& devices,
+                                   std::shared_ptr<const UploadImage> image, const std::string& user,
+                                   const std::string& password, bool verify) const;
     // A run whose file cannot be read: every device failed, nothing was sent.
     void refuseRun(const std::string& error, bool verify, std::vector<ReportRecord> skipped);
     // The records of the skipped devices, stamped as the run starts.
