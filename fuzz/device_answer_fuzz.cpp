@@ -5,7 +5,7 @@
 #include "devicecmd/digest_auth.h"
 #include "devicecmd/digest_reboot.h"
 #include "http/answer_judge.h"
-#include "http/http_connect.h"
+#include "http/exchange_record.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,12 +7,9 @@
 #include "device_targets.h"
 #include "i18n/message_entries.h"
 #include "run_records.h"
-#include "upgrade/upgrade_run.h"
-#include "upgrade/upload_thread_release.h"
-#include "upgrade/version_watch.h"
+#include "upgrade/upgrade_session.h"
 #include "util/display_text.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -96,84 +93,19 @@ void EraseProgress(std::ostream& err, std::size_t width) {
     err << '\r' << std::string(width, ' ') << '\r' << std::flush;
 }
 
-// Each device's end as the drivers and the version watch report it, read by the command's own thread:
-// final once its flag is set.
-class DeviceEnds final {
-public:
-    DeviceEnds(std::size_t devices, bool verify)
-        : m_verify(verify), m_ends(devices), m_final(new std::atomic<bool>[devices]),
-          m_uploadEnded(new std::atomic<bool>[devices]) {
-        for (std::size_t i = 0; i < devices; ++i) {
-            m_final[i].store(false, std::memory_order_relaxed);
-            m_uploadEnded[i].store(false, std::memory_order_relaxed);
-        }
-    }
-
-    // On the device's driver thread, once. True when the device is to be watched until it is back.
-    bool uploaded(std::size_t device, const UpgradeResult& result) {
-        End& end = m_ends[device];
-        end.result = result;
-        m_uploadEnded[device].store(true, std::memory_order_release);
-        m_uploaded.fetch_add(1, std::memory_order_relaxed);
-        if (m_verify && result.outcome == UpgradeOutcome::Finished)
-            return true;
-        end.verdict = {VerifyOutcome::Skipped, result.before, {}, 0};
-        finish(device);
-        return false;
-    }
-
-    // On a poller thread, once, for a device that uploaded() said is watched.
-    void verified(std::size_t device, const VersionVerdict& verdict) {
-        m_ends[device].verdict = verdict;
-        finish(device);
-    }
-
-    bool final(std::size_t device) const { return m_final[device].load(std::memory_order_acquire); }
-    // Whether the device's upload has ended (its verdict may still be awaited).
-    bool uploadEnded(std::size_t device) const {
-        return m_uploadEnded[device].load(std::memory_order_acquire);
-    }
-    // Only once final(device) has returned true.
-    const UpgradeResult& result(std::size_t device) const { return m_ends[device].result; }
-    const VersionVerdict& verdict(std::size_t device) const { return m_ends[device].verdict; }
-    const std::string& time(std::size_t device) const { return m_ends[device].time; }
-    std::size_t uploadedCount() const { return m_uploaded.load(std::memory_order_relaxed); }
-    std::size_t finalCount() const { return m_finalCount.load(std::memory_order_relaxed); }
-
-private:
-    struct End {
-        UpgradeResult result;
-        VersionVerdict verdict;
-        std::string time;
-    };
-
-    void finish(std::size_t device) {
-        m_ends[device].time = ReportTime(std::chrono::system_clock::now());
-        m_final[device].store(true, std::memory_order_release);
-        m_finalCount.fetch_add(1, std::memory_order_relaxed);
-    }
-
-    const bool m_verify;
-    std::vector<End> m_ends;
-    std::unique_ptr<std::atomic<bool>[]> m_final;
-    std::unique_ptr<std::atomic<bool>[]> m_uploadEnded;
-    std::atomic<std::size_t> m_uploaded{0};
-    std::atomic<std::size_t> m_finalCount{0};
-};
-
-std::string StatusText(const DeviceEnds& ends, std::size_t device) {
-    return UpgradeStatusText(ends.result(device), true);
+std::string StatusText(const UpgradeSession& session, std::size_t device) {
+    return UpgradeStatusText(session.end(device).result, true);
 }
 
-void WriteJsonStatuses(std::ostream& out, const std::vector<DeviceAddress>& devices, const DeviceEnds& ends,
-                       bool verify) {
+void WriteJsonStatuses(std::ostream& out, const std::vector<DeviceAddress>& devices,
+                       const UpgradeSession& session) {
     out << '[';
     for (std::size_t i = 0; i < devices.size(); ++i) {
         out << (i ? ",\n " : "\n ") << "{\"ip\": " << JsonString(devices[i].ip)
             << ", \"port\": " << JsonString(devices[i].port)
-            << ", \"status\": " << JsonString(StatusText(ends, i));
-        if (verify) {
-            const VersionVerdict& verdict = ends.verdict(i);
+            << ", \"status\": " << JsonString(StatusText(session, i));
+        if (session.readsVersions()) {
+            const VersionVerdict& verdict = session.end(i).verdict;
             out << ", \"before\": " << JsonString(VersionShown(verdict.before))
                 << ", \"after\": " << JsonString(verdict.after)
                 << ", \"verified\": " << JsonString(VerifyKey(verdict.outcome));
@@ -183,25 +115,12 @@ void WriteJsonStatuses(std::ostream& out, const std::vector<DeviceAddress>& devi
     out << (devices.empty() ? "]\n" : "\n]\n");
 }
 
-void WriteTableLine(std::ostream& out, const DeviceAddress& device, const DeviceEnds& ends, std::size_t index,
-                    bool verify) {
-    out << device.ip << '\t' << StatusText(ends, index);
-    if (verify)
-        out << '\t' << DisplayText(VerifyText(ends.verdict(index)));
+void WriteTableLine(std::ostream& out, const DeviceAddress& device, const UpgradeSession& session,
+                    std::size_t index) {
+    out << device.ip << '\t' << StatusText(session, index);
+    if (session.readsVersions())
+        out << '\t' << DisplayText(VerifyText(session.end(index).verdict));
     out << '\n' << std::flush;
-}
-
-void AddRecords(RunRecords& records, const std::vector<DeviceAddress>& devices, const DeviceEnds& ends,
-                bool verify) {
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        std::optional<ReportVerify> checked;
-        if (verify) {
-            const VersionVerdict& verdict = ends.verdict(i);
-            checked = ReportVerify{VersionShown(verdict.before), verdict.after,
-                                   std::string(VerifyKey(verdict.outcome))};
-        }
-        records.add({ends.time(i), {}, devices[i].ip, "", StatusText(ends, i), checked});
-    }
 }
 
 // --verify[=SECONDS]: how long each device may take to come back; none without --verify. A bad value
@@ -244,12 +163,107 @@ std::shared_ptr<const UploadImage> ReadImage(const CommandCall& call, UpgradeMod
     return read.image;
 }
 
+// The session of the command's run: the dialog's several-device form, whatever the count.
+UpgradeSessionPlan SessionPlan(const std::vector<DeviceAddress>& devices,
+                               std::shared_ptr<const UploadImage> image, UpgradeMode mode,
+                               const Credentials& credentials, UpgradeProgress& progress,
+                               const DeviceMessageSink& printBox,
+                               std::optional<std::chrono::seconds> verifyLimit) {
+    UpgradeSessionPlan plan;
+    for (const DeviceAddress& device : devices)
+        plan.run.devices.push_back({device.ip, device.port});
+    plan.run.image = std::move(image);
+    plan.run.mode = mode;
+    plan.run.user = credentials.user;
+    plan.run.password = credentials.password;
+    plan.run.multi = true;
+    plan.run.progress = &progress;
+    plan.run.options.messages = printBox;
+    plan.verifyLimit = verifyLimit;
+    return plan;
+}
+
+// What the command shows while its session runs: a table line as soon as its device is final, so that
+// a device that holds its upload (or its reboot) holds back no one else's result, and the progress line
+// on err. JSON is written whole at the end.
+class RunLines final {
+public:
+    RunLines(const CommandCall& call, const std::vector<DeviceAddress>& devices,
+             const UpgradeSession& session, bool table, bool progressOnErr)
+        : m_out(call.out), m_err(call.err), m_devices(devices), m_session(session), m_table(table),
+          m_progressOnErr(progressOnErr), m_written(devices.size(), false) {}
+
+    void show(const std::string& progressLine) {
+        if (m_table)
+            writeFinal();
+        if (m_progressOnErr)
+            m_progressWidth = DrawProgress(m_err, progressLine, m_progressWidth);
+    }
+
+    void close() {
+        if (m_table)
+            writeFinal();
+        if (m_progressOnErr && m_progressWidth > 0)
+            EraseProgress(m_err, m_progressWidth);
+    }
+
+private:
+    void writeFinal() {
+        for (std::size_t i = 0; i < m_devices.size(); ++i) {
+            if (m_written[i] || !m_session.isFinal(i))
+                continue;
+            if (m_progressWidth > 0) {
+                EraseProgress(m_err, m_progressWidth);
+                m_progressWidth = 0;
+            }
+            WriteTableLine(m_out, m_devices[i], m_session, i);
+            m_written[i] = true;
+        }
+    }
+
+    std::ostream& m_out;
+    std::ostream& m_err;
+    const std::vector<DeviceAddress>& m_devices;
+    const UpgradeSession& m_session;
+    const bool m_table;
+    const bool m_progressOnErr;
+    std::vector<bool> m_written;
+    std::size_t m_progressWidth = 0;
+};
+
+// Ticks the session to its end, then waits for the versions. Ctrl-C cancels it: no driver starts any
+// more, the running ones stop sending, and the wait ends with what is known. True when Ctrl-C came
+// before every driver had ended.
+bool RunToTheEnd(UpgradeSession& session, const LiveProgress& progress,
+                 const std::vector<DeviceAddress>& devices, RunLines& lines) {
+    CatchInterrupt();
+    const auto cancelOnInterrupt = [&session] {
+        if (session.cancelled() || !InterruptRequested())
+            return false;
+        session.cancel();
+        return true;
+    };
+    bool interrupted = false;
+    for (bool over = false; !over;) {
+        interrupted = cancelOnInterrupt() || interrupted;
+        over = session.tickRun(kProgressPeriod);
+        lines.show(progress.line(devices, session.uploadedCount()));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    while (!session.waitVersions(kProgressPeriod)) {
+        cancelOnInterrupt();
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+        lines.show("waiting for " + std::to_string(devices.size() - session.finalCount()) +
+                   " device(s) to come back from their reboot, " + std::to_string(waited.count()) + " s");
+    }
+    lines.close();
+    return interrupted;
+}
+
 } // namespace
 
 int RunUpgradeCommand(const CommandCall& call, bool progressOnErr) {
-    const CliOptions& options = call.options;
-    std::ostream& out = call.out;
-    std::ostream& err = call.err;
     const std::string& command = call.command.name;
     const std::optional<OutputFormat> format = ReadOutputFormat(call, false);
     if (!format)
@@ -258,113 +272,36 @@ int RunUpgradeCommand(const CommandCall& call, bool progressOnErr) {
     const std::optional<std::chrono::seconds> verifyLimit = ReadVerify(call, refused);
     if (refused)
         return kUsageExit;
-    const bool verify = verifyLimit.has_value();
-    const auto devices = ReadDeviceAddresses(options.positional(), err, command.c_str());
+    const auto devices = ReadDeviceAddresses(call.options.positional(), call.err, command.c_str());
     if (!devices)
         return kUsageExit;
     const UpgradeMode mode = command == "upgrade" ? UpgradeMode::Firmware : UpgradeMode::Config;
-    const std::shared_ptr<const UploadImage> image = ReadImage(call, mode);
+    std::shared_ptr<const UploadImage> image = ReadImage(call, mode);
     if (!image)
         return kUsageExit;
 
-    const Credentials credentials = ReadCredentials(options);
     LiveProgress progress;
-    UpgradeRunPlan plan;
-    for (const DeviceAddress& device : *devices)
-        plan.devices.push_back({device.ip, device.port});
-    plan.image = image;
-    plan.mode = mode;
-    plan.user = credentials.user;
-    plan.password = credentials.password;
-    plan.multi = true; // the dialog's several-device form, whatever the count
-    plan.progress = &progress;
-    plan.readVersionBefore = verify;
-    const DeviceMessageSink printBox = PrintingMessageSink(err);
-    plan.options.messages = printBox;
+    const DeviceMessageSink printBox = PrintingMessageSink(call.err);
+    UpgradeSession session(
+        SessionPlan(*devices, std::move(image), mode, ReadCredentials(call.options), progress, printBox,
+                    verifyLimit),
+        {[&progress](std::size_t device, const UpgradeResult&) { progress.ended(device); }, {}});
+    RunLines lines(call, *devices, session, *format == OutputFormat::Table, progressOnErr);
+    const bool interrupted = RunToTheEnd(session, progress, *devices, lines);
 
-    DeviceEnds ends(devices->size(), verify);
-    VersionWatchPlan watchPlan;
-    watchPlan.user = credentials.user;
-    watchPlan.password = credentials.password;
-    watchPlan.limit = verifyLimit.value_or(kDefaultVerifyLimit);
-    VersionWatch watch(watchPlan, [&ends](std::size_t device, const VersionVerdict& verdict) {
-        ends.verified(device, verdict);
-    });
-    const std::vector<UpgradeTarget> targets = plan.devices;
-    UpgradeRun run(std::move(plan), [&](std::size_t device, const UpgradeResult& result) {
-        progress.ended(device);
-        if (ends.uploaded(device, result))
-            watch.watch(device, targets[device], result.before);
-    });
-    // A table line goes out as soon as its device is final, so that a device that holds its upload (or
-    // its reboot) holds back no one else's result; JSON is written whole at the end.
-    std::vector<bool> written(devices->size(), false);
-    std::size_t progressWidth = 0;
-    const auto writeFinal = [&] {
-        for (std::size_t i = 0; i < devices->size(); ++i) {
-            if (written[i] || !ends.final(i))
-                continue;
-            if (progressWidth > 0) {
-                EraseProgress(err, progressWidth);
-                progressWidth = 0;
-            }
-            WriteTableLine(out, (*devices)[i], ends, i, verify);
-            written[i] = true;
-        }
-    };
-    const auto tick = [&](const std::string& line) {
-        if (*format == OutputFormat::Table)
-            writeFinal();
-        if (progressOnErr)
-            progressWidth = DrawProgress(err, line, progressWidth);
-    };
-    // Ctrl-C stops the run: no driver starts any more, the running ones stop sending, and the run
-    // reports what it knows.
-    CatchInterrupt();
-    bool interrupted = false;
-    UploadThreadRelease release;
-    release.setMultiRun(run.threads());
-    for (bool over = false; !over;) {
-        if (!interrupted && InterruptRequested()) {
-            interrupted = true;
-            run.cancel();
-            release.stopReleasing();
-        }
-        over = release.tick(kProgressPeriod);
-        tick(progress.line(*devices, ends.uploadedCount()));
-    }
-    if (interrupted) {
-        // Drivers never released have not run and never will: their devices are cancelled.
-        for (std::size_t i = 0; i < devices->size(); ++i)
-            if (!ends.uploadEnded(i))
-                ends.uploaded(i, UpgradeResult(UpgradeOutcome::Cancelled));
-    }
-    if (verify) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!watch.waitAll(kProgressPeriod)) {
-            if (InterruptRequested())
-                watch.cancel();
-            const auto waited =
-                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
-            tick("waiting for " + std::to_string(devices->size() - ends.finalCount()) +
-                 " device(s) to come back from their reboot, " + std::to_string(waited.count()) + " s");
-        }
-    }
-    if (*format == OutputFormat::Table)
-        writeFinal();
-    if (progressOnErr && progressWidth > 0)
-        EraseProgress(err, progressWidth);
     // Every driver has ended and every watched device has its verdict: the ends are final.
-    for (const DeviceMessage& box : run.gatheredMessages())
+    for (const DeviceMessage& box : session.gatheredMessages())
         printBox(box);
     if (*format == OutputFormat::Json)
-        WriteJsonStatuses(out, *devices, ends, verify);
-    AddRecords(call.records, *devices, ends, verify);
+        WriteJsonStatuses(call.out, *devices, session);
+    for (ReportRecord& record : session.records())
+        call.records.add(std::move(record));
     if (interrupted)
         return kInterruptedExit;
     for (std::size_t i = 0; i < devices->size(); ++i) {
-        const bool done = verify ? ends.verdict(i).outcome == VerifyOutcome::Upgraded
-                                 : ends.result(i).outcome == UpgradeOutcome::Finished;
+        const UpgradeEnd& end = session.end(i);
+        const bool done = verifyLimit ? end.verdict.outcome == VerifyOutcome::Upgraded
+                                      : end.result.outcome == UpgradeOutcome::Finished;
         if (!done)
             return 1;
     }

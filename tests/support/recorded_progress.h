@@ -2,7 +2,7 @@
 
 // Collects what an upload reports to its progress dialog.
 
-#include "http/http_connect.h"
+#include "upgrade/upgrade_progress.h"
 
 #include <cstdint>
 #include <map>

@@ -8,7 +8,7 @@
 #include "devicecmd/device_login.h"
 #include "devicecmd/worker_poll.h"
 #include "http/exchange_options.h"
-#include "http/http_connect.h"
+#include "http/exchange_record.h"
 
 #include <functional>
 #include <optional>

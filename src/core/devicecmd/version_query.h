@@ -5,7 +5,7 @@
 
 #include "devicecmd/device_login.h"
 #include "http/exchange_options.h"
-#include "http/http_connect.h"
+#include "http/exchange_record.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "http/answer_judge.h"
 
 #include "http/chunked_body.h"
-#include "http/http_connect.h"
+#include "http/exchange_record.h"
 #include "util/debug_log.h"
 #include "util/header_text.h"
 

@@ -3,7 +3,7 @@
 // Turns a device's answer into a result code by the request label. "Contains" is always a
 // case-sensitive substring test: devices are recognised by these exact texts.
 
-#include "http/http_connect.h"
+#include "http/exchange_record.h"
 
 #include <cstddef>
 #include <optional>

@@ -52,9 +52,6 @@ constexpr Rules kCommandRules{
     Flavour::Command, kCommandConnectAttempts, kShortEmptyWaitLimit, PtzCheck::Skip, true, kSendPieceBytes};
 constexpr Rules kApiRules{Flavour::Api, 1, kShortEmptyWaitLimit, PtzCheck::Apply, false, kSendPieceBytes};
 
-// Called as the device acknowledges the request: the bytes it newly took and those that remained before.
-using AcknowledgedBytesHandler = std::function<void(std::size_t sent, std::size_t remainingBefore)>;
-
 bool IsAddressText(std::string_view ip) {
     // The text goes into the request line and Host header as it is: nothing but an address may pass.
     if (ip.empty() || ip.size() > 15 ||
@@ -68,13 +65,6 @@ std::optional<sockaddr_in> DeviceAddress(std::string_view ip, std::string_view p
     if (!IsAddressText(ip) || !port)
         return std::nullopt;
     return MakeSocketAddress(*ParseIPv4(std::string(ip).c_str()), *port);
-}
-
-std::size_t StreamSize(ByteStream stream) {
-    std::size_t total = 0;
-    for (const std::string_view part : stream)
-        total += part.size();
-    return total;
 }
 
 void RaiseUploadExpired(const ExchangeOptions& options) {
@@ -436,6 +426,13 @@ int RunGuarded(const Rules& rules, ExchangeRecord& record, std::string_view ip, 
 
 } // namespace
 
+std::size_t StreamSize(ByteStream stream) {
+    std::size_t total = 0;
+    for (const std::string_view part : stream)
+        total += part.size();
+    return total;
+}
+
 ExchangeOptions StartOperation(const ExchangeOptions& options) {
     ExchangeOptions started = options;
     if (!started.operationDeadline)
@@ -444,32 +441,10 @@ ExchangeOptions StartOperation(const ExchangeOptions& options) {
     return started;
 }
 
-int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, ByteStream stream) {
-    AcknowledgedBytesHandler onAcknowledged;
-    if (job.command == kLabelPost) {
-        const std::size_t bodySize = stream.empty() ? 0 : StreamSize(stream.subspan(1));
-        ReportBodyStarted(job, bodySize);
-        onAcknowledged = [&job, bodySize](std::size_t sent, std::size_t remainingBefore) {
-            // The body is what follows the request header: the share of these bytes that was body.
-            const std::size_t bodyBefore = std::min(remainingBefore, bodySize);
-            const std::size_t bodyAfter = std::min(remainingBefore - sent, bodySize);
-            ReportBodySent(job, bodyBefore - bodyAfter);
-            // Integer steps: the bar moves once, by 60, when the device has acknowledged the last byte.
-            const unsigned amount = static_cast<unsigned>(sent / remainingBefore) * 60u;
-            if (amount > 0)
-                AdvanceProgress(job, ProgressShare(job, amount));
-        };
-    }
-    // A check's whole exchange runs within the operation's time; an upload's body runs under the progress
-    // rule, and its answer gets its own time once the device has acknowledged the body.
-    const ExchangeOptions options = job.command == kLabelPost ? job.options : StartOperation(job.options);
-    return RunGuarded(kJobRules, job, ip, port, stream, options, onAcknowledged);
-}
-
-int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view header,
-                std::string_view body) {
-    const std::string_view stream[] = {header, body};
-    return JobExchange(job, ip, port, stream);
+int AcknowledgedExchange(ExchangeRecord& record, std::string_view ip, std::string_view port,
+                         ByteStream stream, const ExchangeOptions& options,
+                         const AcknowledgedBytesHandler& onAcknowledged) {
+    return RunGuarded(kJobRules, record, ip, port, stream, options, onAcknowledged);
 }
 
 int CommandExchange(ExchangeRecord& record, std::string_view ip, std::string_view port,

@@ -7,7 +7,7 @@
 // starts from an empty answer and result 0: one that fails to connect or send leaves exactly that.
 //
 //                 connect                 empty 500 ms waits allowed   silent device     judges
-//   job           once                    300 per phase, then a box    "Upload expired!" a whole answer, PTZ
+//   job (acknowledged)  once              300 per phase, then a box    "Upload expired!" a whole answer, PTZ
 //   step command       up to 6 tries in 5 s    10 per phase                 -                 always, no PTZ
 //   step API           once                    10 (1 for "default_test")    -                 a non-empty
 //   answer
@@ -22,8 +22,11 @@
 // is not an IPv4 address or a port text that is no port (ParsePort) ends the exchange before anything is
 // sent. Each returns the result code, also stored in the record.
 
-#include "http/http_connect.h"
+#include "http/exchange_options.h"
+#include "http/exchange_record.h"
 
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -32,11 +35,18 @@ namespace zeltra {
 // The bytes of one request, in wire order: the request header, then the parts of its body.
 using ByteStream = std::span<const std::string_view>;
 
-// The upgrade's exchange: the stream goes out as one, each piece sent straight from its part; a "POST"
-// moves the job's progress bar and reports the body bytes the device acknowledged.
-int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, ByteStream stream);
-int JobExchange(THttpConnect& job, std::string_view ip, std::string_view port, std::string_view header,
-                std::string_view body = {});
+std::size_t StreamSize(ByteStream stream);
+
+// Called as the device acknowledges the request: the bytes it newly took, and those of the request it
+// had not yet taken before them.
+using AcknowledgedBytesHandler = std::function<void(std::size_t taken, std::size_t remainingBefore)>;
+
+// The job exchange: the stream goes out as one, each piece sent straight from its part, and every byte
+// the device acknowledges is told to the handler as it comes. The options' operation deadline, if any,
+// bounds the whole exchange.
+int AcknowledgedExchange(ExchangeRecord& record, std::string_view ip, std::string_view port,
+                         ByteStream stream, const ExchangeOptions& options,
+                         const AcknowledgedBytesHandler& onAcknowledged = {});
 
 int CommandExchange(ExchangeRecord& record, std::string_view ip, std::string_view port,
                     std::string_view request, const ExchangeOptions& options);

@@ -3,7 +3,7 @@
 // tMultiThread: one device of a multi-device upgrade run. The upgrade driver thread finds its entry by
 // its own thread id; the entries are all made before any driver is released.
 
-#include "http/http_connect.h"
+#include "upgrade/upgrade_job.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "upgrade/run_progress.h"
 
-#include "http/locker.h"
 #include "i18n/message_entries.h"
+#include "upgrade/locker.h"
 
 #include <algorithm>
 

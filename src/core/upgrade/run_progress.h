@@ -5,7 +5,7 @@
 // its own relay as its progress; the relay passes every call on and adds the device's state. The calls
 // come under the progress lock (AdvanceProgress, ReportBodySent), which also guards the counts here.
 
-#include "http/http_connect.h"
+#include "upgrade/upgrade_job.h"
 
 #include <cstddef>
 #include <cstdint>

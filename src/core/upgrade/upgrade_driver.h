@@ -4,7 +4,7 @@
 // and build date, the special file names against the pan/tilt/zoom bit, the web or API form, the
 // before-upgrade check) and the upload itself. The desktop dialog and zeltra-cli run the same steps.
 
-#include "http/http_connect.h"
+#include "upgrade/upgrade_job.h"
 #include "upgrade/upload_image.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "upgrade/upload_steps.h"
 
 #include "http/answer_judge.h"
-#include "http/exchange.h"
 #include "i18n/message_entries.h"
+#include "upgrade/job_exchange.h"
 #include "upgrade/multipart_body.h"
 #include "util/debug_log.h"
 

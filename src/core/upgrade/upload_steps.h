@@ -3,8 +3,8 @@
 // The two steps an upgrade driver runs per device: the checks before an upload, and the upload itself.
 // Both move the job's progress bar and leave the last exchange's result in the job.
 
-#include "http/http_connect.h"
 #include "http/request_catalogue.h"
+#include "upgrade/upgrade_job.h"
 
 #include <string_view>
 

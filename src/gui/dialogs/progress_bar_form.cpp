@@ -30,17 +30,9 @@ TProgressBarForm::TProgressBarForm(QWidget* owner)
 
 TProgressBarForm::~TProgressBarForm() = default;
 
-void TProgressBarForm::setMultiRun(std::vector<StartGatedThread*> threads) {
-    m_release.setMultiRun(std::move(threads));
-}
-
-void TProgressBarForm::setSingleRun(StartGatedThread& thread) {
-    m_release.setSingleRun(thread);
-}
-
 void TProgressBarForm::Timer1Timer() {
     if (!m_runEnded) {
-        if (!m_release.tick())
+        if (!m_tick || !m_tick())
             return;
         m_runEnded = true;
         setBarShare(1, 1);
@@ -105,7 +97,7 @@ void TProgressBarForm::reject() {
             CancelBtnClick();
         return;
     }
-    if (!m_release.hasRun())
+    if (!m_tick || m_runEnded)
         QDialog::reject();
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
-// TProgressBarForm: the progress of an upgrade or configuration upload, and the one that lets the run's
-// upload drivers go (see UploadThreadRelease). The bar follows the bytes sent over all devices of the run;
-// each device's state goes to whoever shows it. It has no close button: it closes, with the bar full,
+// TProgressBarForm: the progress of an upgrade or configuration upload, and the one whose timer lets the
+// run's upload drivers go (UpgradeSession::tickRun). The bar follows the bytes sent over all devices of the
+// run; each device's state goes to whoever shows it. It has no close button: it closes, with the bar full,
 // when the last driver has ended and, when the run asked for one, the wait after it (the versions read
 // back after the reboot) is over. Only that wait can be cancelled; while it goes on the dialog says what
 // it waits for, not what the drivers last said.
 
 #include "common/window_dispatcher.h"
-#include "http/http_connect.h"
 #include "upgrade/start_gated_thread.h"
+#include "upgrade/upgrade_progress.h"
 #include "upgrade/upload_thread_release.h"
 
 #include <QDialog>
@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Ui {
 class TProgressBarForm;
@@ -46,9 +45,10 @@ public:
     explicit TProgressBarForm(QWidget* owner = nullptr);
     ~TProgressBarForm() override;
 
-    // The run to release, set before the dialog is shown; the threads must outlive the run.
-    void setMultiRun(std::vector<StartGatedThread*> threads);
-    void setSingleRun(StartGatedThread& thread);
+    // One tick of the run, on the window thread: lets go what may run, waits a short slice at most, and
+    // says whether every driver has ended. Set before the dialog is shown.
+    using RunTick = std::function<bool()>;
+    void setRun(RunTick tick) { m_tick = std::move(tick); }
     void setAfterRunWait(AfterRunWait wait) { m_wait = std::move(wait); }
     // Called once on the window thread when the last driver has ended, before the wait after the run:
     // what the user must know then (the reboot notice) comes first. The dialog stays open while it runs.
@@ -80,7 +80,7 @@ private:
     void setBarShare(std::uint64_t done, std::uint64_t total);
 
     std::unique_ptr<Ui::TProgressBarForm> m_ui;
-    UploadThreadRelease m_release;
+    RunTick m_tick;
     bool m_runEnded = false;
     AfterRunWait m_wait;
     std::function<void()> m_runEndedHandler;

@@ -10,8 +10,6 @@
 #include "i18n/localisation.h"
 #include "i18n/message_entries.h"
 #include "ui_software_upgrade_form.h"
-#include "upgrade/upgrade_run.h"
-#include "upgrade/version_watch.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -85,6 +83,23 @@ void PlaceBeside(QDialog& dialog, const QWidget& owner) {
         dialog.move(x, frame.bottom() + 1);
     else if (frame.top() - height >= screen.top())
         dialog.move(x, frame.top() - height);
+}
+
+// The progress dialog ticks the session and, when it reads versions back, waits for them.
+void Follow(TProgressBarForm& progress, UpgradeSession& session) {
+    progress.setRun([&session] { return session.tickRun(); });
+    if (session.readsVersions())
+        progress.setAfterRunWait({[&session] { return session.waitVersions(std::chrono::milliseconds(0)); },
+                                  [&session] { session.cancel(); }});
+    // Before the wait for the versions, which can last minutes: a user told only afterwards may have
+    // pulled the power of a device writing its flash.
+    progress.setRunEndedHandler([&progress, &session] {
+        if (session.anySuccess())
+            ShowMessageBox({&progress,
+                            ToQString(CountText(session.size(), MessageEntry::UpgradeRebootWarningOne,
+                                                MessageEntry::UpgradeRebootWarning)),
+                            Item(ItemStringEntry::Warning), QMessageBox::Information, QMessageBox::Ok});
+    });
 }
 
 void Warn(QWidget* parent, const QString& text) {
@@ -237,7 +252,7 @@ void TSoftwareUpgradeForm::UpgradeBtnClick() {
             m_owner.rememberMe = signIn.rememberMe();
             m_owner.rememberedId = signIn.user();
             m_owner.rememberedPw = signIn.password();
-            runDevices(m_owner.rememberedId, m_owner.rememberedPw);
+            run(m_owner.rememberedId, m_owner.rememberedPw);
         }
     }
     m_ui->UpgradeBtn->setEnabled(true);
@@ -249,67 +264,86 @@ void TSoftwareUpgradeForm::SaveReportBtnClick() {
     SaveReport(this, m_report);
 }
 
-void TSoftwareUpgradeForm::startReport(const std::vector<UpgradeDevice>& devices, bool verify) {
-    const char* operation = mode() == UpgradeMode::Firmware ? "upgrade" : "upload-config";
-    m_report.clear();
-    m_statusTexts.assign(devices.size(), std::string());
-    m_verdicts.assign(devices.size(), std::nullopt);
-    for (const UpgradeDevice& device : devices)
-        m_report.push_back({Now(), operation, device.target.ip, device.mac, {}, std::nullopt});
-    for (const SkippedUpgradeDevice& device : m_skipped) {
-        m_report.push_back({Now(), operation, device.ip, device.mac,
-                            Text(ItemStringEntry::SkippedNotForDevice), std::nullopt});
-        if (verify)
-            m_report.back().verify =
-                ReportVerify{VersionShown(std::nullopt), {}, std::string(VerifyKey(VerifyOutcome::Skipped))};
-    }
+std::vector<UpgradeDevice> TSoftwareUpgradeForm::runDevices() const {
+    return multi() ? m_devices : std::vector<UpgradeDevice>{m_single};
 }
 
-void TSoftwareUpgradeForm::deviceEnded(std::size_t device, const UpgradeResult& result, bool verify) {
+std::vector<ReportRecord> TSoftwareUpgradeForm::skippedRecords(bool verify) const {
+    std::vector<ReportRecord> records;
+    for (const SkippedUpgradeDevice& device : m_skipped) {
+        records.push_back({Now(), UpgradeOperation(mode()), device.ip, device.mac,
+                           Text(ItemStringEntry::SkippedNotForDevice), std::nullopt});
+        if (verify)
+            records.back().verify =
+                ReportVerify{VersionShown(std::nullopt), {}, std::string(VerifyKey(VerifyOutcome::Skipped))};
+    }
+    return records;
+}
+
+void TSoftwareUpgradeForm::deviceEnded(std::size_t device, const UpgradeResult& result) {
     const std::string text = UpgradeStatusText(result, multi());
     m_statusTexts[device] = text;
-    ReportRecord& record = m_report[device];
-    record.time = Now();
-    record.status = UpgradeStatusText(result, true);
-    if (verify && result.outcome != UpgradeOutcome::Finished) {
-        const VersionVerdict skipped{VerifyOutcome::Skipped, result.before, {}, 0};
-        record.verify =
-            ReportVerify{VersionShown(skipped.before), {}, std::string(VerifyKey(skipped.outcome))};
-    }
     if (multi())
         setStatus(device, ToQString(text));
 }
 
 void TSoftwareUpgradeForm::versionCameBack(std::size_t device, const VersionVerdict& verdict) {
-    m_verdicts[device] = verdict;
-    ReportRecord& record = m_report[device];
-    record.time = Now();
-    record.verify =
-        ReportVerify{VersionShown(verdict.before), verdict.after, std::string(VerifyKey(verdict.outcome))};
     // The versions are the devices' own text.
     const QString shown = QStringLiteral("%1 - %2").arg(ToQString(m_statusTexts[device]),
                                                         DeviceText(VerifyStatusText(verdict)));
     if (multi())
         setStatus(device, shown);
+    const UpgradeDevice& upgraded = multi() ? m_devices[device] : m_single;
     if (!verdict.after.empty() && m_owner.versionRead)
-        m_owner.versionRead(record.ip, record.mac, verdict.after);
+        m_owner.versionRead(upgraded.target.ip, upgraded.mac, verdict.after);
 }
 
-void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string& password) {
+void TSoftwareUpgradeForm::refuseRun(const std::string& error, bool verify,
+                                     std::vector<ReportRecord> skipped) {
+    const std::vector<UpgradeDevice> devices = runDevices();
+    UpgradeEnd failed;
+    failed.time = Now();
+    m_report.clear();
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        deviceEnded(i, failed.result);
+        m_report.push_back(UpgradeRecord(mode(), devices[i].target.ip, devices[i].mac, failed, verify));
+    }
+    m_report.insert(m_report.end(), skipped.begin(), skipped.end());
+    Warn(this, ToQString(ImageRefusedMessage(error).text));
+}
+
+UpgradeSessionPlan TSoftwareUpgradeForm::sessionPlan(const std::vector<UpgradeDevice>& devices,
+                                                     std::shared_ptr<const UploadImage> image,
+                                                     const std::string& user, const std::string& password,
+                                                     bool verify) const {
+    UpgradeSessionPlan plan;
+    for (const UpgradeDevice& device : devices) {
+        plan.run.devices.push_back(device.target);
+        plan.macs.push_back(device.mac);
+    }
+    plan.run.image = std::move(image);
+    plan.run.mode = mode();
+    plan.run.user = user;
+    plan.run.password = password;
+    plan.run.multi = multi();
+    if (verify)
+        plan.verifyLimit = VerifyLimit();
+    return plan;
+}
+
+void TSoftwareUpgradeForm::run(const std::string& user, const std::string& password) {
     m_anySuccess = false;
-    const std::vector<UpgradeDevice> devices = multi() ? m_devices : std::vector<UpgradeDevice>{m_single};
+    const std::vector<UpgradeDevice> devices = runDevices();
     // A configuration leaves the firmware as it was: there is no version to check.
     const bool verify = mode() == UpgradeMode::Firmware && m_ui->VerifyBox->isChecked();
-    startReport(devices, verify);
+    std::vector<ReportRecord> skipped = skippedRecords(verify);
+    m_statusTexts.assign(devices.size(), std::string());
     m_ui->SaveReportBtn->setEnabled(true);
 
     // The file is read once, now: nothing is sent when it cannot be had.
     const UploadImageRead read = ReadUploadImage(ToBytes(m_path));
     if (!read.image) {
-        for (std::size_t i = 0; i < devices.size(); ++i)
-            deviceEnded(i, UpgradeResult(UpgradeOutcome::UploadFailed), verify);
-        const DeviceMessage box = ImageRefusedMessage(read.error);
-        Warn(this, ToQString(box.text));
+        refuseRun(read.error, verify, std::move(skipped));
         return;
     }
 
@@ -317,55 +351,22 @@ void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string
     if (multi())
         progress.setDeviceStateHandler(
             [this](std::size_t device, const std::string& text) { setStatus(device, ToQString(text)); });
-    // Destroyed before the progress dialog: its last verdicts still find the dialog.
-    std::optional<VersionWatch> watch;
-    if (verify) {
-        VersionWatchPlan watchPlan;
-        watchPlan.user = user;
-        watchPlan.password = password;
-        watchPlan.limit = VerifyLimit();
-        watch.emplace(std::move(watchPlan),
-                      [this, &progress](std::size_t device, const VersionVerdict& verdict) {
-                          m_dispatcher.post([this, device, verdict] { versionCameBack(device, verdict); });
-                          progress.afterRunProgressed();
-                      });
-        progress.setAfterRunWait({[&watch] { return watch->waitAll(std::chrono::milliseconds(0)); },
-                                  [&watch] { watch->cancel(); }});
-    }
-
     WorkerMessageBoxes boxes(m_dispatcher, this);
-    UpgradeRunPlan plan;
-    for (const UpgradeDevice& device : devices)
-        plan.devices.push_back(device.target);
-    plan.image = read.image;
-    plan.mode = mode();
-    plan.user = user;
-    plan.password = password;
-    plan.multi = multi();
-    plan.progress = &progress;
-    plan.options.messages = boxes.sink();
-    plan.readVersionBefore = verify;
-    UpgradeRun run(
-        std::move(plan), [this, &watch, &devices, verify](std::size_t device, const UpgradeResult& result) {
-            // The result is queued before the watch can give its verdict. The device's time runs from
-            // now: it reboots as soon as it has the image.
-            m_dispatcher.post([this, device, result, verify] { deviceEnded(device, result, verify); });
-            if (watch && result.outcome == UpgradeOutcome::Finished)
-                watch->watch(device, devices[device].target, result.before);
-        });
-    if (multi())
-        progress.setMultiRun(run.threads());
-    else
-        progress.setSingleRun(*run.threads().front());
-    // Before the wait for the versions, which can last minutes: a user told only afterwards may have
-    // pulled the power of a device writing its flash.
-    progress.setRunEndedHandler([&progress, &run, &devices] {
-        if (run.anySuccess())
-            ShowMessageBox({&progress,
-                            ToQString(CountText(devices.size(), MessageEntry::UpgradeRebootWarningOne,
-                                                MessageEntry::UpgradeRebootWarning)),
-                            Item(ItemStringEntry::Warning), QMessageBox::Information, QMessageBox::Ok});
-    });
+    UpgradeSessionPlan plan = sessionPlan(devices, read.image, user, password, verify);
+    plan.run.progress = &progress;
+    plan.run.options.messages = boxes.sink();
+    // Destroyed before the progress dialog: its last verdicts still find the dialog. A result is queued
+    // before the watch can give its verdict.
+    UpgradeSession session(std::move(plan),
+                           {[this](std::size_t device, const UpgradeResult& result) {
+                                m_dispatcher.post([this, device, result] { deviceEnded(device, result); });
+                            },
+                            [this, &progress](std::size_t device, const VersionVerdict& verdict) {
+                                m_dispatcher.post(
+                                    [this, device, verdict] { versionCameBack(device, verdict); });
+                                progress.afterRunProgressed();
+                            }});
+    Follow(progress, session);
     if (multi())
         PlaceBeside(progress, *this);
     progress.exec();
@@ -373,16 +374,23 @@ void TSoftwareUpgradeForm::runDevices(const std::string& user, const std::string
     // Every driver has ended and every version is in; the last of them may still wait in the queue
     // behind the dialog's closing.
     QCoreApplication::sendPostedEvents(&m_dispatcher, QEvent::MetaCall);
-    for (const DeviceMessage& box : run.gatheredMessages())
+    m_report = session.records();
+    m_report.insert(m_report.end(), skipped.begin(), skipped.end());
+    tellRunEnd(session);
+    m_anySuccess = session.anySuccess();
+}
+
+void TSoftwareUpgradeForm::tellRunEnd(const UpgradeSession& session) {
+    for (const DeviceMessage& box : session.gatheredMessages())
         ShowMessageBox({this, MessageWithDeviceText(box.text), ToQString(box.caption), BoxIcon(box.icon),
                         QMessageBox::Ok});
-    if (!multi()) {
-        QString text = ToQString(m_statusTexts.front());
-        if (const std::optional<VersionVerdict>& verdict = m_verdicts.front())
-            text += QLatin1Char('\n') + DeviceText(VerifyStatusText(*verdict));
-        ShowMessageBox({this, text, QString(), QMessageBox::NoIcon, QMessageBox::Ok});
-    }
-    m_anySuccess = run.anySuccess();
+    if (multi())
+        return;
+    const UpgradeEnd& end = session.end(0);
+    QString text = ToQString(m_statusTexts.front());
+    if (end.watched)
+        text += QLatin1Char('\n') + DeviceText(VerifyStatusText(end.verdict));
+    ShowMessageBox({this, text, QString(), QMessageBox::NoIcon, QMessageBox::Ok});
 }
 
 } // namespace zeltra::gui

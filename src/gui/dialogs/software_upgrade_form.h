@@ -2,16 +2,17 @@
 
 // TSoftwareUpgradeForm: uploads a firmware image (firmware mode) or a configuration file (configuration
 // mode) to one device or to every selected device. The mode is the caption's: firmware while it contains
-// the "Software Upgrade" text. A run reads the file once, signs in once, and lets the progress dialog
-// release the device drivers (UpgradeRun) at most 7 at a time; each device's state and result come back
-// to the window thread through the dispatcher and fill ValueListEditor1. With "Check the version after
-// the reboot" ticked (firmware mode), every device that took the image is asked its version again until
-// it is back (VersionWatch), and its status and the grid's Firmware column say what it came back with.
+// the "Software Upgrade" text. A run reads the file once, signs in once, and drives an UpgradeSession (as
+// zeltra-cli does) whose drivers the progress dialog lets go at most 7 at a time; each device's state and
+// result come back to the window thread through the dispatcher and fill ValueListEditor1. With "Check the
+// version after the reboot" ticked (firmware mode), every device that took the image is asked its version
+// again until it is back, and its status and the grid's Firmware column say what it came back with.
 // "Save report..." writes what the last run did to each device.
 
 #include "common/window_dispatcher.h"
 #include "report/run_report.h"
 #include "upgrade/upgrade_driver.h"
+#include "upgrade/upgrade_session.h"
 #include "upgrade/version_verdict.h"
 
 #include <QDialog>
@@ -19,7 +20,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,11 +96,21 @@ private:
     bool multi() const { return !m_devices.empty(); }
     void resetFile();
     void setStatus(std::size_t device, const QString& text);
-    void runDevices(const std::string& user, const std::string& password);
-    // The records of the run about to start: every device of it, then the skipped ones.
-    void startReport(const std::vector<UpgradeDevice>& devices, bool verify);
-    void deviceEnded(std::size_t device, const UpgradeResult& result, bool verify);
+    // The devices of a run: the list's, or the one device.
+    std::vector<UpgradeDevice> runDevices() const;
+    void run(const std::string& user, const std::string& password);
+    // The session of a run, without its progress and boxes.
+    UpgradeSessionPlan sessionPlan(const std::vector<UpgradeDevice>& devices,
+                                   std::shared_ptr<const UploadImage> image, const std::string& user,
+                                   const std::string& password, bool verify) const;
+    // A run whose file cannot be read: every device failed, nothing was sent.
+    void refuseRun(const std::string& error, bool verify, std::vector<ReportRecord> skipped);
+    // The records of the skipped devices, stamped as the run starts.
+    std::vector<ReportRecord> skippedRecords(bool verify) const;
+    void deviceEnded(std::size_t device, const UpgradeResult& result);
     void versionCameBack(std::size_t device, const VersionVerdict& verdict);
+    // Once the progress dialog has closed: the boxes of the run, and a single device's result.
+    void tellRunEnd(const UpgradeSession& session);
 
     std::unique_ptr<Ui::TSoftwareUpgradeForm> m_ui;
     UpgradeFormOwner m_owner;
@@ -112,7 +122,6 @@ private:
     // Of the last run: each device's record, and its status line as it ended.
     std::vector<ReportRecord> m_report;
     std::vector<std::string> m_statusTexts;
-    std::vector<std::optional<VersionVerdict>> m_verdicts; // of the devices whose version was read back
     // Last: statuses still queued when the dialog goes are dropped with it.
     WindowDispatcher m_dispatcher;
 };

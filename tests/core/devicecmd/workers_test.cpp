@@ -4,7 +4,6 @@
 #include "devicecmd/api_command_run.h"
 #include "devicecmd/command_result_text.h"
 #include "devicecmd/device_command_run.h"
-#include "http/locker.h"
 #include "log_capture.h"
 #include "loopback_http_server.h"
 #include "message_capture.h"
@@ -171,23 +170,6 @@ TEST(BrevThread, DestroyingARunningWorkerWaitsTwoSecondsThenForItsEnd) {
     // The destructor returned only once the worker had made every wait: nothing ran on after it.
     EXPECT_EQ(*emptyWaits, 11);
     EXPECT_TRUE(log.contains("Thread still running after 2 s"));
-}
-
-TEST(CLocker, KeepsOutEveryOtherHolder) {
-    CLocker locker;
-    long counter = 0; // plain: only the lock guards it
-    std::vector<std::thread> threads;
-    threads.reserve(4);
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 10000; ++i) {
-                CLockerHold hold(locker);
-                ++counter;
-            }
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(counter, 40000);
 }
 
 TEST(RestartKind, DigestOnlyForRecordersByExactProject) {

@@ -2,7 +2,7 @@
 
 #include "devicecmd/command_result_text.h"
 #include "http/answer_judge.h"
-#include "http/http_connect.h"
+#include "http/exchange_record.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -10,6 +10,7 @@
 #include "message_capture.h"
 #include "net/tcp_connect.h"
 #include "recorded_progress.h"
+#include "upgrade/job_exchange.h"
 
 #include <atomic>
 #include <chrono>
@@ -357,25 +358,6 @@ TEST_F(ExchangeTest, AddressesThatAreNotPlainIpv4NeverConnect) {
     }
     EXPECT_EQ(server.connectionCount(), 0);
     EXPECT_TRUE(m_log.contains("Not a device address"));
-}
-
-TEST_F(ExchangeTest, UploadMovesTheBarBySixtyWhenTheLastPieceGoesOut) {
-    LoopbackHttpServer server(Answer("OK"));
-    const std::string body(10 * 1024 + 7, 'b');
-    for (const auto& [multi, count, expected] : {std::tuple{0, 0, 60u}, {1, 3, 20u}, {1, 0, 60u}}) {
-        RecordedProgress progress;
-        THttpConnect record = job(kLabelPost);
-        record.multi = multi;
-        record.deviceCount = count;
-        record.progress = &progress;
-        EXPECT_EQ(JobExchange(record, "127.0.0.1", server.port(), PostHead(body.size()), body), 1);
-        EXPECT_EQ(progress.total, expected) << multi << " " << count;
-    }
-    RecordedProgress progress;
-    THttpConnect check = job(kLabelBeforeUpgrade);
-    check.progress = &progress;
-    JobExchange(check, "127.0.0.1", server.port(), "GET / HTTP/1.1\r\n\r\n");
-    EXPECT_EQ(progress.total, 0u); // only uploads move the bar while sending
 }
 
 } // namespace

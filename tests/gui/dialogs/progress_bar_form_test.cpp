@@ -4,7 +4,8 @@
 
 #include "dialogs/progress_bar_form.h"
 #include "gated_drivers.h"
-#include "http/http_connect.h"
+#include "upgrade/upgrade_job.h"
+#include "upgrade/upload_thread_release.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -25,6 +26,11 @@ namespace {
 // Until the thread has ended: a tick then finds it so without depending on the 30 ms slice.
 void WaitEnded(StartGatedThread& thread) {
     QVERIFY(thread.waitEnded(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+}
+
+// The run as the dialog gets it from an upgrade session: a tick of the drivers' release.
+TProgressBarForm::RunTick Ticking(UploadThreadRelease& release) {
+    return [&release] { return release.tick(); };
 }
 
 int Bar(const TProgressBarForm& form) {
@@ -51,8 +57,10 @@ private slots:
 
 void ProgressBarFormTest::tenDriversCloseItAtTheFirstTickFindingAllEnded() {
     GatedDrivers drivers(10);
+    UploadThreadRelease release;
+    release.setMultiRun(drivers.list());
     TProgressBarForm form;
-    form.setMultiRun(drivers.list());
+    form.setRun(Ticking(release));
     form.show();
 
     form.Timer1Timer();
@@ -82,8 +90,10 @@ void ProgressBarFormTest::tenDriversCloseItAtTheFirstTickFindingAllEnded() {
 
 void ProgressBarFormTest::aSingleRunClosesAtTheFirstTickAfterItsThreadEnded() {
     GatedDrivers drivers(1);
+    UploadThreadRelease release;
+    release.setSingleRun(drivers[0]);
     TProgressBarForm form;
-    form.setSingleRun(drivers[0]);
+    form.setRun(Ticking(release));
     form.show();
 
     form.Timer1Timer();
@@ -100,12 +110,14 @@ void ProgressBarFormTest::aSingleRunClosesAtTheFirstTickAfterItsThreadEnded() {
 
 void ProgressBarFormTest::itCannotBeClosedWhileTheRunIsOn() {
     GatedDrivers drivers(1);
+    UploadThreadRelease release;
+    release.setSingleRun(drivers[0]);
     TProgressBarForm form;
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
 
-    form.setSingleRun(drivers[0]);
+    form.setRun(Ticking(release));
     form.show();
     form.Timer1Timer();
     QTest::keyClick(&form, Qt::Key_Escape);
@@ -161,11 +173,13 @@ void ProgressBarFormTest::driverProgressIsQueuedOntoTheWindowThreadInOrder() {
 
 void ProgressBarFormTest::theWaitAfterTheRunKeepsItOpenUntilItIsOverAndOnlyItCanBeCancelled() {
     GatedDrivers drivers(1);
+    UploadThreadRelease release;
+    release.setSingleRun(drivers[0]);
     TProgressBarForm form;
     bool finished = false;
     int cancels = 0;
     form.setAfterRunWait({[&finished] { return finished; }, [&cancels] { ++cancels; }});
-    form.setSingleRun(drivers[0]);
+    form.setRun(Ticking(release));
     form.show();
     QPushButton& cancel = *form.findChild<QPushButton*>(QStringLiteral("CancelBtn"));
     form.Timer1Timer();
@@ -219,7 +233,9 @@ void ProgressBarFormTest::itsTimerRunsAHundredDriversToTheEnd() {
     list.reserve(threads.size());
     for (const auto& thread : threads)
         list.push_back(thread.get());
-    form.setMultiRun(list);
+    UploadThreadRelease release;
+    release.setMultiRun(list);
+    form.setRun(Ticking(release));
     form.findChild<QTimer*>(QStringLiteral("Timer1"))->setInterval(5);
     // A run that never ends would keep exec() open for ever: fail instead.
     QTimer::singleShot(60000, &form, [&form] { form.done(-1); });

@@ -1,6 +1,6 @@
-#include "http/http_connect.h"
+#include "upgrade/upgrade_job.h"
 
-#include "http/locker.h"
+#include "upgrade/locker.h"
 
 namespace zeltra {
 

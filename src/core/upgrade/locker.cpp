@@ -1,4 +1,4 @@
-#include "http/locker.h"
+#include "upgrade/locker.h"
 
 namespace zeltra {
 
