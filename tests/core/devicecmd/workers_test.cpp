@@ -11,9 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <dirent.h>
+#include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -39,13 +40,9 @@ template <class Worker> void WaitUntilDone(const Worker& worker) {
 
 // Entries of a /proc/self folder: threads in task, descriptors in fd.
 int CountEntries(const char* folder) {
-    int count = 0;
-    if (DIR* dir = opendir(folder)) {
-        while (readdir(dir))
-            ++count;
-        closedir(dir);
-    }
-    return count;
+    std::error_code error; // a folder that cannot be read counts none
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder, error),
+                                          std::filesystem::directory_iterator()));
 }
 
 TEST(CommandWorker, ResultTextOfEachKind) {
@@ -200,19 +197,19 @@ TEST(RestartKind, DigestOnlyForRecordersByExactProject) {
 TEST(CommandSucceeded, OnlyTheSuccessTextsOfEachKind) {
     const struct {
         CommandKind kind;
-        const char* text;
         bool succeeded;
+        const char* text;
     } cases[] = {
-        {CommandKind::FirmwareVersion, "V2.3.1\r\n", true},
-        {CommandKind::FirmwareVersion, "unknown", false},
-        {CommandKind::FirmwareVersion, "Unauthorized", false},
-        {CommandKind::FirmwareVersion, kTextNotStarted, false},
-        {CommandKind::Restart, "Reboot OK", true},
-        {CommandKind::Restart, "Send Command", false},
-        {CommandKind::DigestReboot, "Reboot OK", true},
-        {CommandKind::DigestReboot, "Reboot failed", false},
-        {CommandKind::FactoryDefault, "Default OK", true},
-        {CommandKind::FactoryDefault, "Reboot OK", false},
+        {CommandKind::FirmwareVersion, true, "V2.3.1\r\n"},
+        {CommandKind::FirmwareVersion, false, "unknown"},
+        {CommandKind::FirmwareVersion, false, "Unauthorized"},
+        {CommandKind::FirmwareVersion, false, kTextNotStarted},
+        {CommandKind::Restart, true, "Reboot OK"},
+        {CommandKind::Restart, false, "Send Command"},
+        {CommandKind::DigestReboot, true, "Reboot OK"},
+        {CommandKind::DigestReboot, false, "Reboot failed"},
+        {CommandKind::FactoryDefault, true, "Default OK"},
+        {CommandKind::FactoryDefault, false, "Reboot OK"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandSucceeded(c.kind, c.text), c.succeeded) << static_cast<int>(c.kind) << " " << c.text;
