@@ -197,19 +197,19 @@ TEST(RestartKind, DigestOnlyForRecordersByExactProject) {
 TEST(CommandSucceeded, OnlyTheSuccessTextsOfEachKind) {
     const struct {
         CommandKind kind;
-        bool succeeded;
         const char* text;
+        bool succeeded;
     } cases[] = {
-        {CommandKind::FirmwareVersion, true, "V2.3.1\r\n"},
-        {CommandKind::FirmwareVersion, false, "unknown"},
-        {CommandKind::FirmwareVersion, false, "Unauthorized"},
-        {CommandKind::FirmwareVersion, false, kTextNotStarted},
-        {CommandKind::Restart, true, "Reboot OK"},
-        {CommandKind::Restart, false, "Send Command"},
-        {CommandKind::DigestReboot, true, "Reboot OK"},
-        {CommandKind::DigestReboot, false, "Reboot failed"},
-        {CommandKind::FactoryDefault, true, "Default OK"},
-        {CommandKind::FactoryDefault, false, "Reboot OK"},
+        {CommandKind::FirmwareVersion, "V2.3.1\r\n", true},
+        {CommandKind::FirmwareVersion, "unknown", false},
+        {CommandKind::FirmwareVersion, "Unauthorized", false},
+        {CommandKind::FirmwareVersion, kTextNotStarted, false},
+        {CommandKind::Restart, "Reboot OK", true},
+        {CommandKind::Restart, "Send Command", false},
+        {CommandKind::DigestReboot, "Reboot OK", true},
+        {CommandKind::DigestReboot, "Reboot failed", false},
+        {CommandKind::FactoryDefault, "Default OK", true},
+        {CommandKind::FactoryDefault, "Reboot OK", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandSucceeded(c.kind, c.text), c.succeeded) << static_cast<int>(c.kind) << " " << c.text;
