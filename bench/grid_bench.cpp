@@ -39,7 +39,7 @@ void BM_FillAndSortGrid(benchmark::State& state) {
     grid.resize(900, 600);
     grid.show();
     QApplication::processEvents();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         grid.beginSearch();
         for (const zeltra::GridRow& row : devices)
             grid.appendRow(row);
@@ -58,7 +58,7 @@ void BM_SortGridByHeaderColumn(benchmark::State& state) {
         grid.appendRow(row);
     grid.finishSearch();
     int column = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         // Name (text with the whole-row tie-break) and IP (numeric) alternate.
         grid.sortBy(column == zeltra::kColName ? zeltra::kColIp : zeltra::kColName);
         column = grid.sortColumn();

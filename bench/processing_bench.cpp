@@ -28,7 +28,7 @@ std::vector<std::string> Datagrams(int count) {
 
 void BM_ProcessStoredDatagrams(benchmark::State& state) {
     const std::vector<std::string> datagrams = Datagrams(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         zeltra::ReceiveSlots slots;
         for (const std::string& datagram : datagrams)

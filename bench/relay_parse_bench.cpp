@@ -23,7 +23,7 @@ std::string CommaFloodReply() {
 
 void BM_CommaFloodRelayReply(benchmark::State& state) {
     const std::string reply = CommaFloodReply();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         zeltra::DeviceList devices;
         zeltra::DeviceCollector collector(devices, "ALL", [](const zeltra::tComUnitInfo&) {});
         benchmark::DoNotOptimize(zeltra::ParseRelayReply(reply, collector));

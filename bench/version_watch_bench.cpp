@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include <random>
 #include <string>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -38,6 +40,12 @@ constexpr const char* kBefore = "1.0.27";
 constexpr const char* kAfter = "1.0.28";
 constexpr double kReturnToVerdictTargetS = 10.0;
 constexpr double kCancelTargetS = 1.0;
+
+// A socket call failed: the bench cannot go on. Thrown rather than exiting here, so that the devices
+// already made stop their threads first and what stdout holds is written.
+[[noreturn]] void FailedCall(const char* call) {
+    throw std::system_error(errno, std::generic_category(), call);
+}
 
 bool Readable(int socket, int timeoutMs) {
     pollfd entry{socket, POLLIN, 0};
@@ -56,20 +64,17 @@ public:
         socklen_t size = sizeof address;
         if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
             ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-            std::perror("bind");
-            std::exit(2);
+            FailedCall("bind");
         }
         m_port = ntohs(address.sin_port);
         // A queue of one, filled at once: every later connect hangs until the device takes connections.
         if (::listen(m_listener, m_mute ? 128 : 0) != 0) {
-            std::perror("listen");
-            std::exit(2);
+            FailedCall("listen");
         }
         if (!m_mute) {
             m_plug = ::socket(AF_INET, SOCK_STREAM, 0);
             if (::connect(m_plug, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-                std::perror("connect");
-                std::exit(2);
+                FailedCall("connect");
             }
         }
         m_thread = std::thread([this] { run(); });
@@ -225,7 +230,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: version_watch_bench [DEVICES NEVER_BACK]\n");
         return 2;
     }
-    const bool fleetRight = Fleet(count, neverBack, 30s);
-    const bool cancelRight = Cancel(count);
-    return fleetRight && cancelRight ? 0 : 1;
+    try {
+        const bool fleetRight = Fleet(count, neverBack, 30s);
+        const bool cancelRight = Cancel(count);
+        return fleetRight && cancelRight ? 0 : 1;
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
+    }
 }

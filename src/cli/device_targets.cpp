@@ -45,7 +45,8 @@ Credentials ReadCredentials(const CliOptions& options) {
     Credentials credentials{options.value("user").value_or(kDefaultUser), kDefaultPassword};
     if (const auto password = options.value("password"))
         credentials.password = *password;
-    else if (const char* fromEnvironment = std::getenv("ZELTRA_PASSWORD"))
+    // getenv has no thread-safe twin, and no code of ours changes the environment.
+    else if (const char* fromEnvironment = std::getenv("ZELTRA_PASSWORD")) // NOLINT(concurrency-mt-unsafe)
         credentials.password = fromEnvironment;
     return credentials;
 }

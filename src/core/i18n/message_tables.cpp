@@ -6,6 +6,7 @@
 #include "util/debug_log.h"
 
 #include <charconv>
+#include <iterator>
 #include <mutex>
 
 namespace zeltra {
@@ -69,7 +70,8 @@ void MessageTables::setEntries(MessageTable table, const IniSection& section) {
 
 void MessageTables::loadLanguage(const IniSections& language) {
     Tables tables = BuiltInTexts();
-    for (std::size_t i = 0; i < tables.size(); ++i) {
+    static_assert(std::size(kSectionNames) == std::tuple_size_v<Tables>, "a section name per table");
+    for (std::size_t i = 0; i < std::size(kSectionNames); ++i) {
         const auto section = language.find(kSectionNames[i]);
         if (section != language.end())
             SetEntries(tables[i], section->second);

@@ -1,10 +1,10 @@
 // The socket layer on POSIX systems.
 
 #include "net/socket.h"
+#include "util/error_text.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -81,7 +81,7 @@ int LastSocketError() {
 }
 
 std::string SocketErrorText(int code) {
-    return std::strerror(code);
+    return ErrorText(code);
 }
 
 int TimedOutError() {

@@ -1,8 +1,9 @@
 #include "upgrade/upload_image.h"
 
+#include "util/error_text.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -32,13 +33,13 @@ UploadImageRead ReadUploadImage(const std::string& path) {
     errno = 0;
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
-        return Refused(path, std::strerror(errno));
+        return Refused(path, ErrorText(errno));
     // The size first, so the image is allocated once; a file that grows meanwhile is read to its new end.
     if (std::fseek(file.get(), 0, SEEK_END) != 0)
-        return Refused(path, std::strerror(errno));
+        return Refused(path, ErrorText(errno));
     const long size = std::ftell(file.get());
     if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return Refused(path, std::strerror(errno));
+        return Refused(path, ErrorText(errno));
     std::string bytes;
     try {
         bytes.resize(static_cast<std::size_t>(size));
@@ -52,10 +53,10 @@ UploadImageRead ReadUploadImage(const std::string& path) {
             read = bytes.size();
         }
         if (std::ferror(file.get()))
-            return Refused(path, std::strerror(errno ? errno : EIO));
+            return Refused(path, ErrorText(errno ? errno : EIO));
         bytes.resize(read); // a file that shrank meanwhile ends where the read ended
     } catch (const std::bad_alloc&) {
-        return Refused(path, std::strerror(ENOMEM));
+        return Refused(path, ErrorText(ENOMEM));
     }
     if (bytes.empty())
         return Refused(path, "the file is empty");

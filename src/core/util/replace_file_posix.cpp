@@ -1,8 +1,8 @@
+#include "util/error_text.h"
 #include "util/replace_file.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +31,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string SystemError(const std::string& what, int code = errno) {
-    return what + ": " + std::strerror(code);
+    return what + ": " + ErrorText(code);
 }
 
 // Whether something other than a regular file is at path (a folder, a device, a FIFO, a socket, a

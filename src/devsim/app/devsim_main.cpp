@@ -12,13 +12,13 @@
 #include "devsim/upnp/upnp_server.h"
 #include "net/socket.h"
 #include "util/debug_log.h"
+#include "util/error_text.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -95,7 +95,7 @@ void RaiseDescriptorLimit() {
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
-            DebugLog("could not raise the open-file limit: %s", std::strerror(errno));
+            DebugLog("could not raise the open-file limit: %s", ErrorText(errno).c_str());
     }
 #endif
 }

@@ -3,6 +3,7 @@
 #include "devsim/devices/address_rules.h"
 #include "devsim/devices/device_generator.h"
 #include "net/port_text.h"
+#include "util/error_text.h"
 #include "util/fixed_text.h"
 
 #include <cerrno>
@@ -227,7 +228,7 @@ DeviceConfig LoadDeviceConfig(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         DeviceConfig failed;
-        failed.error = path + ": cannot read the file (" + std::strerror(errno) + ")";
+        failed.error = path + ": cannot read the file (" + ErrorText(errno) + ")";
         return failed;
     }
     std::ostringstream text;

@@ -7,7 +7,9 @@ namespace zeltra::gui {
 WindowDispatcher::WindowDispatcher(QObject* parent) : QObject(parent) {}
 
 void WindowDispatcher::post(std::function<void()> task) {
-    // Queued events for one receiver are delivered in the order they were posted.
+    // Queued events for one receiver are delivered in the order they were posted. Qt owns the call it
+    // queues and deletes it once run; the analyzer loses sight of it inside Qt's header.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 

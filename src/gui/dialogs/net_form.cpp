@@ -120,6 +120,8 @@ bool TNetForm::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_checkingField) {
             m_leftField = edit;
+            // Qt owns the queued call and deletes it once run; the analyzer loses sight of it in Qt's header.
+            // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
             QTimer::singleShot(0, this, [this] { checkLeftField(); });
         }
     }

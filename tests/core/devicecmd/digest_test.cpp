@@ -274,7 +274,9 @@ TEST(LocalTimeClientNonce, IsTheMd5OfTheCLibraryTimeText) {
         const std::string nonce = LocalTimeClientNonce();
         if (std::time(nullptr) != before)
             continue;
-        EXPECT_EQ(nonce, Md5Hex(std::ctime(&before)));
+        // The reference is ctime's own text, which has no thread-safe twin on every system; no other
+        // thread runs here.
+        EXPECT_EQ(nonce, Md5Hex(std::ctime(&before))); // NOLINT(concurrency-mt-unsafe)
         return;
     }
     FAIL() << "the clock kept turning over";

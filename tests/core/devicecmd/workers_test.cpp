@@ -10,9 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <dirent.h>
+#include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -38,13 +39,9 @@ template <class Worker> void WaitUntilDone(const Worker& worker) {
 
 // Entries of a /proc/self folder: threads in task, descriptors in fd.
 int CountEntries(const char* folder) {
-    int count = 0;
-    if (DIR* dir = opendir(folder)) {
-        while (readdir(dir))
-            ++count;
-        closedir(dir);
-    }
-    return count;
+    std::error_code error; // a folder that cannot be read counts none
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder, error),
+                                          std::filesystem::directory_iterator()));
 }
 
 TEST(CommandWorker, ResultTextOfEachKind) {

@@ -2,10 +2,10 @@
 // namespace has loopback and one /16 and no route anywhere else.
 
 #include "net/tcp_connect.h"
+#include "util/environment.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace zeltra {
@@ -22,7 +22,7 @@ int ClosedLoopbackPort() {
 }
 
 TEST(ConnectWithin, FailuresAreFailuresWithTheirReason) {
-    if (std::getenv("ZELTRA_DEVNS") == nullptr)
+    if (EnvironmentText("ZELTRA_DEVNS").empty())
         GTEST_SKIP() << "needs the namespace of scripts/netns-run (no route to 192.168.0.0)";
     struct Case {
         const char* what;

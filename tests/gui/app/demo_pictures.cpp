@@ -45,7 +45,8 @@ constexpr int kSettleMs = 400; // for the last paint, and for a tooltip to show
 
 [[noreturn]] void Fail(const QString& why) {
     std::fprintf(stderr, "zeltra-demo-pictures: %s\n", qPrintable(why));
-    std::exit(1);
+    // exit races only with another exit, and only the window thread ends the program.
+    std::exit(1); // NOLINT(concurrency-mt-unsafe)
 }
 
 // Signs in as the demo's devices want it.

@@ -255,6 +255,9 @@ TEST_F(SettingsFileFixture, WhatIsNoRegularFileIsRefusedAtOnce) {
 // The XDG fallback and these POSIX paths exist only where there is no APPDATA of the system's own.
 #ifndef _WIN32
 TEST(SettingsFolder, AppDataWinsOverTheXdgFolder) {
+    // The case sets the environment the code reads: nothing thread-safe does that, and no other thread
+    // runs meanwhile.
+    // NOLINTBEGIN(concurrency-mt-unsafe)
     const char* savedAppData = std::getenv("APPDATA");
     const std::string saved = savedAppData ? savedAppData : "";
     const std::string longPath = "/tmp/" + std::string(80, 'a'); // longer than any fixed buffer
@@ -266,6 +269,7 @@ TEST(SettingsFolder, AppDataWinsOverTheXdgFolder) {
     unsetenv("XDG_CONFIG_HOME");
     if (savedAppData)
         setenv("APPDATA", saved.c_str(), 1);
+    // NOLINTEND(concurrency-mt-unsafe)
 }
 #endif
 
