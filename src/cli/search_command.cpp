@@ -193,6 +193,7 @@ void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, 
 
 std::string JoinedAddresses(const std::vector<SearchedAdapter>& adapters) {
     std::vector<Ipv4Address> addresses;
+    addresses.reserve(adapters.size());
     for (const SearchedAdapter& adapter : adapters)
         addresses.push_back(adapter.address);
     return JoinedText(addresses);

@@ -76,7 +76,9 @@ TEST(DiscoverySocket, AnAddressThisComputerDoesNotHaveIsRefused) {
 
 TEST(AdapterChannel, AnAdapterThatCannotBeOpenedIsLeftOutAndNamedAndTheOthersOpen) {
     // The first and last addresses are gone (TEST-NET-1: no adapter holds them); loopback stays.
-    constexpr Ipv4Address kGone(0xC000024Du), kLoopback(0x7F000001u), kAlsoGone(0xC000024Eu);
+    constexpr Ipv4Address kGone(0xC000024Du);
+    constexpr Ipv4Address kLoopback(0x7F000001u);
+    constexpr Ipv4Address kAlsoGone(0xC000024Eu);
     AdapterChannel channel;
     std::vector<Ipv4Address> failed;
     ASSERT_TRUE(channel.open({kGone, kLoopback, kAlsoGone}, &failed));
