@@ -17,18 +17,20 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace zeltra;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 2 || !gui::LoadLanguagePacksFromResources()) {
+    const std::optional<Ipv4Address> client = argc < 2 ? std::nullopt : Ipv4Address::FromUserText(argv[1]);
+    if (!client || !gui::LoadLanguagePacksFromResources()) {
         std::fprintf(stderr, "usage: batch_network_bench CLIENT_ADDR (inside scripts/netns-run)\n");
         return 2;
     }
     SearchPlan plan;
-    plan.localAddress = argv[1];
+    plan.localAddress = client;
     plan.delay = DelayTime::Short;
     SearchResult found = RunSearch(plan);
     std::vector<BatchRow> rows;
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     gui::SetMessageBoxInterceptor([](const gui::MessageBoxRequest&) { return QMessageBox::Ok; });
-    gui::TGroupIpSetupForm form(nullptr, {found.devices, {argv[1], {}}});
+    gui::TGroupIpSetupForm form(nullptr, {found.devices, {*client, {}, {}}});
     form.setRows(std::move(rows));
     form.show();
 

@@ -65,9 +65,12 @@ std::optional<Searched> SearchFirst(const CommandCall& call, int& exitCode) {
         return std::nullopt;
     }
     // A relay search binds none; the command's socket needs one (the first adapter's, as chosen above).
-    searched.route.localAddress = plan.localAddress;
-    if (plan.way != SearchWay::Broadcast)
-        searched.route.relayAddress = plan.relayAddress;
+    searched.route.localAddress = plan.localAddress.value_or(Ipv4Address());
+    // The relay page's ":port" names no datagram's destination: such a route sends nothing.
+    if (plan.way != SearchWay::Broadcast && plan.relayAddress.suffix.empty())
+        searched.route.relayAddress = plan.relayAddress.address;
+    else if (plan.way != SearchWay::Broadcast)
+        searched.route.unreadableRelay = plan.relayAddress.text();
     return searched;
 }
 

@@ -68,27 +68,32 @@ std::string SearchOptionsUsage() {
 
 std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPlan& plan) {
     if (const auto local = options.value("local")) {
+        const std::optional<Ipv4Address> address = Ipv4Address::FromUserText(*local);
         if (*local == "all") {
             plan.localAddresses = UsableLocalAddresses();
-            plan.localAddress = plan.localAddresses.empty() ? "" : plan.localAddresses.front();
-        } else if (!IsUserHostAddress(*local)) {
+            if (!plan.localAddresses.empty())
+                plan.localAddress = plan.localAddresses.front();
+        } else if (!address || address->isLimitedBroadcast()) {
             return std::string("--local: '" + *local + "' is not an IPv4 address, nor all");
         } else {
-            plan.localAddress = *local;
+            plan.localAddress = address;
         }
     }
     const std::optional<std::string> protocol = options.value("protocol");
-    if (const auto relay = options.value("relay")) {
+    const std::optional<std::string> relayText = options.value("relay");
+    if (relayText) {
         // The relay's web page may sit on a port of its own; the discovery ways take a plain address.
-        if (protocol == "httpcmd" ? !IsRelayPageAddress(*relay) : !IsUserHostAddress(*relay))
-            return std::string("--relay: '" + *relay + "' is not an IPv4 address" +
+        const std::optional<RelayAddress> relay =
+            ReadRelayAddress(*relayText, protocol == "httpcmd" ? SearchWay::RelayPage : SearchWay::TcpRelay);
+        if (!relay)
+            return std::string("--relay: '" + *relayText + "' is not an IPv4 address" +
                                (protocol == "httpcmd" ? " (with an optional :port)" : ""));
         plan.relayAddress = *relay;
         // A relay is asked over TCP unless told otherwise, as the window's protocol box starts on "TCP".
         plan.way = SearchWay::TcpRelay;
     }
     if (protocol) {
-        if (plan.relayAddress.empty())
+        if (!relayText)
             return std::string("--protocol applies to a relay search: give --relay ADDR too");
         const std::optional<SearchWay> way = FindChoice(kProtocols, *protocol);
         if (!way)
@@ -107,9 +112,9 @@ std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPl
 }
 
 void ChooseLocalAddresses(SearchPlan& plan) {
-    if (!plan.localAddress.empty())
+    if (plan.localAddress)
         return;
-    const std::vector<std::string> usable = UsableLocalAddresses();
+    const std::vector<Ipv4Address> usable = UsableLocalAddresses();
     if (usable.empty())
         return;
     plan.localAddress = usable.front();
@@ -122,11 +127,11 @@ SearchResult RunPlannedSearch(SearchPlan& plan) {
     return RunSearch(plan);
 }
 
-std::vector<std::string> UsableLocalAddresses() {
+std::vector<Ipv4Address> UsableLocalAddresses() {
     AdapterAddressTable table;
     GetAdapterAddresses(table);
     DebugLog("AddrCount(%d)\n", table.count);
-    return SortedAdapterAddresses(table);
+    return SystemAddresses(SortedAdapterAddresses(table));
 }
 
 namespace {
@@ -187,17 +192,11 @@ void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, 
 }
 
 std::string JoinedAddresses(const std::vector<SearchedAdapter>& adapters) {
-    std::string text;
+    std::vector<Ipv4Address> addresses;
+    addresses.reserve(adapters.size());
     for (const SearchedAdapter& adapter : adapters)
-        text += (text.empty() ? "" : ", ") + adapter.address;
-    return text;
-}
-
-std::string JoinedAddresses(const std::vector<std::string>& addresses) {
-    std::string text;
-    for (const std::string& address : addresses)
-        text += (text.empty() ? "" : ", ") + address;
-    return text;
+        addresses.push_back(adapter.address);
+    return JoinedText(addresses);
 }
 
 } // namespace
@@ -205,14 +204,14 @@ std::string JoinedAddresses(const std::vector<std::string>& addresses) {
 void WriteAdaptersLeftOut(std::ostream& err, std::string_view command, const SearchResult& result) {
     if (!result.beyondAdapterLimit.empty())
         err << "zeltra-cli " << command << ": not searched, more than " << kMaxSearchAdapters
-            << " adapters: " << JoinedAddresses(result.beyondAdapterLimit) << '\n';
+            << " adapters: " << JoinedText(result.beyondAdapterLimit) << '\n';
     if (result.status == SearchStatus::SocketFailed) {
         err << "zeltra-cli " << command << ": cannot open the discovery socket on "
-            << JoinedAddresses(result.notOpened) << " (port " << kLocalPort
+            << JoinedText(result.notOpened) << " (port " << kLocalPort
             << "; run with --verbose for the reason)\n";
     } else if (!result.notOpened.empty()) {
         err << "zeltra-cli " << command << ": not searched, the discovery socket cannot be opened (port "
-            << kLocalPort << "): " << JoinedAddresses(result.notOpened) << '\n';
+            << kLocalPort << "): " << JoinedText(result.notOpened) << '\n';
     }
 }
 
@@ -256,20 +255,20 @@ int RunSearchCommand(const CommandCall& call) {
         err << "searched from " << JoinedAddresses(result.searchedFrom) << '\n';
     WriteAdaptersLeftOut(err, call.command.name, result);
     if (result.status == SearchStatus::RelayUnreachable && plan.way == SearchWay::TcpRelay) {
-        err << "zeltra-cli search: cannot connect to the relay device " << plan.relayAddress << ':'
+        err << "zeltra-cli search: cannot connect to the relay device " << plan.relayAddress.text() << ':'
             << kRelayTcpPort;
         if (result.relayError != 0)
             err << ": " << SocketErrorText(result.relayError);
         err << '\n';
     }
     if (result.status == SearchStatus::RelayUnreachable && plan.way == SearchWay::RelayPage) {
-        err << "zeltra-cli search: cannot read the relay device's page at " << plan.relayAddress;
+        err << "zeltra-cli search: cannot read the relay device's page at " << plan.relayAddress.text();
         if (result.relayError != 0)
             err << ": " << SocketErrorText(result.relayError);
         err << '\n';
     }
     if (result.status == SearchStatus::RelayPageRefused) {
-        err << "zeltra-cli search: the relay device " << plan.relayAddress
+        err << "zeltra-cli search: the relay device " << plan.relayAddress.text()
             << " did not give its page: " << HttpGetStatusText(result.pageStatus);
         if (result.pageHttpStatus != 0)
             err << " " << result.pageHttpStatus;

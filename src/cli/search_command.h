@@ -31,7 +31,7 @@ class CliOptions;
 std::optional<std::string> ReadSearchOptions(const CliOptions& options, SearchPlan& plan);
 
 // The usable adapters' addresses, sorted as the local-address box sorts them.
-std::vector<std::string> UsableLocalAddresses();
+std::vector<Ipv4Address> UsableLocalAddresses();
 
 // Chooses the adapters when --local gave none: a broadcast search and the UPnP search ask from every
 // usable adapter when there are several; the relay ways go out from the first (lowest-sorting) one.

@@ -33,24 +33,26 @@ int RunUpnpInfoCommand(const CommandCall& call) {
     std::ostream& err = call.err;
     if (options.positional().size() > 1)
         return UsageError(call, "at most one device address");
-    std::string local = options.value("local").value_or("");
-    if (!local.empty() && !IsUserHostAddress(local))
-        return UsageError(call, "--local: '" + local + "' is not an IPv4 address");
+    const std::string localText = options.value("local").value_or("");
+    std::optional<Ipv4Address> local = Ipv4Address::FromUserText(localText);
+    if (!localText.empty() && (!local || local->isLimitedBroadcast()))
+        return UsageError(call, "--local: '" + localText + "' is not an IPv4 address");
+    // The IP is looked for as text in each description's presentation address.
     const std::string ip = options.positional().empty() ? "" : options.positional().front();
     if (!ip.empty() && !IsUserHostAddress(ip))
         return UsageError(call, "'" + ip + "' is not an IPv4 address");
-    if (local.empty()) {
+    if (localText.empty()) {
         AdapterAddressTable table;
         GetAdapterAddresses(table);
-        local = DefaultLocalAddress(table).value_or("");
+        local = Ipv4Address::FromDeviceText(DefaultLocalAddress(table).value_or(""));
     }
-    if (local.empty()) {
+    if (!local) {
         err << "zeltra-cli upnp-info: " << kNoAdapterText << '\n';
         return 1;
     }
     // As the detail command: every kept description whose presentation address holds the IP.
     std::vector<UpnpDeviceDescription> shown;
-    for (UpnpDeviceDescription& description : FindUpnpDevices({local}))
+    for (UpnpDeviceDescription& description : FindUpnpDevices({*local}))
         if (description.text(UpnpText::PresentationURL).find(ip) != std::string::npos)
             shown.push_back(std::move(description));
     WriteDescriptionsJson(call.out, shown);

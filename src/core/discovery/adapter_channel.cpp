@@ -1,29 +1,27 @@
 #include "discovery/adapter_channel.h"
 
-#include "net/ipv4.h"
 #include "util/debug_log.h"
 
 namespace zeltra {
 
-bool AdapterChannel::open(const std::vector<std::string>& addresses, std::vector<std::string>* failed) {
-    for (const std::string& address : addresses) {
+bool AdapterChannel::open(const std::vector<Ipv4Address>& addresses, std::vector<Ipv4Address>* failed) {
+    for (const Ipv4Address address : addresses) {
         if (static_cast<int>(m_adapters.size()) == kMaxSearchAdapters)
             break;
         Adapter adapter;
-        const std::optional<std::uint32_t> local = ParseIPv4(address.c_str());
-        const std::optional<LocalInterface> found = local ? FindLocalInterface(*local) : std::nullopt;
+        const std::optional<LocalInterface> found = FindLocalInterface(address.hostOrder());
         const bool shared = !m_adapters.empty() && m_adapters.front().chosen.has_value();
         if (shared) {
             // The first adapter's socket hears every interface: this one only needs its interface.
             adapter.chosen = found;
             if (!adapter.chosen) {
-                DebugLog("No interface holds %s\n", address.c_str());
+                DebugLog("No interface holds %s\n", address.text().c_str());
                 failed->push_back(address);
                 continue;
             }
         } else {
             SocketHandle raw = kInvalidSocket;
-            if (DM_CreateUDPBroadcastSocket(kLocalPort, address.c_str(), &raw, &adapter.chosen) != 0) {
+            if (DM_CreateUDPBroadcastSocket(kLocalPort, address, &raw, &adapter.chosen) != 0) {
                 failed->push_back(address);
                 continue;
             }
@@ -68,7 +66,7 @@ int AdapterChannel::receive(std::uint8_t* buffer, std::size_t capacity) {
     return -1; // for another local address, or a broadcast on an adapter not searched
 }
 
-int AdapterChannel::send(const char* encoded, const char* destination) {
+int AdapterChannel::send(const char* encoded, std::optional<Ipv4Address> destination) {
     int result = 0;
     for (const Adapter& adapter : m_adapters) {
         const LocalInterface* via = adapter.chosen ? &*adapter.chosen : nullptr;

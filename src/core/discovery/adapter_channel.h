@@ -13,7 +13,6 @@
 #include "discovery/transport.h"
 
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace zeltra {
@@ -23,15 +22,15 @@ public:
     // Opens the sockets for the addresses (port 6667), at most kMaxSearchAdapters of them. An adapter that
     // cannot be opened (its address gone, its bind refused) is left out and added to *failed; the others
     // are searched. Returns whether any adapter was opened.
-    bool open(const std::vector<std::string>& addresses, std::vector<std::string>* failed);
+    bool open(const std::vector<Ipv4Address>& addresses, std::vector<Ipv4Address>* failed);
 
     int waitReadable(int timeoutMs) override;
     int receive(std::uint8_t* buffer, std::size_t capacity) override;
     int source() const override { return m_source; }
 
-    // Sends the encoded text through every adapter, from its address: a broadcast when destination is
-    // null or empty, else to that address. 0 when every send went out.
-    int send(const char* encoded, const char* destination);
+    // Sends the encoded text through every adapter, from its address: a broadcast when there is no
+    // destination, else to that address. 0 when every send went out.
+    int send(const char* encoded, std::optional<Ipv4Address> destination);
 
     // The adapters opened, in the order given; source() is a place in this list.
     const std::vector<SearchedAdapter>& opened() const { return m_opened; }

@@ -11,10 +11,10 @@
 namespace zeltra {
 
 bool CanBeDeviceAddress(std::string_view ip) {
-    const std::optional<std::uint32_t> address = ParseIPv4(std::string(ip).c_str());
+    const std::optional<Ipv4Address> address = Ipv4Address::FromDeviceText(ip);
     if (!address)
         return false; // 255.255.255.255 lands here too: the classic rules cannot tell it from an error
-    const std::uint32_t first = *address >> 24;
+    const std::uint32_t first = address->hostOrder() >> 24;
     return first != 0 && first != 127 && first < 224;
 }
 

@@ -26,18 +26,23 @@ std::string DeviceList::key(const tComUnitInfo& record) {
     return key(FieldText(record.ip), FieldText(record.mac));
 }
 
-const tComUnitInfo& DeviceList::append(const tComUnitInfo& record, std::string_view heardOn) {
+const tComUnitInfo& DeviceList::append(const tComUnitInfo& record, std::optional<Ipv4Address> heardOn) {
     m_records.push_back(record);
     const Position stored = std::prev(m_records.end());
     m_firstByKey.try_emplace(key(*stored), stored);
-    if (!heardOn.empty())
-        m_heardOn.emplace(&*stored, heardOn);
+    if (heardOn)
+        m_heardOn.emplace(&*stored, *heardOn);
     return *stored;
 }
 
-std::string_view DeviceList::heardOn(const tComUnitInfo& record) const {
+std::optional<Ipv4Address> DeviceList::heardOn(const tComUnitInfo& record) const {
     const auto it = m_heardOn.find(&record);
-    return it == m_heardOn.end() ? std::string_view() : std::string_view(it->second);
+    return it == m_heardOn.end() ? std::nullopt : std::optional(it->second);
+}
+
+std::string DeviceList::heardOnText(const tComUnitInfo& record) const {
+    const std::optional<Ipv4Address> address = heardOn(record);
+    return address ? address->text() : std::string();
 }
 
 const tComUnitInfo* DeviceList::find(std::string_view ip, std::string_view mac) const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "discovery/com_unit_info.h"
+#include "net/ipv4.h"
 
 #include <cstddef>
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,11 +28,13 @@ public:
     DeviceList& operator=(DeviceList&&) noexcept = default;
 
     void clear();
-    // Appends a copy heard on the adapter with the local address heardOn (empty: no adapter of this
+    // Appends a copy heard on the adapter with the local address heardOn (none: no adapter of this
     // computer, as for relay and UPnP rows); returns the stored record.
-    const tComUnitInfo& append(const tComUnitInfo& record, std::string_view heardOn = {});
-    // The local address of the adapter a listed record was heard on; empty when none.
-    std::string_view heardOn(const tComUnitInfo& record) const;
+    const tComUnitInfo& append(const tComUnitInfo& record, std::optional<Ipv4Address> heardOn = {});
+    // The local address of the adapter a listed record was heard on; none when none.
+    std::optional<Ipv4Address> heardOn(const tComUnitInfo& record) const;
+    // The same as shown: empty when none.
+    std::string heardOnText(const tComUnitInfo& record) const;
     // The first record whose ip and mac equal the given texts (exact byte comparison), or none.
     const tComUnitInfo* find(std::string_view ip, std::string_view mac) const;
     // The first record with this ip and mac takes the record's fields, its place in the list kept; the
@@ -62,7 +66,7 @@ private:
     std::unordered_map<std::string, Position> m_firstByKey;
     std::unordered_set<std::string> m_disputedMacs; // letters in lower case
     // Beside the records, not in them: a record's fields are the wire record's.
-    std::unordered_map<const tComUnitInfo*, std::string> m_heardOn;
+    std::unordered_map<const tComUnitInfo*, Ipv4Address> m_heardOn;
 };
 
 } // namespace zeltra

@@ -39,12 +39,8 @@ bool IsMacText(std::string_view token) {
 }
 
 bool IsAddressText(std::string_view token) {
-    char text[64];
-    if (token.size() >= sizeof text)
-        return false; // far longer than any address form the parser takes
-    std::memcpy(text, token.data(), token.size());
-    text[token.size()] = '\0';
-    return IsValidIPv4(text);
+    constexpr std::size_t kLongestAddressToken = 63; // far longer than any address form a device writes
+    return token.size() <= kLongestAddressToken && Ipv4Address::FromDeviceText(token).has_value();
 }
 
 bool IsAcceptedBy(int field, std::string_view token) {

@@ -151,10 +151,6 @@ std::string RelayPagePath(std::string_view filter) {
     return std::string(kRelayPagePath) + EncodeQueryValue(filter);
 }
 
-bool IsRelayPageAddress(std::string_view relayAddress) {
-    return ParseHttpUrl("http://" + std::string(relayAddress) + "/").has_value();
-}
-
 std::vector<std::string> PageLines(std::string_view text) {
     text = text.substr(0, text.find('\0'));
     std::vector<std::string> lines;

@@ -23,9 +23,6 @@ constexpr std::string_view kNoAvailableItems = "No available items";
 // The page's path for a project filter text.
 std::string RelayPagePath(std::string_view filter);
 
-// Whether a relay address text can be read as the page's host: an IPv4 address, optionally ":port".
-bool IsRelayPageAddress(std::string_view relayAddress);
-
 // The page's text as lines: up to its first NUL, split at each line end (LF, CR LF or a lone CR). A short
 // page (four lines at most) saying "No available items" gives no line.
 std::vector<std::string> PageLines(std::string_view text);

@@ -2,7 +2,6 @@
 
 #include "discovery/packet.h"
 #include "discovery/relay_reply.h"
-#include "net/ipv4.h"
 #include "net/socket.h"
 #include "net/stream_io.h"
 #include "net/tcp_connect.h"
@@ -10,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -31,14 +29,9 @@ bool BytesLeftUnread(SocketHandle socket, std::chrono::steady_clock::time_point 
 }
 } // namespace
 
-RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollector& collector, int port) {
+RelayTcpOutcome QueryRelayOverTcp(Ipv4Address relayAddress, DeviceCollector& collector, int port) {
     RelayTcpOutcome outcome;
-    const std::optional<std::uint32_t> relay = ParseIPv4(relayAddress.c_str());
-    if (!relay) {
-        DebugLog("CONNECT ERROR: [%s] is not an IPv4 address", relayAddress.c_str());
-        return outcome;
-    }
-    const sockaddr_in address = MakeSocketAddress(*relay, port);
+    const sockaddr_in address = MakeSocketAddress(relayAddress.hostOrder(), port);
 
     ScopedSocket socket(OpenTcpSocket());
     if (!socket.valid()) {
@@ -46,7 +39,7 @@ RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollect
         return outcome;
     }
     if (ConnectWithin(socket.get(), address, kRelayConnectTimeoutMs, &outcome.connectError) != 0) {
-        DebugLog("CONNECT ERROR %s:%d: %s", relayAddress.c_str(), port,
+        DebugLog("CONNECT ERROR %s:%d: %s", relayAddress.text().c_str(), port,
                  SocketErrorText(outcome.connectError).c_str());
         return outcome;
     }

@@ -4,8 +4,7 @@
 // Base64 text whose decoded form is the 01 records of every device the relay knows, each ended by NUL.
 
 #include "discovery/search.h"
-
-#include <string>
+#include "net/ipv4.h"
 
 namespace zeltra {
 
@@ -26,7 +25,7 @@ struct RelayTcpOutcome {
     int added = 0;
 };
 
-RelayTcpOutcome QueryRelayOverTcp(const std::string& relayAddress, DeviceCollector& collector,
+RelayTcpOutcome QueryRelayOverTcp(Ipv4Address relayAddress, DeviceCollector& collector,
                                   int port = kRelayTcpPort);
 
 } // namespace zeltra

@@ -36,8 +36,8 @@ DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortT
 DeviceCollector::DeviceCollector(DeviceList& devices, std::string filter, RowSink onShownRow)
     : m_devices(devices), m_filter(std::move(filter)), m_onShownRow(std::move(onShownRow)) {}
 
-int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t length, std::string_view heardOn,
-                                    const RecordTest& takes) {
+int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t length,
+                                    std::optional<Ipv4Address> heardOn, const RecordTest& takes) {
     int added = 0;
     std::size_t offset = 0;
     while (offset < length) {
@@ -94,15 +94,15 @@ int ProcessStoredDatagrams(ReceiveSlots& slots, DeviceCollector& collector,
                 if (turn >= byAdapter[adapter].size())
                     continue;
                 more = true;
-                // Both branches views: a string and "" would make the choice a temporary string, gone at
-                // the ";".
-                const std::string_view local = adapter < heardOn.size()
-                                                   ? std::string_view(heardOn[adapter].address)
-                                                   : std::string_view();
+                const std::optional<Ipv4Address> local =
+                    adapter < heardOn.size() ? std::optional(heardOn[adapter].address) : std::nullopt;
                 DeviceCollector::RecordTest takes;
                 if (homesFirst && adapter < heardOn.size())
                     takes = [&heardOn, adapter, atHome](const tComUnitInfo& record) {
-                        return IsHomeAdapter(heardOn, adapter, record.ip) == atHome;
+                        // Read as the commands to it read it; a record with no address is at home nowhere.
+                        const std::optional<Ipv4Address> device =
+                            Ipv4Address::FromDeviceText(FieldText(record.ip));
+                        return (device && IsHomeAdapter(heardOn, adapter, *device)) == atHome;
                     };
                 added += collector.ParserPlainPkg(slots.decodedSlot(byAdapter[adapter][turn]),
                                                   kDatagramDecodeLimit, local, takes);

@@ -48,8 +48,8 @@ public:
     // buffer holds NUL-terminated plain texts one after another; returns the number of devices added. The
     // records added remember heardOn, the local address of the adapter they came in on (empty: none).
     // With `takes`, only the records it takes are looked at.
-    int ParserPlainPkg(const std::uint8_t* buffer, std::size_t length, std::string_view heardOn = {},
-                       const RecordTest& takes = {});
+    int ParserPlainPkg(const std::uint8_t* buffer, std::size_t length,
+                       std::optional<Ipv4Address> heardOn = {}, const RecordTest& takes = {});
 
     const ListingLimit& limit() const { return m_limit; }
 

@@ -15,10 +15,10 @@ namespace zeltra {
 
 namespace {
 
-SearchAdapterChoice OneAdapter(const std::string& address) {
-    if (address.empty())
+SearchAdapterChoice OneAdapter(std::optional<Ipv4Address> address) {
+    if (!address)
         return {};
-    return {{address}, {}};
+    return {{*address}, {}};
 }
 
 // The two passes on the discovery sockets of the local addresses: the broadcast search (flag 00) from
@@ -48,7 +48,7 @@ void RunUdpWay(const SearchPlan& plan, DeviceCollector& collector, const PassSta
     if (!relay)
         result.searchedFrom = channel.opened();
     const RequestSender send = [&](const char* encoded) {
-        return channel.send(encoded, relay ? plan.relayAddress.c_str() : nullptr);
+        return channel.send(encoded, relay ? std::optional(plan.relayAddress.address) : std::nullopt);
     };
     const SearchOutcome outcome =
         RunSearchPasses(channel, send, relay ? kFlagRelaySearch : kFlagSearch, WaitsFor(plan.delay),
@@ -59,7 +59,7 @@ void RunUdpWay(const SearchPlan& plan, DeviceCollector& collector, const PassSta
 }
 
 void RunTcpRelayWay(const SearchPlan& plan, DeviceCollector& collector, SearchResult& result) {
-    const RelayTcpOutcome outcome = QueryRelayOverTcp(plan.relayAddress, collector);
+    const RelayTcpOutcome outcome = QueryRelayOverTcp(plan.relayAddress.address, collector);
     if (!outcome.connected) {
         result.status = SearchStatus::RelayUnreachable;
         result.relayError = outcome.connectError;
@@ -71,7 +71,7 @@ void RunTcpRelayWay(const SearchPlan& plan, DeviceCollector& collector, SearchRe
 // The page lists what the relay knows as it is: no duplicate test and no project filter on this way.
 void RunRelayPageWay(const SearchPlan& plan, SearchResult& result) {
     std::vector<std::string> lines;
-    const RelayPageFetch fetch = FetchRelayPage(plan.relayAddress, RelayPagePath(plan.filter), lines);
+    const RelayPageFetch fetch = FetchRelayPage(plan.relayAddress.text(), RelayPagePath(plan.filter), lines);
     result.pageStatus = fetch.status;
     result.pageHttpStatus = fetch.httpStatus;
     if (!fetch.read) {
@@ -87,6 +87,21 @@ void RunRelayPageWay(const SearchPlan& plan, SearchResult& result) {
 }
 
 } // namespace
+
+std::optional<RelayAddress> ReadRelayAddress(std::string_view text, SearchWay way) {
+    if (way != SearchWay::RelayPage) {
+        const std::optional<Ipv4Address> address = Ipv4Address::FromUserText(text);
+        if (!address || address->isLimitedBroadcast())
+            return std::nullopt;
+        return RelayAddress{*address, {}};
+    }
+    // Whatever the page's address takes after the host ends at the first ":" or "/".
+    const std::optional<HttpUrl> page = ParseHttpUrl("http://" + std::string(text) + "/");
+    if (!page)
+        return std::nullopt;
+    const std::size_t hostEnd = text.find_first_of(":/");
+    return RelayAddress{page->host, std::string(text.substr(std::min(hostEnd, text.size())))};
+}
 
 SearchAdapterChoice PlannedAdapters(const SearchPlan& plan) {
     return plan.localAddresses.empty() ? OneAdapter(plan.localAddress)

@@ -9,9 +9,12 @@
 #include "discovery/search.h"
 #include "discovery/search_adapters.h"
 #include "http/http_get.h"
+#include "net/ipv4.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zeltra {
@@ -24,13 +27,27 @@ constexpr bool BindsLocalAddress(SearchWay way) {
     return way == SearchWay::Broadcast || way == SearchWay::UdpRelay;
 }
 
+// The relay device a relay way asks, as the user named it.
+struct RelayAddress {
+    Ipv4Address address;
+    std::string suffix; // the page way's ":port" (or path) after the address, kept as the user wrote it
+
+    // What the user wrote: the notes quote it, and the page way's address is made of it.
+    std::string text() const { return address.text() + suffix; }
+};
+
+// Reads the relay text a user gave for the way: a plain address that names one host, or for the relay
+// page an address with an optional ":port". Nothing when the text is none of these.
+std::optional<RelayAddress> ReadRelayAddress(std::string_view text, SearchWay way);
+
 struct SearchPlan {
     SearchWay way = SearchWay::Broadcast;
-    std::string localAddress; // bound (port 6667) by the UDP ways; empty: no adapter to search from
+    std::optional<Ipv4Address>
+        localAddress; // bound (port 6667) by the UDP ways; none: no adapter to search from
     // A broadcast search from each of these adapters at once (every usable one, say), in this order, at
     // most kMaxSearchAdapters of them (ChooseSearchAdapters). Empty: from localAddress alone.
-    std::vector<std::string> localAddresses;
-    std::string relayAddress; // where the relay ways ask: an IPv4 address, checked by the front end
+    std::vector<Ipv4Address> localAddresses;
+    RelayAddress relayAddress; // where the relay ways ask, read by the front end (ReadRelayAddress)
     DelayTime delay = DelayTime::Middle;
     std::string filter = "ALL"; // project filter of the rows shown
 };
@@ -53,8 +70,8 @@ struct SearchResult {
     std::size_t beyondLimit = 0;
     // The UDP ways.
     std::vector<SearchedAdapter> searchedFrom;   // the broadcast way's adapters, in the plan's order
-    std::vector<std::string> notOpened;          // adapters left out: their socket could not be opened
-    std::vector<std::string> beyondAdapterLimit; // adapters left out beyond kMaxSearchAdapters
+    std::vector<Ipv4Address> notOpened;          // adapters left out: their socket could not be opened
+    std::vector<Ipv4Address> beyondAdapterLimit; // adapters left out beyond kMaxSearchAdapters
     int firstPassCount = 0;
     int secondPassCount = 0;
     bool storeFull = false; // the second pass ended at its limit

@@ -1,7 +1,6 @@
 #include "discovery/transport.h"
 
 #include "discovery/wire.h"
-#include "net/ipv4.h"
 #include "net/stream_io.h"
 #include "util/debug_log.h"
 
@@ -18,13 +17,12 @@ namespace {
 constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
 } // namespace
 
-int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle* out,
+int DM_CreateUDPBroadcastSocket(int port, Ipv4Address localAddress, SocketHandle* out,
                                 std::optional<LocalInterface>* chosen) {
     *out = kInvalidSocket;
     if (chosen != nullptr)
         chosen->reset();
-    // An address the parser rejects binds to "any", as the classic parser's error value would.
-    const std::uint32_t local = ParseIPv4(localAddress).value_or(0);
+    const std::uint32_t local = localAddress.hostOrder();
     std::optional<LocalInterface> adapter;
     if (chosen != nullptr && local != 0) {
         adapter = FindLocalInterface(local);
@@ -69,27 +67,18 @@ int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle
     DebugLog("Receive buffer granted: %d bytes (requested %d)\n", GrantedReceiveBuffer(socket.get()),
              kRequestedReceiveBuffer);
     if (adapter)
-        DebugLog("Listening on port %d for %s and the broadcasts of interface %u\n", port, localAddress,
-                 adapter->index);
+        DebugLog("Listening on port %d for %s and the broadcasts of interface %u\n", port,
+                 localAddress.text().c_str(), adapter->index);
     *out = socket.release();
     if (chosen != nullptr)
         *chosen = adapter;
     return 0;
 }
 
-int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* destination,
+int DM_SendUDP(int port, SocketHandle socket, const char* encoded, std::optional<Ipv4Address> destination,
                const LocalInterface* via) {
-    std::uint32_t target = kLimitedBroadcast;
-    if (destination != nullptr && destination[0] != '\0') {
-        // A relay text that is no address must not turn into a broadcast.
-        const std::optional<std::uint32_t> relay = ParseIPv4(destination);
-        if (!relay) {
-            DebugLog("DM_SendUDP invalid destination [%s]\n", destination);
-            return -1;
-        }
-        target = *relay;
-    }
-    const sockaddr_in address = MakeSocketAddress(target, port);
+    const sockaddr_in address =
+        MakeSocketAddress(destination ? destination->hostOrder() : kLimitedBroadcast, port);
     const std::size_t length = std::strlen(encoded);
     const long sent = SendDatagram(socket, encoded, length, address, via);
     if (sent < 0 || static_cast<std::size_t>(sent) != length) {

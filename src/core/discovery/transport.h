@@ -6,6 +6,7 @@
 
 #include "net/adapters.h"
 #include "net/datagram.h"
+#include "net/ipv4.h"
 #include "net/socket.h"
 
 #include <chrono>
@@ -36,17 +37,17 @@ constexpr int kRequestedReceiveBuffer = 8 * 1024 * 1024;
 // subnet than the PC answer that way. So where the system tells each datagram's destination and interface
 // (IP_PKTINFO), the socket is bound to 0.0.0.0:port, *chosen receives localAddress's adapter, and the
 // channel and DM_SendUDP use it to act as if bound to localAddress. Elsewhere (Windows, where a socket
-// bound to an adapter's address hears the broadcasts on it), and for an address that is no specific one
-// (0.0.0.0, or text the parser rejects), the socket is bound to the address itself and *chosen stays
-// empty. With `chosen`, an address that no interface of this computer holds is refused.
-int DM_CreateUDPBroadcastSocket(int port, const char* localAddress, SocketHandle* out,
+// bound to an adapter's address hears the broadcasts on it), and for 0.0.0.0, which is no specific
+// address, the socket is bound to the address itself and *chosen stays empty. With `chosen`, an address
+// that no interface of this computer holds is refused.
+int DM_CreateUDPBroadcastSocket(int port, Ipv4Address localAddress, SocketHandle* out,
                                 std::optional<LocalInterface>* chosen = nullptr);
 
-// Sends the encoded text (without NUL) in one datagram to destination:port; a null or empty destination
-// means the limited broadcast 255.255.255.255; a destination that is no IPv4 address sends nothing.
-// With `via` (the adapter DM_CreateUDPBroadcastSocket chose) the datagram leaves from its address, and a
-// broadcast through its interface. Returns 0 on success, -1 on failure.
-int DM_SendUDP(int port, SocketHandle socket, const char* encoded, const char* destination,
+// Sends the encoded text (without NUL) in one datagram to destination:port; no destination means the
+// limited broadcast 255.255.255.255. With `via` (the adapter DM_CreateUDPBroadcastSocket chose) the
+// datagram leaves from its address, and a broadcast through its interface. Returns 0 on success, -1 on
+// failure.
+int DM_SendUDP(int port, SocketHandle socket, const char* encoded, std::optional<Ipv4Address> destination,
                const LocalInterface* via = nullptr);
 
 // Whether a search on `chosen` takes a datagram: one sent to the chosen address itself (whatever interface

@@ -52,19 +52,16 @@ constexpr Rules kCommandRules{
     Flavour::Command, kCommandConnectAttempts, kShortEmptyWaitLimit, PtzCheck::Skip, true, kSendPieceBytes};
 constexpr Rules kApiRules{Flavour::Api, 1, kShortEmptyWaitLimit, PtzCheck::Apply, false, kSendPieceBytes};
 
-bool IsAddressText(std::string_view ip) {
-    // The text goes into the request line and Host header as it is: nothing but an address may pass.
+std::optional<sockaddr_in> DeviceAddress(std::string_view ip, std::string_view portText) {
+    // The text goes into the request line and Host header as it is: nothing but digits and dots may pass.
     if (ip.empty() || ip.size() > 15 ||
         !std::all_of(ip.begin(), ip.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
-        return false;
-    return ParseIPv4(std::string(ip).c_str()).has_value();
-}
-
-std::optional<sockaddr_in> DeviceAddress(std::string_view ip, std::string_view portText) {
-    const std::optional<int> port = ParsePort(portText);
-    if (!IsAddressText(ip) || !port)
         return std::nullopt;
-    return MakeSocketAddress(*ParseIPv4(std::string(ip).c_str()), *port);
+    const std::optional<Ipv4Address> address = Ipv4Address::FromDeviceText(ip);
+    const std::optional<int> port = ParsePort(portText);
+    if (!address || !port)
+        return std::nullopt;
+    return MakeSocketAddress(address->hostOrder(), *port);
 }
 
 void RaiseUploadExpired(const ExchangeOptions& options) {

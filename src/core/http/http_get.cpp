@@ -23,7 +23,7 @@ int MsLeft(Clock::time_point deadline) {
 }
 
 std::string RequestFor(const HttpUrl& url) {
-    std::string host = url.host;
+    std::string host = url.host.text();
     if (url.port != 80)
         host += ':' + std::to_string(url.port);
     return "GET " + url.path + " HTTP/1.1\r\nHost: " + host +
@@ -64,14 +64,13 @@ HttpGetStatus StatusFor(HttpAnswerReader::State state, int httpStatus) {
 HttpGetResult HttpGet(const HttpUrl& url, const HttpGetLimits& limits) {
     HttpGetResult result;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.answerMs);
-    const std::optional<std::uint32_t> host = ParseUserIPv4(url.host);
     ScopedSocket socket(OpenTcpSocket());
-    if (!host || !socket.valid())
+    if (!socket.valid())
         return result;
     const int connectMs = std::max(1, std::min(limits.connectMs, MsLeft(deadline)));
-    if (ConnectWithin(socket.get(), MakeSocketAddress(*host, url.port), connectMs, &result.connectError) !=
-        0) {
-        DebugLog("GET %s:%d%s: connect failed: %s\n", url.host.c_str(), url.port, url.path.c_str(),
+    if (ConnectWithin(socket.get(), MakeSocketAddress(url.host.hostOrder(), url.port), connectMs,
+                      &result.connectError) != 0) {
+        DebugLog("GET %s:%d%s: connect failed: %s\n", url.host.text().c_str(), url.port, url.path.c_str(),
                  SocketErrorText(result.connectError).c_str());
         return result;
     }
@@ -97,7 +96,7 @@ HttpGetResult HttpGet(const HttpUrl& url, const HttpGetLimits& limits) {
     result.status = StatusFor(reader.state(), reader.status());
     result.body = std::move(reader.body());
     if (result.status != HttpGetStatus::Ok)
-        DebugLog("GET %s:%d%s: %s (status %d, %zu body bytes)\n", url.host.c_str(), url.port,
+        DebugLog("GET %s:%d%s: %s (status %d, %zu body bytes)\n", url.host.text().c_str(), url.port,
                  url.path.c_str(), HttpGetStatusText(result.status), result.httpStatus, result.body.size());
     return result;
 }

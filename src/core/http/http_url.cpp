@@ -1,6 +1,5 @@
 #include "http/http_url.h"
 
-#include "net/ipv4.h"
 #include "net/port_text.h"
 
 #include <cstdio>
@@ -45,9 +44,10 @@ std::optional<HttpUrl> ParseHttpUrl(std::string_view url) {
             return std::nullopt;
 
     const std::size_t colon = authority.find(':');
-    result.host = std::string(authority.substr(0, colon));
-    if (!IsUserHostAddress(result.host))
+    const std::optional<Ipv4Address> host = Ipv4Address::FromUserText(authority.substr(0, colon));
+    if (!host || host->isLimitedBroadcast())
         return std::nullopt;
+    result.host = *host;
     if (colon != std::string_view::npos) {
         const std::optional<int> port = ParsePort(authority.substr(colon + 1));
         if (!port)

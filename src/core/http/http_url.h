@@ -3,6 +3,8 @@
 // The "http://" addresses the GET client fetches: a relay's page or a UPnP device's description. Only
 // devices on the network are asked, so the host must be a dotted IPv4 address; no name is looked up.
 
+#include "net/ipv4.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +12,7 @@
 namespace zeltra {
 
 struct HttpUrl {
-    std::string host; // dotted IPv4
+    Ipv4Address host;
     int port = 80;
     std::string path = "/"; // with its query; never holds a space or control byte
 };

@@ -23,8 +23,8 @@ std::vector<std::string> WarningNames(const DeviceWarnings& warnings) {
 
 std::string AdapterSubnetText(const SearchedAdapter& adapter) {
     if (adapter.mask == 0)
-        return adapter.address;
-    return adapter.address + "/" + std::to_string(std::popcount(adapter.mask));
+        return adapter.address.text();
+    return adapter.address.text() + "/" + std::to_string(std::popcount(adapter.mask));
 }
 
 ListWarnings::ListWarnings(const DeviceList& devices, std::vector<SearchedAdapter> adapters)
@@ -53,19 +53,18 @@ DeviceWarnings ListWarnings::of(const tComUnitInfo& record) const {
     warnings.ipConflict = sameIp != m_recordsByIp.end() && sameIp->second > (listed ? 1 : 0);
     warnings.macConflict = listed && m_claimedMacs.contains(AsciiLowerText(FieldText(record.mac)));
     if (const SearchedAdapter* adapter = adapterOf(record); adapter != nullptr && adapter->mask != 0) {
-        const std::optional<std::uint32_t> device = ParseIPv4(ip.c_str());
-        const std::optional<std::uint32_t> local = ParseIPv4(adapter->address.c_str());
-        warnings.otherSubnet = device && local && ((*device ^ *local) & adapter->mask) != 0;
+        const std::optional<Ipv4Address> device = Ipv4Address::FromDeviceText(ip);
+        warnings.otherSubnet = device && !SubnetHolds(*adapter, *device);
     }
     return warnings;
 }
 
 const SearchedAdapter* ListWarnings::adapterOf(const tComUnitInfo& record) const {
-    const std::string_view heardOn = m_devices.heardOn(record);
-    if (heardOn.empty())
+    const std::optional<Ipv4Address> heardOn = m_devices.heardOn(record);
+    if (!heardOn)
         return nullptr;
     for (const SearchedAdapter& adapter : m_adapters)
-        if (adapter.address == heardOn)
+        if (adapter.address == *heardOn)
             return &adapter;
     return nullptr;
 }

@@ -26,7 +26,7 @@ std::string Joined(const std::vector<std::string>& names, const char* separator)
 
 ListedRow ListedRowFor(const GridRow& cells, const tComUnitInfo& record, const DeviceList& devices,
                        const ListWarnings& warnings) {
-    return {cells, &record, std::string(devices.heardOn(record)), warnings.of(record)};
+    return {cells, &record, devices.heardOnText(record), warnings.of(record)};
 }
 
 void WriteListCsv(std::ostream& out, const std::vector<ListedRow>& rows) {

@@ -1,6 +1,7 @@
 #include "net/ipv4.h"
 
 #include "net/socket.h"
+#include "util/debug_log.h"
 
 #include <cstdio>
 
@@ -58,6 +59,24 @@ std::optional<Ipv4Address> Ipv4Address::FromUserText(std::string_view text) {
     if (!address)
         return std::nullopt;
     return Ipv4Address(*address);
+}
+
+std::vector<Ipv4Address> SystemAddresses(const std::vector<std::string>& texts) {
+    std::vector<Ipv4Address> addresses;
+    for (const std::string& text : texts) {
+        if (const std::optional<Ipv4Address> address = Ipv4Address::FromDeviceText(text))
+            addresses.push_back(*address);
+        else
+            DebugLog("Not an adapter address: [%s]\n", text.c_str());
+    }
+    return addresses;
+}
+
+std::string JoinedText(const std::vector<Ipv4Address>& addresses) {
+    std::string text;
+    for (const Ipv4Address address : addresses)
+        text += (text.empty() ? "" : ", ") + address.text();
+    return text;
 }
 
 std::optional<Ipv4Address> Ipv4Address::FromDeviceText(std::string_view text) {

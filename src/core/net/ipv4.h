@@ -1,10 +1,10 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeltra {
 
@@ -46,10 +46,19 @@ public:
     constexpr bool isUnspecified() const { return m_hostOrder == 0; }
     constexpr bool isLimitedBroadcast() const { return m_hostOrder == 0xFFFFFFFFu; }
 
-    friend constexpr auto operator<=>(Ipv4Address, Ipv4Address) = default;
+    // By number, not as the texts sort. No <=>: moc cannot read <compare>, and window headers hold these.
+    friend constexpr bool operator==(Ipv4Address, Ipv4Address) = default;
+    friend constexpr bool operator<(Ipv4Address a, Ipv4Address b) { return a.m_hostOrder < b.m_hostOrder; }
 
 private:
     std::uint32_t m_hostOrder = 0;
 };
+
+// The addresses of texts the system wrote (its adapters' addresses), in their order; a text that is
+// none is left out (and logged).
+std::vector<Ipv4Address> SystemAddresses(const std::vector<std::string>& texts);
+
+// The addresses' texts joined by ", ", as the notes and messages name them.
+std::string JoinedText(const std::vector<Ipv4Address>& addresses);
 
 } // namespace zeltra

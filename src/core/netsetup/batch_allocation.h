@@ -30,7 +30,7 @@ struct BatchRow {
     // The new address a static command carried and the device did not take; empty otherwise.
     std::string plannedAddress;
     // The local address of the adapter the device was heard on; its command leaves from there (RouteFor).
-    std::string heardOn;
+    std::optional<Ipv4Address> heardOn;
 };
 
 BatchRow BatchRowFor(const tComUnitInfo& device);

@@ -93,10 +93,20 @@ bool SetNetworkReplies::hear(std::string_view reply) {
     return true;
 }
 
-SetNetworkRoute RouteFor(const SetNetworkRoute& route, std::string_view heardOn) {
+void SetRelayText(SetNetworkRoute& route, std::string_view text) {
+    route.relayAddress.reset();
+    route.unreadableRelay.clear();
+    if (text.empty())
+        return;
+    route.relayAddress = Ipv4Address::FromDeviceText(text);
+    if (!route.relayAddress)
+        route.unreadableRelay = text;
+}
+
+SetNetworkRoute RouteFor(const SetNetworkRoute& route, std::optional<Ipv4Address> heardOn) {
     SetNetworkRoute routed = route;
-    if (route.relayAddress.empty() && !heardOn.empty())
-        routed.localAddress = heardOn;
+    if (!route.relayAddress && route.unreadableRelay.empty() && heardOn)
+        routed.localAddress = *heardOn;
     return routed;
 }
 
@@ -108,16 +118,17 @@ SetNetworkOutcome SendSetNetwork(const tComUnitInfo& command, std::string_view o
         return SetNetworkOutcome::SendFailed;
     SocketHandle raw = kInvalidSocket;
     std::optional<LocalInterface> chosen;
-    if (DM_CreateUDPBroadcastSocket(kLocalPort, route.localAddress.c_str(), &raw, &chosen) != 0) {
+    if (DM_CreateUDPBroadcastSocket(kLocalPort, route.localAddress, &raw, &chosen) != 0) {
         DebugLog("DM_CreateUDPBroadcastSocket(%d) failed!\n", kLocalPort);
         return SetNetworkOutcome::SendFailed;
     }
     ScopedSocket socket(raw);
-    const char* destination = route.relayAddress.empty() ? nullptr : route.relayAddress.c_str();
-    SetNetworkOutcome outcome =
-        DM_SendUDP(kDevicePort, socket.get(), packet->c_str(), destination, chosen ? &*chosen : nullptr) == 0
-            ? SetNetworkOutcome::Sent
-            : SetNetworkOutcome::SendFailed;
+    SetNetworkOutcome outcome = SetNetworkOutcome::SendFailed;
+    if (!route.unreadableRelay.empty())
+        DebugLog("DM_SendUDP invalid destination [%s]\n", route.unreadableRelay.c_str()); // never a broadcast
+    else if (DM_SendUDP(kDevicePort, socket.get(), packet->c_str(), route.relayAddress,
+                        chosen ? &*chosen : nullptr) == 0)
+        outcome = SetNetworkOutcome::Sent;
     if (!collectReplies)
         return outcome;
     SocketChannel channel(socket.get(), chosen);

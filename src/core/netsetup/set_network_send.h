@@ -7,7 +7,9 @@
 // window thread.
 
 #include "discovery/com_unit_info.h"
+#include "net/ipv4.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,14 +24,21 @@ enum class SetNetworkOutcome {
 };
 
 struct SetNetworkRoute {
-    std::string localAddress; // the receiving socket's address (port 6667): the broadcast leaves from it
-    std::string relayAddress; // empty: broadcast
+    // The receiving socket's address (port 6667): the broadcast leaves from it. 0.0.0.0: any.
+    Ipv4Address localAddress;
+    std::optional<Ipv4Address> relayAddress; // none: broadcast
+    // A relay the user named with text that is no address: the commands on this route send nothing.
+    std::string unreadableRelay;
 };
+
+// The route through the relay device the user named (the relay box, --relay), read as the commands
+// have always read it; empty text names none and leaves the broadcast.
+void SetRelayText(SetNetworkRoute& route, std::string_view text);
 
 // The route of a command to a device heard on the adapter with the local address heardOn: a broadcast
 // leaves from that adapter, so that a device found through the second adapter is re-addressed through it.
 // A relay route, or a device heard on no adapter (relay and UPnP rows), keeps the route's own address.
-SetNetworkRoute RouteFor(const SetNetworkRoute& route, std::string_view heardOn);
+SetNetworkRoute RouteFor(const SetNetworkRoute& route, std::optional<Ipv4Address> heardOn);
 
 // Judges one decoded reply. An error reply about this device replaces the outcome: among its fields,
 // whole and in any order, are "ErrorIDPW" or "ErrorCmd", the device's address before the change and its

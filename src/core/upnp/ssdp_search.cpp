@@ -48,12 +48,12 @@ std::optional<std::string> SsdpAnswerLocation(std::string_view datagram) {
 
 SsdpLocations::Verdict SsdpLocations::add(std::uint32_t sender, std::string_view location) {
     const std::optional<HttpUrl> url = ParseHttpUrl(location);
-    if (!url || ParseUserIPv4(url->host) != sender) {
+    if (!url || url->host.hostOrder() != sender) {
         ++m_otherHost;
         return Verdict::OtherHost;
     }
     // What would be fetched: the host is plain digits and dots, so the port and path tell the rest.
-    const std::string key = url->host + ":" + std::to_string(url->port) + url->path;
+    const std::string key = url->host.text() + ":" + std::to_string(url->port) + url->path;
     if (m_seen.contains(key))
         return Verdict::Repeated;
     std::size_t& fromSender = m_perSender[sender];
@@ -78,19 +78,18 @@ void AddProblem(std::string* problems, const std::string& problem) {
 }
 
 // One sender per local address; those that cannot be opened are named in *error and left out.
-std::vector<ScopedSocket> OpenSenders(const std::vector<std::string>& localAddresses, std::string* error) {
+std::vector<ScopedSocket> OpenSenders(const std::vector<Ipv4Address>& localAddresses, std::string* error) {
     std::vector<ScopedSocket> senders;
-    for (const std::string& address : localAddresses) {
+    for (const Ipv4Address address : localAddresses) {
         if (senders.size() == static_cast<std::size_t>(kMaxSearchAdapters))
             break;
-        std::string reason = "not an IPv4 address";
-        const std::optional<std::uint32_t> local = ParseUserIPv4(address);
-        ScopedSocket socket(local ? OpenMulticastSender(*local, kSsdpTtl, reason) : kInvalidSocket);
+        std::string reason;
+        ScopedSocket socket(OpenMulticastSender(address.hostOrder(), kSsdpTtl, reason));
         if (socket.valid()) {
             senders.push_back(std::move(socket));
             continue;
         }
-        AddProblem(error, address + ": " + reason);
+        AddProblem(error, address.text() + ": " + reason);
     }
     return senders;
 }
@@ -111,7 +110,7 @@ bool SendFromEach(const std::vector<ScopedSocket>& senders, const std::string& r
 
 } // namespace
 
-SsdpSearchOutcome SearchRootDevices(const std::vector<std::string>& localAddresses,
+SsdpSearchOutcome SearchRootDevices(const std::vector<Ipv4Address>& localAddresses,
                                     const SsdpSearchOptions& options) {
     SsdpSearchOutcome outcome;
     const std::vector<ScopedSocket> senders = OpenSenders(localAddresses, &outcome.error);

@@ -6,6 +6,8 @@
 // LOCATION on the host that sent the answer is kept: an answer cannot make the program fetch from
 // another host, and one host cannot crowd out the others.
 
+#include "net/ipv4.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -75,7 +77,7 @@ std::optional<std::string> SsdpAnswerLocation(std::string_view datagram);
 
 // Searches from every local address at once (at most kMaxSearchAdapters); one that cannot send is left
 // out and named in the outcome's error.
-SsdpSearchOutcome SearchRootDevices(const std::vector<std::string>& localAddresses,
+SsdpSearchOutcome SearchRootDevices(const std::vector<Ipv4Address>& localAddresses,
                                     const SsdpSearchOptions& options = {});
 
 } // namespace zeltra

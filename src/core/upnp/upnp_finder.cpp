@@ -62,7 +62,7 @@ std::vector<UpnpDeviceDescription> FetchDescriptions(const std::vector<std::stri
     return descriptions;
 }
 
-std::vector<UpnpDeviceDescription> FindUpnpDevices(const std::vector<std::string>& localAddresses,
+std::vector<UpnpDeviceDescription> FindUpnpDevices(const std::vector<Ipv4Address>& localAddresses,
                                                    const UpnpFinderOptions& options) {
     const SsdpSearchOutcome search = SearchRootDevices(localAddresses, options.ssdp);
     if (!search.sent) {

@@ -36,7 +36,7 @@ std::vector<UpnpDeviceDescription> FetchDescriptions(const std::vector<std::stri
                                                      const UpnpFinderOptions& options = {});
 
 // The SSDP search from every local address and the kept descriptions.
-std::vector<UpnpDeviceDescription> FindUpnpDevices(const std::vector<std::string>& localAddresses,
+std::vector<UpnpDeviceDescription> FindUpnpDevices(const std::vector<Ipv4Address>& localAddresses,
                                                    const UpnpFinderOptions& options = {});
 
 } // namespace zeltra

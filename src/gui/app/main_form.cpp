@@ -14,7 +14,6 @@
 #include "dialogs/upnp_detail_form.h"
 #include "discovery/grid_sort.h"
 #include "discovery/project_filter.h"
-#include "discovery/relay_page.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_resources.h"
 #include "i18n/message_entries.h"
@@ -94,7 +93,7 @@ SearchWay ProtocolBoxWay(const QComboBox& box) {
 TMainForm::TMainForm(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>()),
       m_upnpFinder(
-          [](const std::vector<std::string>& localAddresses) { return FindUpnpDevices(localAddresses); }) {
+          [](const std::vector<Ipv4Address>& localAddresses) { return FindUpnpDevices(localAddresses); }) {
     m_ui->setupUi(this);
     // Every dialog takes the application's icon; the window carries it itself too.
     QApplication::setWindowIcon(ApplicationIcon());
@@ -483,13 +482,13 @@ std::optional<SearchPlan> TMainForm::planSearch(const std::string& filter) {
                                       Text(ItemStringEntry::Long));
     const bool relay = m_ui->RadioButton2->isChecked();
     plan.way = relay ? ProtocolBoxWay(*m_ui->ComboBox2) : SearchWay::Broadcast;
-    if (relay)
-        plan.relayAddress = ToBytes(m_ui->ComboBox1->currentText());
     // The relay box is typed by hand: only a plain address may name the relay device (with a port for
     // its web page).
-    const bool relayAddressValid = plan.way == SearchWay::RelayPage ? IsRelayPageAddress(plan.relayAddress)
-                                                                    : IsUserHostAddress(plan.relayAddress);
-    if (relay && !relayAddressValid) {
+    const std::optional<RelayAddress> relayAddress =
+        ReadRelayAddress(ToBytes(m_ui->ComboBox1->currentText()), plan.way);
+    if (relay && relayAddress)
+        plan.relayAddress = *relayAddress;
+    if (relay && !relayAddress) {
         const QString text = QStringLiteral("%1 %2 - [%3]")
                                  .arg(Item(ItemStringEntry::Invalid), Item(ItemStringEntry::IpAddress),
                                       m_ui->ComboBox1->currentText());
@@ -498,9 +497,10 @@ std::optional<SearchPlan> TMainForm::planSearch(const std::string& filter) {
     }
     // Every way names the adapters: the UPnP search beside it asks from them.
     DebugLog("ComboBox3->ItemIndex(%d)\n", m_ui->ComboBox3->currentIndex());
-    plan.localAddress = chosenLocalAddress(); // empty when no adapter was found
+    // The box lists the addresses as the system wrote them.
+    plan.localAddress = Ipv4Address::FromDeviceText(chosenLocalAddress()); // none when no adapter was found
     if (allAdaptersChosen())
-        plan.localAddresses = m_localAddresses;
+        plan.localAddresses = SystemAddresses(m_localAddresses);
     return plan;
 }
 
@@ -632,7 +632,7 @@ void TMainForm::Info1Click() {
     }
     DebugLog("%s\n", grid.cellText(row, kColIp).c_str());
     TFormInfo info(this);
-    info.showRecord(*device, m_devices.heardOn(*device));
+    info.showRecord(*device, m_devices.heardOnText(*device));
     info.exec();
 }
 
@@ -656,9 +656,9 @@ void TMainForm::Browser1Click() {
 
 SetNetworkRoute TMainForm::networkRoute() const {
     SetNetworkRoute route;
-    route.localAddress = chosenLocalAddress();
+    route.localAddress = Ipv4Address::FromDeviceText(chosenLocalAddress()).value_or(Ipv4Address());
     if (m_ui->RadioButton2->isChecked())
-        route.relayAddress = ToBytes(m_ui->ComboBox1->currentText());
+        SetRelayText(route, ToBytes(m_ui->ComboBox1->currentText()));
     return route;
 }
 

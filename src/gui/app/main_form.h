@@ -48,7 +48,7 @@ public:
 
     // How the UPnP search finds devices from the local addresses (FindUpnpDevices); tests put in their own.
     using UpnpFinder =
-        std::function<std::vector<UpnpDeviceDescription>(const std::vector<std::string>& localAddresses)>;
+        std::function<std::vector<UpnpDeviceDescription>(const std::vector<Ipv4Address>& localAddresses)>;
     void setUpnpFinder(UpnpFinder finder) { m_upnpFinder = std::move(finder); }
 
 protected:

@@ -34,7 +34,7 @@ std::string ResultLineText(const std::string& countText, const std::vector<Searc
                            const SearchNotes& notes) {
     std::string line = countText;
     for (std::size_t i = 0; i < searchedFrom.size(); ++i)
-        line += (i == 0 ? " (" : ", ") + searchedFrom[i].address;
+        line += (i == 0 ? " (" : ", ") + searchedFrom[i].address.text();
     if (!searchedFrom.empty())
         line += ')';
     return line + NotesText(notes);

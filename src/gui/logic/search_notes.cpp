@@ -9,15 +9,8 @@ namespace zeltra::gui::logic {
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& addresses) {
-    std::string text;
-    for (const std::string& address : addresses)
-        text += (text.empty() ? "" : ", ") + address;
-    return text;
-}
-
 std::string RelayProblem(const SearchResult& result, const SearchPlan& plan) {
-    std::string where = plan.relayAddress;
+    std::string where = plan.relayAddress.text();
     if (plan.way == SearchWay::TcpRelay)
         where += ':' + std::to_string(kRelayTcpPort);
     if (result.status == SearchStatus::RelayPageRefused) {
@@ -41,10 +34,10 @@ std::string NotesText(const SearchNotes& notes) {
     std::string text;
     const auto add = [&text](const std::string& note) { text += " | " + note; };
     if (!notes.notOpened.empty())
-        add(FilledText(Text(MessageEntry::AdaptersNotOpened), {.s = {Joined(notes.notOpened)}}));
+        add(FilledText(Text(MessageEntry::AdaptersNotOpened), {.s = {JoinedText(notes.notOpened)}}));
     if (!notes.beyondAdapterLimit.empty())
-        add(FilledText(Text(MessageEntry::AdaptersBeyondLimit),
-                       {.s = {Joined(notes.beyondAdapterLimit)}, .d = {std::to_string(kMaxSearchAdapters)}}));
+        add(FilledText(Text(MessageEntry::AdaptersBeyondLimit), {.s = {JoinedText(notes.beyondAdapterLimit)},
+                                                                 .d = {std::to_string(kMaxSearchAdapters)}}));
     if (notes.beyondListLimit > 0)
         add(FilledText(CountText(notes.beyondListLimit, MessageEntry::DeviceBeyondListLimit,
                                  MessageEntry::DevicesBeyondListLimit),

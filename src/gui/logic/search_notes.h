@@ -13,8 +13,8 @@
 namespace zeltra::gui::logic {
 
 struct SearchNotes {
-    std::vector<std::string> notOpened;          // adapters whose socket could not be opened
-    std::vector<std::string> beyondAdapterLimit; // adapters beyond kMaxSearchAdapters
+    std::vector<Ipv4Address> notOpened;          // adapters whose socket could not be opened
+    std::vector<Ipv4Address> beyondAdapterLimit; // adapters beyond kMaxSearchAdapters
     std::size_t beyondListLimit = 0;             // devices after kMaxListedDevices
     std::string relayNotReached;                 // the relay and why, as zeltra-cli says it; empty: reached
 };

@@ -146,7 +146,7 @@ TEST(RelayPage, TheSearchAsksForTheFilterAndListsThePageUnfiltered) {
     LoopbackHttpServer relay(Answer("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n" + page));
     SearchPlan plan;
     plan.way = SearchWay::RelayPage;
-    plan.relayAddress = "127.0.0.1:" + relay.port();
+    plan.relayAddress = *ReadRelayAddress("127.0.0.1:" + relay.port(), SearchWay::RelayPage);
     plan.filter = "NVR/VSS";
     const SearchResult result = RunSearch(plan);
     EXPECT_EQ(result.status, SearchStatus::Done);
@@ -168,7 +168,7 @@ TEST(RelayPage, ALongPageListsItsFirst4000Devices) {
     LoopbackHttpServer relay(Answer("HTTP/1.1 200 OK\r\n\r\n" + Page(rows)));
     SearchPlan plan;
     plan.way = SearchWay::RelayPage;
-    plan.relayAddress = "127.0.0.1:" + relay.port();
+    plan.relayAddress = *ReadRelayAddress("127.0.0.1:" + relay.port(), SearchWay::RelayPage);
     const SearchResult result = RunSearch(plan);
     EXPECT_EQ(result.pageStatus, HttpGetStatus::Ok);
     ASSERT_EQ(result.rows.size(), kMaxListedDevices);
@@ -188,12 +188,11 @@ TEST(RelayPage, ASearchThatGetsNoPageSaysWhy) {
     } cases[] = {
         {"refused", "127.0.0.1:" + ClosedPort(), SearchStatus::RelayUnreachable},
         {"error status", "127.0.0.1:" + notFound.port(), SearchStatus::RelayPageRefused},
-        {"not an address", "relay.example", SearchStatus::RelayUnreachable},
     };
     for (const auto& c : cases) {
         SearchPlan plan;
         plan.way = SearchWay::RelayPage;
-        plan.relayAddress = c.relay;
+        plan.relayAddress = *ReadRelayAddress(c.relay, SearchWay::RelayPage);
         const SearchResult result = RunSearch(plan);
         EXPECT_EQ(result.status, c.status) << c.name;
         EXPECT_TRUE(result.rows.empty()) << c.name;

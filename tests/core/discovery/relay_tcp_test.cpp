@@ -19,6 +19,8 @@ namespace {
 
 using test::OneShotServer;
 
+constexpr Ipv4Address kLoopback(0x7F000001u);
+
 TEST(RelayTcp, TwoRecordsSeparatedByTheirNulsGiveTwoDevices) {
     std::string plain = "Brevane,01,A,NVR,n,10.9.0.1,80,255.0.0.0,g,d,00:00:00:00:00:01,x,y";
     plain += '\0';
@@ -29,7 +31,7 @@ TEST(RelayTcp, TwoRecordsSeparatedByTheirNulsGiveTwoDevices) {
     RelayTcpOutcome outcome;
     {
         OneShotServer server(WireEncodeText(plain));
-        outcome = QueryRelayOverTcp("127.0.0.1", collector, server.port());
+        outcome = QueryRelayOverTcp(kLoopback, collector, server.port());
         EXPECT_EQ(WireDecodeText(server.request()), std::string("Brevane,02,????\0", 16));
     }
     EXPECT_TRUE(outcome.connected);
@@ -45,7 +47,7 @@ TEST(RelayTcp, ReportsTruncationOnlyWhenBytesWereLeftUnread) {
         RelayTcpOutcome outcome;
         {
             OneShotServer server(std::string(static_cast<std::size_t>(size), 'A'));
-            outcome = QueryRelayOverTcp("127.0.0.1", collector, server.port());
+            outcome = QueryRelayOverTcp(kLoopback, collector, server.port());
         }
         EXPECT_EQ(outcome.receivedBytes, kRelayReplyBufferSize);
         EXPECT_EQ(outcome.truncated, size > kRelayReplyBufferSize);
@@ -56,7 +58,7 @@ TEST(RelayTcp, RefusedConnectionAddsNothing) {
     const int port = std::stoi(test::ClosedPort());
     DeviceList devices;
     DeviceCollector collector(devices, "ALL", {});
-    const RelayTcpOutcome outcome = QueryRelayOverTcp("127.0.0.1", collector, port);
+    const RelayTcpOutcome outcome = QueryRelayOverTcp(kLoopback, collector, port);
     EXPECT_FALSE(outcome.connected);
 #ifdef _WIN32
     EXPECT_EQ(outcome.connectError, WSAECONNREFUSED);
@@ -64,24 +66,6 @@ TEST(RelayTcp, RefusedConnectionAddsNothing) {
     EXPECT_EQ(outcome.connectError, ECONNREFUSED);
 #endif
     EXPECT_TRUE(devices.empty());
-}
-
-} // namespace
-} // namespace zeltra
-
-namespace zeltra {
-namespace {
-
-TEST(RelayAddress, TextThatIsNoAddressIsNeverSentAnywhere) {
-    DeviceList devices;
-    DeviceCollector collector(devices, "ALL", {});
-    EXPECT_FALSE(QueryRelayOverTcp("relay.example", collector).connected);
-
-    // Over UDP the fallback would be the limited broadcast: refused instead.
-    ScopedSocket socket(::socket(AF_INET, SOCK_DGRAM, 0));
-    const sockaddr_in local = MakeSocketAddress(0x7F000001, 0);
-    ASSERT_EQ(bind(socket.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
-    EXPECT_EQ(DM_SendUDP(kDevicePort, socket.get(), "np2c/w==", "10.1.2.3x"), -1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // adapter's subnet holds a device.
 
 #include "discovery/search_adapters.h"
+#include "ip_literal.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -10,30 +11,32 @@
 namespace zeltra {
 namespace {
 
-std::vector<std::string> Numbered(const std::string& prefix, int count) {
-    std::vector<std::string> addresses;
+std::vector<Ipv4Address> Numbered(const std::string& prefix, int count) {
+    std::vector<Ipv4Address> addresses;
     for (int i = 1; i <= count; ++i)
-        addresses.push_back(prefix + std::to_string(i));
+        addresses.push_back(Ip(prefix + std::to_string(i)));
     return addresses;
 }
 
 TEST(ChooseSearchAdapters, PrivateLansFirstThenOthersThenLinkLocalAndTheRestNamed) {
     // A laptop with tunnels and link-local leftovers that sort before its two LANs.
-    std::vector<std::string> addresses = Numbered("100.64.0.", 11);
-    for (const std::string& address : Numbered("169.254.7.", 9))
+    std::vector<Ipv4Address> addresses = Numbered("100.64.0.", 11);
+    for (const Ipv4Address address : Numbered("169.254.7.", 9))
         addresses.push_back(address);
-    addresses.insert(addresses.end(), {"172.20.1.10", "192.168.5.1"});
+    addresses.insert(addresses.end(), {Ip("172.20.1.10"), Ip("192.168.5.1")});
     const SearchAdapterChoice choice = ChooseSearchAdapters(addresses);
-    std::vector<std::string> chosen = Numbered("100.64.0.", 11);
-    chosen.insert(chosen.end(), {"169.254.7.1", "169.254.7.2", "169.254.7.3", "172.20.1.10", "192.168.5.1"});
+    std::vector<Ipv4Address> chosen = Numbered("100.64.0.", 11);
+    chosen.insert(chosen.end(), {Ip("169.254.7.1"), Ip("169.254.7.2"), Ip("169.254.7.3"), Ip("172.20.1.10"),
+                                 Ip("192.168.5.1")});
     EXPECT_EQ(choice.chosen, chosen);
-    EXPECT_EQ(choice.leftOut, (std::vector<std::string>{"169.254.7.4", "169.254.7.5", "169.254.7.6",
-                                                        "169.254.7.7", "169.254.7.8", "169.254.7.9"}));
+    EXPECT_EQ(choice.leftOut,
+              (std::vector<Ipv4Address>{Ip("169.254.7.4"), Ip("169.254.7.5"), Ip("169.254.7.6"),
+                                        Ip("169.254.7.7"), Ip("169.254.7.8"), Ip("169.254.7.9")}));
 }
 
 TEST(ChooseSearchAdapters, UpToTheLimitEveryAddressOnceInTheGivenOrder) {
-    std::vector<std::string> addresses = Numbered("169.254.0.", kMaxSearchAdapters);
-    addresses.push_back("169.254.0.1");
+    std::vector<Ipv4Address> addresses = Numbered("169.254.0.", kMaxSearchAdapters);
+    addresses.push_back(Ip("169.254.0.1"));
     const SearchAdapterChoice choice = ChooseSearchAdapters(addresses);
     EXPECT_EQ(choice.chosen, Numbered("169.254.0.", kMaxSearchAdapters));
     EXPECT_TRUE(choice.leftOut.empty());
@@ -45,14 +48,14 @@ TEST(SubnetHolds, OnlyAnAddressOfTheAdaptersSubnetAndNeverWithoutAMask) {
         const char* device;
         bool holds;
     } cases[] = {
-        {{"192.168.1.10", 0xFFFFFF00u}, "192.168.1.50", true},
-        {{"192.168.1.10", 0xFFFFFF00u}, "192.168.2.50", false},
-        {{"10.77.0.1", 0xFFFF0000u}, "10.77.6.50", true},
-        {{"10.77.0.1", 0}, "10.77.0.1", false},
-        {{"10.77.0.1", 0xFFFF0000u}, "not an address", false},
+        {{Ip("192.168.1.10"), 0xFFFFFF00u}, "192.168.1.50", true},
+        {{Ip("192.168.1.10"), 0xFFFFFF00u}, "192.168.2.50", false},
+        {{Ip("10.77.0.1"), 0xFFFF0000u}, "10.77.6.50", true},
+        {{Ip("10.77.0.1"), 0}, "10.77.0.1", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SubnetHolds(c.adapter, c.device), c.holds) << c.adapter.address << " " << c.device;
+        EXPECT_EQ(SubnetHolds(c.adapter, Ip(c.device)), c.holds)
+            << c.adapter.address.text() << " " << c.device;
 }
 
 } // namespace

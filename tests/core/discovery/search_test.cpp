@@ -5,6 +5,7 @@
 #include "discovery/search.h"
 #include "discovery/wire.h"
 #include "fake_channel.h"
+#include "ip_literal.h"
 #include "util/fixed_text.h"
 
 #include <cstdio>
@@ -119,12 +120,13 @@ TEST_F(SearchFixture, ADecoyCopyingAnAddressAndMacWithOtherFieldsDisputesTheMac)
 }
 
 // Two LANs: 10.0.0.5/8 and 192.168.1.10/24.
-const std::vector<SearchedAdapter> kTwoLans = {{"10.0.0.5", 0xFF000000u}, {"192.168.1.10", 0xFFFFFF00u}};
+const std::vector<SearchedAdapter> kTwoLans = {{Ip("10.0.0.5"), 0xFF000000u},
+                                               {Ip("192.168.1.10"), 0xFFFFFF00u}};
 
 std::vector<std::string> AdaptersHeardOn(const DeviceList& devices) {
     std::vector<std::string> heardOn;
     for (const tComUnitInfo& record : devices)
-        heardOn.emplace_back(devices.heardOn(record));
+        heardOn.push_back(devices.heardOnText(record));
     return heardOn;
 }
 
@@ -153,7 +155,8 @@ TEST_F(SearchFixture, SeveralAdaptersListADeviceOnceUnderTheAdapterWhoseSubnetHo
 TEST_F(SearchFixture, OfTwoSubnetsHoldingAnAddressTheNarrowerIsItsHome) {
     // A site-wide 10.0.0.0/8 beside a camera LAN 10.77.1.0/24: the system routes 10.77.1.50 through the
     // camera LAN, so a host on the wide one repeating the device's record does not take its commands.
-    const std::vector<SearchedAdapter> nested = {{"10.0.0.5", 0xFF000000u}, {"10.77.1.10", 0xFFFFFF00u}};
+    const std::vector<SearchedAdapter> nested = {{Ip("10.0.0.5"), 0xFF000000u},
+                                                 {Ip("10.77.1.10"), 0xFFFFFF00u}};
     channel.queueDatagramFrom(0, Reply("10.77.1.50", Mac(2), "MegaPixelCamera", "IMPOSTOR"));
     channel.queueDatagramFrom(1, Reply("10.77.1.50", Mac(2)));
     channel.queueQuiet();
@@ -161,7 +164,7 @@ TEST_F(SearchFixture, OfTwoSubnetsHoldingAnAddressTheNarrowerIsItsHome) {
     run("ALL", WaitsFor(DelayTime::Short), nested);
     const tComUnitInfo* device = devices.find("10.77.1.50", Mac(2).c_str());
     ASSERT_NE(device, nullptr);
-    EXPECT_EQ(devices.heardOn(*device), "10.77.1.10");
+    EXPECT_EQ(devices.heardOnText(*device), "10.77.1.10");
     EXPECT_STREQ(device->model, "CAM");
 }
 
@@ -187,7 +190,7 @@ TEST_F(SearchFixture, AFloodOnOneAdapterDoesNotHideTheDevicesOfAnother) {
     EXPECT_EQ(outcome.firstPassCount, kDatagramsPerPass + 1); // the flood beyond its limit is dropped
     const tComUnitInfo* device = devices.find("192.168.1.50", Mac(kFlood).c_str());
     ASSERT_NE(device, nullptr);
-    EXPECT_EQ(devices.heardOn(*device), "192.168.1.10");
+    EXPECT_EQ(devices.heardOnText(*device), "192.168.1.10");
     EXPECT_EQ(devices.size(), kMaxListedDevices);
 }
 
@@ -453,20 +456,20 @@ TEST(DeviceList, ReplaceAndEraseKeepTheLookupsTrue) {
 
 TEST(DeviceList, TheAdapterARecordWasHeardOnFollowsItUntilItGoes) {
     DeviceList devices;
-    devices.append(Record("10.0.0.1", "AA", "wired"), "10.0.0.5");
+    devices.append(Record("10.0.0.1", "AA", "wired"), Ip("10.0.0.5"));
     const tComUnitInfo& relayed = devices.append(Record("10.0.0.2", "BB", "relayed"));
-    EXPECT_EQ(devices.heardOn(relayed), "");
+    EXPECT_EQ(devices.heardOnText(relayed), "");
     const tComUnitInfo* moved = devices.replace("10.0.0.1", "AA", Record("10.0.0.9", "AA", "moved"));
     ASSERT_NE(moved, nullptr);
-    EXPECT_EQ(devices.heardOn(*moved), "10.0.0.5");
+    EXPECT_EQ(devices.heardOnText(*moved), "10.0.0.5");
     DeviceList kept = std::move(devices);
-    EXPECT_EQ(kept.heardOn(*kept.find("10.0.0.9", "AA")), "10.0.0.5");
+    EXPECT_EQ(kept.heardOnText(*kept.find("10.0.0.9", "AA")), "10.0.0.5");
     // A record listed later in the freed place inherits nothing.
     ASSERT_TRUE(kept.erase("10.0.0.9", "AA"));
     const tComUnitInfo& later = kept.append(Record("10.0.0.3", "CC", "later"));
-    EXPECT_EQ(kept.heardOn(later), "");
+    EXPECT_EQ(kept.heardOnText(later), "");
     kept.clear();
-    EXPECT_EQ(kept.heardOn(kept.append(Record("10.0.0.1", "AA", "again"))), "");
+    EXPECT_EQ(kept.heardOnText(kept.append(Record("10.0.0.1", "AA", "again"))), "");
 }
 
 } // namespace

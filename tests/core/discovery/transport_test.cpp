@@ -48,7 +48,7 @@ TEST(SocketChannel, DropsWhatIsMeantForAnotherLocalAddressLikeNoDatagram) {
         GTEST_SKIP() << "this system does not tell where a datagram arrived; the socket binds to the address";
     SocketHandle raw = kInvalidSocket;
     std::optional<LocalInterface> chosen;
-    ASSERT_EQ(DM_CreateUDPBroadcastSocket(0, "127.0.0.1", &raw, &chosen), 0);
+    ASSERT_EQ(DM_CreateUDPBroadcastSocket(0, Ipv4Address(0x7F000001u), &raw, &chosen), 0);
     ScopedSocket socket(raw);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->address, 0x7F000001u);
@@ -69,24 +69,27 @@ TEST(SocketChannel, DropsWhatIsMeantForAnotherLocalAddressLikeNoDatagram) {
 TEST(DiscoverySocket, AnAddressThisComputerDoesNotHaveIsRefused) {
     SocketHandle raw = kInvalidSocket;
     std::optional<LocalInterface> chosen;
-    EXPECT_EQ(DM_CreateUDPBroadcastSocket(0, "192.0.2.77", &raw, &chosen), -1);
+    EXPECT_EQ(DM_CreateUDPBroadcastSocket(0, Ipv4Address(0xC000024Du), &raw, &chosen), -1);
     EXPECT_EQ(raw, kInvalidSocket);
     EXPECT_FALSE(chosen.has_value());
 }
 
 TEST(AdapterChannel, AnAdapterThatCannotBeOpenedIsLeftOutAndNamedAndTheOthersOpen) {
     // The first and last addresses are gone (TEST-NET-1: no adapter holds them); loopback stays.
+    constexpr Ipv4Address kGone(0xC000024Du);
+    constexpr Ipv4Address kLoopback(0x7F000001u);
+    constexpr Ipv4Address kAlsoGone(0xC000024Eu);
     AdapterChannel channel;
-    std::vector<std::string> failed;
-    ASSERT_TRUE(channel.open({"192.0.2.77", "127.0.0.1", "192.0.2.78"}, &failed));
-    EXPECT_EQ(failed, (std::vector<std::string>{"192.0.2.77", "192.0.2.78"}));
+    std::vector<Ipv4Address> failed;
+    ASSERT_TRUE(channel.open({kGone, kLoopback, kAlsoGone}, &failed));
+    EXPECT_EQ(failed, (std::vector<Ipv4Address>{kGone, kAlsoGone}));
     ASSERT_EQ(channel.opened().size(), 1u);
-    EXPECT_EQ(channel.opened().front().address, "127.0.0.1");
+    EXPECT_EQ(channel.opened().front().address, kLoopback);
 
     AdapterChannel none;
     failed.clear();
-    EXPECT_FALSE(none.open({"192.0.2.77"}, &failed));
-    EXPECT_EQ(failed, (std::vector<std::string>{"192.0.2.77"}));
+    EXPECT_FALSE(none.open({kGone}, &failed));
+    EXPECT_EQ(failed, (std::vector<Ipv4Address>{kGone}));
 }
 
 } // namespace

@@ -17,7 +17,7 @@ using namespace test;
 using Mode = ServerReply::Mode;
 
 HttpUrl LoopbackUrl(const std::string& port, std::string path = "/device.get?DeviceType=ALL") {
-    return {"127.0.0.1", std::stoi(port), std::move(path)};
+    return {Ipv4Address(0x7F000001u), std::stoi(port), std::move(path)};
 }
 
 HttpGetLimits ShortLimits() {
@@ -157,7 +157,7 @@ TEST(ParseHttpUrl, TakesOnlyPlainHttpAddressesOfADevice) {
         ASSERT_EQ(url.has_value(), c.valid) << c.url;
         if (!url)
             continue;
-        EXPECT_EQ(url->host, c.host) << c.url;
+        EXPECT_EQ(url->host.text(), c.host) << c.url;
         EXPECT_EQ(url->port, c.port) << c.url;
         EXPECT_EQ(url->path, c.path) << c.url;
     }

@@ -1,9 +1,11 @@
 // The warnings a listed device carries, worked out over the whole list.
 
+#include "ip_literal.h"
 #include "listing/device_warnings.h"
 #include "util/fixed_text.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@ tComUnitInfo Record(const char* ip, const char* mac, const char* name = "cam") {
 
 TEST(ListWarnings, EachRuleOnItsOwnAndTogether) {
     const std::vector<SearchedAdapter> adapters = {
-        {"192.168.1.10", 0xFFFFFF00u}, {"10.0.0.5", 0xFFFFFF00u}, {"10.9.9.9", 0}};
+        {Ip("192.168.1.10"), 0xFFFFFF00u}, {Ip("10.0.0.5"), 0xFFFFFF00u}, {Ip("10.9.9.9"), 0}};
     const struct {
         tComUnitInfo record;
         const char* heardOn;
@@ -49,7 +51,8 @@ TEST(ListWarnings, EachRuleOnItsOwnAndTogether) {
     DeviceList devices;
     std::vector<const tComUnitInfo*> listed;
     for (const auto& row : rows)
-        listed.push_back(&devices.append(row.record, row.heardOn));
+        listed.push_back(
+            &devices.append(row.record, *row.heardOn ? std::optional(Ip(row.heardOn)) : std::nullopt));
     devices.noteDisputedMac("02:00:00:00:00:10");
 
     const ListWarnings warnings(devices, adapters);
@@ -64,7 +67,7 @@ TEST(ListWarnings, EachRuleOnItsOwnAndTogether) {
     EXPECT_EQ(warnings.adapterOf(upnp), nullptr);
     ASSERT_NE(warnings.adapterOf(*listed[2]), nullptr);
     EXPECT_EQ(AdapterSubnetText(*warnings.adapterOf(*listed[2])), "10.0.0.5/24");
-    EXPECT_EQ(AdapterSubnetText({"10.9.9.9", 0}), "10.9.9.9");
+    EXPECT_EQ(AdapterSubnetText({Ip("10.9.9.9"), 0}), "10.9.9.9");
 }
 
 } // namespace

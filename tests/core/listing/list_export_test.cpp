@@ -21,9 +21,10 @@ struct ListExport : ::testing::Test {
         tComUnitInfo second = first;
         CopyText(second.mac, "02:bb");
         CopyText(second.name, "b\x1b");
-        const tComUnitInfo& a = devices.append(first, "10.0.0.5");
+        constexpr Ipv4Address kLocal(0x0A000005u); // 10.0.0.5
+        const tComUnitInfo& a = devices.append(first, kLocal);
         const tComUnitInfo& b = devices.append(second);
-        const ListWarnings warnings(devices, {{"10.0.0.5", 0xFFFFFF00u}});
+        const ListWarnings warnings(devices, {{kLocal, 0xFFFFFF00u}});
         rows.push_back(ListedRowFor(GridRowFor(a), a, devices, warnings));
         rows.push_back(ListedRowFor(GridRowFor(b), b, devices, warnings));
     }

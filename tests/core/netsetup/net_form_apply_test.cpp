@@ -3,6 +3,7 @@
 
 #include "../discovery/fake_channel.h"
 #include "discovery/wire.h"
+#include "ip_literal.h"
 #include "netsetup/net_form_apply.h"
 #include "netsetup/set_network_send.h"
 #include "util/fixed_text.h"
@@ -170,12 +171,36 @@ TEST(SetNetworkReplies, JunkNeitherDecidesNorEndsTheCollectionBeforeTheRefusal) 
 }
 
 TEST(RouteFor, ABroadcastLeavesFromTheAdapterTheDeviceWasHeardOn) {
-    const SetNetworkRoute broadcast{"10.0.0.5", ""};
-    const SetNetworkRoute relay{"10.0.0.5", "10.0.0.200"};
-    EXPECT_EQ(RouteFor(broadcast, "192.168.1.10").localAddress, "192.168.1.10");
-    EXPECT_EQ(RouteFor(broadcast, "").localAddress, "10.0.0.5"); // a relay or UPnP row
-    EXPECT_EQ(RouteFor(relay, "192.168.1.10").localAddress, "10.0.0.5");
-    EXPECT_EQ(RouteFor(relay, "192.168.1.10").relayAddress, "10.0.0.200");
+    const SetNetworkRoute broadcast{Ip("10.0.0.5"), {}, {}};
+    const SetNetworkRoute relay{Ip("10.0.0.5"), Ip("10.0.0.200"), {}};
+    SetNetworkRoute unreadable{Ip("10.0.0.5"), {}, {}};
+    SetRelayText(unreadable, "10.0.0.200:8080");
+    EXPECT_EQ(RouteFor(broadcast, Ip("192.168.1.10")).localAddress, Ip("192.168.1.10"));
+    EXPECT_EQ(RouteFor(broadcast, std::nullopt).localAddress, Ip("10.0.0.5")); // a relay or UPnP row
+    EXPECT_EQ(RouteFor(relay, Ip("192.168.1.10")).localAddress, Ip("10.0.0.5"));
+    EXPECT_EQ(RouteFor(relay, Ip("192.168.1.10")).relayAddress, Ip("10.0.0.200"));
+    EXPECT_EQ(RouteFor(unreadable, Ip("192.168.1.10")).localAddress, Ip("10.0.0.5"));
+}
+
+// The relay box's text is read as the command has always read it: a text that is no address must never
+// turn into a broadcast, and no text is the broadcast.
+TEST(SetRelayText, AnAddressARelayThatIsNoneOrNoRelay) {
+    const struct {
+        const char* text;
+        std::optional<Ipv4Address> relay;
+        const char* unreadable;
+    } cases[] = {
+        {"10.0.0.200", Ip("10.0.0.200"), ""},
+        {"", std::nullopt, ""},
+        {"10.1.2.3x", std::nullopt, "10.1.2.3x"},
+        {"10.0.0.200:8080", std::nullopt, "10.0.0.200:8080"},
+    };
+    for (const auto& c : cases) {
+        SetNetworkRoute route{Ip("10.0.0.5"), Ip("10.9.9.9"), "left over"};
+        SetRelayText(route, c.text);
+        EXPECT_EQ(route.relayAddress, c.relay) << c.text;
+        EXPECT_EQ(route.unreadableRelay, c.unreadable) << c.text;
+    }
 }
 
 TEST(SetNetworkReportText, FourReports) {

@@ -36,12 +36,12 @@ protected:
         ASSERT_EQ(m_server->open(error), 0) << error;
         m_server->start();
         SocketHandle raw = kInvalidSocket;
-        ASSERT_EQ(DM_CreateUDPBroadcastSocket(0, kLoopback, &raw), 0);
+        ASSERT_EQ(DM_CreateUDPBroadcastSocket(0, Ipv4Address(0x7F000001u), &raw), 0);
         m_client.reset(raw);
     }
 
     int sendToServer(const char* encoded) {
-        return DM_SendUDP(m_server->boundPort(), m_client.get(), encoded, kLoopback);
+        return DM_SendUDP(m_server->boundPort(), m_client.get(), encoded, Ipv4Address(0x7F000001u));
     }
 
     SearchOutcome search(int flag) {

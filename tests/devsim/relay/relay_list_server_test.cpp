@@ -59,7 +59,8 @@ protected:
 TEST_F(RelayListServerTest, TheProgramsRelayQueryListsEveryAnsweringDevice) {
     DeviceList found;
     DeviceCollector collector(found, "ALL", {});
-    const RelayTcpOutcome outcome = QueryRelayOverTcp(kLoopback, collector, m_server.boundPort());
+    const RelayTcpOutcome outcome =
+        QueryRelayOverTcp(Ipv4Address(0x7F000001u), collector, m_server.boundPort());
     EXPECT_TRUE(outcome.connected);
     EXPECT_EQ(outcome.added, 3);
     EXPECT_NE(found.find("10.77.1.4", "02:5A:45:00:00:04"), nullptr);

@@ -50,7 +50,7 @@ struct HeldFinder {
     std::vector<UpnpDeviceDescription> found;
 
     zeltra::gui::TMainForm::UpnpFinder finder() const {
-        return [released = released, found = found](const std::vector<std::string>&) {
+        return [released = released, found = found](const std::vector<zeltra::Ipv4Address>&) {
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!*released && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -96,7 +96,10 @@ private:
     QString cell(int row, int column) { return child<QTableWidget>("StringGrid1").item(row, column)->text(); }
     void setStart(const char* a, const char* b, const char* c, const char* d);
     QStringList column(int column);
-    SetNetworkRoute route() const { return {qEnvironmentVariable("ZELTRA_CLIENT_ADDR").toStdString(), {}}; }
+    SetNetworkRoute route() const {
+        const std::string client = qEnvironmentVariable("ZELTRA_CLIENT_ADDR").toStdString();
+        return {Ipv4Address::FromUserText(client).value_or(Ipv4Address()), {}, {}};
+    }
 
     QTemporaryDir m_data;
     std::unique_ptr<DevsimProcess> m_devsim;

@@ -316,7 +316,11 @@ void NetFormTest::sendsAndReportsWhileTheWindowRuns() {
         QSKIP("sends broadcast: run this suite through scripts/netns-run");
     QTemporaryDir data;
     DevsimProcess devsim({"--bind", "0.0.0.0", "--verbose", "--config", WriteSiteFile(data, kSite)}, 60);
-    const SetNetworkRoute route{qEnvironmentVariable("ZELTRA_CLIENT_ADDR").toStdString(), {}};
+    const SetNetworkRoute route{
+        Ipv4Address::FromUserText(qEnvironmentVariable("ZELTRA_CLIENT_ADDR").toStdString())
+            .value_or(Ipv4Address()),
+        {},
+        {}};
 
     // A Big5 name, not UTF-8: it must reach the device as these very bytes.
     const char* const big5Name = "Locked \xA4\xA4\xA4\xE5";

@@ -90,9 +90,10 @@ TEST_F(LanguageSwitch, DeviceCountReadsTheGrid) {
 
 TEST_F(LanguageSwitch, TheResultLineSaysWhatTheSearchLeftOutInTheLanguageShown) {
     SearchResult leftOut;
-    leftOut.searchedFrom = {{"10.77.0.1", 0xFFFF0000u}};
-    leftOut.notOpened = {"192.168.1.10"};
-    leftOut.beyondAdapterLimit = {"169.254.0.1", "169.254.0.2"};
+    const auto ip = [](const char* text) { return *Ipv4Address::FromUserText(text); };
+    leftOut.searchedFrom = {{ip("10.77.0.1"), 0xFFFF0000u}};
+    leftOut.notOpened = {ip("192.168.1.10")};
+    leftOut.beyondAdapterLimit = {ip("169.254.0.1"), ip("169.254.0.2")};
     leftOut.beyondLimit = 12;
     SearchResult oneLeftOut;
     oneLeftOut.searchedFrom = leftOut.searchedFrom;
@@ -105,7 +106,7 @@ TEST_F(LanguageSwitch, TheResultLineSaysWhatTheSearchLeftOutInTheLanguageShown) 
     unreachable.status = SearchStatus::RelayUnreachable;
     SearchPlan relay;
     relay.way = SearchWay::TcpRelay;
-    relay.relayAddress = "10.1.1.1";
+    relay.relayAddress = {ip("10.1.1.1"), {}};
     SearchPlan page = relay;
     page.way = SearchWay::RelayPage;
     const struct {

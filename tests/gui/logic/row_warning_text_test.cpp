@@ -7,7 +7,7 @@
 namespace zeltra::gui::logic {
 namespace {
 
-const SearchedAdapter kAdapter{"192.168.1.10", 0xFFFFFF00u};
+const SearchedAdapter kAdapter{*Ipv4Address::FromUserText("192.168.1.10"), 0xFFFFFF00u};
 
 TEST(RowWarningText, OneLinePerWarningSayingWhatToDo) {
     const std::string ip = Text(MessageEntry::IpAnsweredTwice);
