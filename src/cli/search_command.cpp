@@ -158,12 +158,19 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
     return settings;
 }
 
-// The search's rows sorted by model, then the UPnP rows in the order the devices answered.
-void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, std::vector<GridRow> rows,
-                  const UpnpListing& upnp) {
-    SortGridRows(rows, kColModel, false);
+// The shown devices sorted by model as the grid sorts them, then the UPnP devices in the order they
+// answered.
+void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, const UpnpListing& upnp) {
+    std::vector<GridRow> shownRows;
+    for (const tComUnitInfo* record : result.shown)
+        shownRows.push_back(GridRowFor(*record));
+    const std::vector<std::size_t> byModel = GridRowOrder(shownRows, kColModel, false);
     if (format == OutputFormat::Table) {
-        rows.insert(rows.end(), upnp.rows.begin(), upnp.rows.end());
+        std::vector<GridRow> rows;
+        for (const std::size_t shown : byModel)
+            rows.push_back(std::move(shownRows[shown]));
+        for (const tComUnitInfo& record : upnp.records)
+            rows.push_back(GridRowFor(record));
         WriteTable(out, GridColumnTitles(), rows);
         return;
     }
@@ -174,12 +181,10 @@ void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, 
         upnpRecords.push_back(&result.devices.append(record));
     const ListWarnings warnings(result.devices, result.searchedFrom);
     std::vector<ListedRow> listed;
-    // Rows map back to their records by ip and mac, as every grid command does.
-    for (const GridRow& row : rows)
-        if (const tComUnitInfo* record = result.devices.find(row[kColIp], row[kColMac]))
-            listed.push_back(ListedRowFor(row, *record, result.devices, warnings));
-    for (std::size_t i = 0; i < upnp.rows.size() && i < upnpRecords.size(); ++i)
-        listed.push_back(ListedRowFor(upnp.rows[i], *upnpRecords[i], result.devices, warnings));
+    for (const std::size_t shown : byModel)
+        listed.push_back(ListedRowFor(shownRows[shown], *result.shown[shown], result.devices, warnings));
+    for (const tComUnitInfo* record : upnpRecords)
+        listed.push_back(ListedRowFor(GridRowFor(*record), *record, result.devices, warnings));
     if (format == OutputFormat::Csv)
         WriteListCsv(out, listed);
     else
@@ -242,7 +247,7 @@ int RunSearchCommand(const CommandCall& call) {
         upnpListing = ListUpnpDevices(engine.descriptions());
         engine.closeCompletion();
         if (!ProjectFilter(plan.filter).namesAllProjects())
-            result.rows.clear(); // "UPNP": the UPnP devices are the only rows
+            result.shown.clear(); // "UPNP": the UPnP devices are the only rows
         if (upnpListing.notListed > 0)
             err << "zeltra-cli search: " << upnpListing.notListed << " UPnP devices beyond the first "
                 << kMaxUpnpListed << " are not listed\n";
@@ -284,8 +289,8 @@ int RunSearchCommand(const CommandCall& call) {
         err << "zeltra-cli search: " << result.beyondLimit << " devices beyond the first "
             << kMaxListedDevices << " are not listed\n";
 
-    const bool none = result.rows.empty() && upnpListing.rows.empty();
-    WriteDevices(out, settings->format, result, result.rows, upnpListing);
+    const bool none = result.shown.empty() && upnpListing.records.empty();
+    WriteDevices(out, settings->format, result, upnpListing);
     if (none)
         err << Text(ItemStringEntry::NoDeviceFound) << '\n';
     return none ? 1 : 0;
