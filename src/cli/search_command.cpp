@@ -158,33 +158,40 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
     return settings;
 }
 
-// The shown devices sorted by model as the grid sorts them, then the UPnP devices in the order they
-// answered.
+std::vector<GridRow> RowsFor(const std::vector<const tComUnitInfo*>& records) {
+    std::vector<GridRow> rows;
+    rows.reserve(records.size());
+    for (const tComUnitInfo* record : records)
+        rows.push_back(GridRowFor(*record));
+    return rows;
+}
+
+// The records in the order the grid sorts their rows by model.
+std::vector<const tComUnitInfo*> ByModel(const std::vector<const tComUnitInfo*>& records) {
+    std::vector<const tComUnitInfo*> sorted;
+    sorted.reserve(records.size());
+    for (const std::size_t at : GridRowOrder(RowsFor(records), kColModel, false))
+        sorted.push_back(records[at]);
+    return sorted;
+}
+
+// The shown devices sorted by model, then the UPnP devices in the order they answered.
 void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, const UpnpListing& upnp) {
-    std::vector<GridRow> shownRows;
-    for (const tComUnitInfo* record : result.shown)
-        shownRows.push_back(GridRowFor(*record));
-    const std::vector<std::size_t> byModel = GridRowOrder(shownRows, kColModel, false);
+    std::vector<const tComUnitInfo*> records = ByModel(result.shown);
+    // The UPnP devices join the search's list as the window lists them: one at the address of a searched
+    // device is an address conflict on both rows.
+    for (const tComUnitInfo& record : upnp.records)
+        records.push_back(&result.devices.append(record));
+    const std::vector<GridRow> rows = RowsFor(records);
     if (format == OutputFormat::Table) {
-        std::vector<GridRow> rows;
-        for (const std::size_t shown : byModel)
-            rows.push_back(std::move(shownRows[shown]));
-        for (const tComUnitInfo& record : upnp.records)
-            rows.push_back(GridRowFor(record));
         WriteTable(out, GridColumnTitles(), rows);
         return;
     }
-    // The UPnP devices join the search's list as the window lists them: one at the address of a searched
-    // device is an address conflict on both rows.
-    std::vector<const tComUnitInfo*> upnpRecords;
-    for (const tComUnitInfo& record : upnp.records)
-        upnpRecords.push_back(&result.devices.append(record));
     const ListWarnings warnings(result.devices, result.searchedFrom);
     std::vector<ListedRow> listed;
-    for (const std::size_t shown : byModel)
-        listed.push_back(ListedRowFor(shownRows[shown], *result.shown[shown], result.devices, warnings));
-    for (const tComUnitInfo* record : upnpRecords)
-        listed.push_back(ListedRowFor(GridRowFor(*record), *record, result.devices, warnings));
+    listed.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        listed.push_back(ListedRowFor(rows[i], *records[i], result.devices, warnings));
     if (format == OutputFormat::Csv)
         WriteListCsv(out, listed);
     else
