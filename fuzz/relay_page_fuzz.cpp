@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zeltra::PageLines(std::string_view(reinterpret_cast<const char*>(data), size));
     zeltra::CleanHtml(lines);
     zeltra::DeviceList devices;
-    std::vector<zeltra::GridRow> rows;
-    zeltra::PhaseItem(lines, devices, rows);
+    std::vector<const zeltra::tComUnitInfo*> shown;
+    zeltra::PhaseItem(lines, devices, shown);
     return 0;
 }

@@ -3,7 +3,7 @@
 #include "cli_command.h"
 #include "cli_options.h"
 #include "device_targets.h"
-#include "discovery/grid_sort.h"
+#include "discovery/device_facts.h"
 #include "i18n/message_entries.h"
 #include "net/adapters.h"
 #include "netsetup/address_field_check.h"
@@ -19,20 +19,12 @@
 #include "util/fixed_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <optional>
 
 namespace zeltra::cli {
 
 namespace {
-
-bool SameMac(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The searched devices, and the route their commands take.
 struct Searched {
@@ -74,11 +66,11 @@ std::optional<Searched> SearchFirst(const CommandCall& call, int& exitCode) {
     return searched;
 }
 
-// The device of the first shown row with the MAC, as the grid would offer it.
+// The first shown device with the MAC, as the grid would offer it.
 const tComUnitInfo* FindByMac(const SearchResult& result, std::string_view mac) {
-    for (const GridRow& row : result.rows)
-        if (SameMac(row[kColMac], mac))
-            return result.devices.find(row[kColIp].c_str(), row[kColMac].c_str());
+    for (const tComUnitInfo* device : result.shown)
+        if (SameMac(FieldText(device->mac), mac))
+            return device;
     return nullptr;
 }
 
@@ -169,7 +161,7 @@ int RunSetNetworkCommand(const CommandCall& call) {
         return 2;
     }
     DebugLog("m_IDPW_flag - [%s]", DisplayText(FieldText(device->idpw)).c_str());
-    const bool credentialed = FieldText(device->idpw) == "1";
+    const bool credentialed = WantsCredentials(*device);
     const Credentials credentials = credentialed ? ReadCredentials(options) : Credentials{};
     const tComUnitInfo command = NetFormCommand(*device, fields, credentials.user, credentials.password);
     const SetNetworkRoute route = RouteFor(searched->route, searched->result.devices.heardOn(*device));

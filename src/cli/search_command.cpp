@@ -163,28 +163,40 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
     return settings;
 }
 
-// The search's rows sorted by model, then the UPnP rows in the order the devices answered.
-void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, std::vector<GridRow> rows,
-                  const UpnpListing& upnp) {
-    SortGridRows(rows, kColModel, false);
+std::vector<GridRow> RowsFor(const std::vector<const tComUnitInfo*>& records) {
+    std::vector<GridRow> rows;
+    rows.reserve(records.size());
+    for (const tComUnitInfo* record : records)
+        rows.push_back(GridRowFor(*record));
+    return rows;
+}
+
+// The records in the order the grid sorts their rows by model.
+std::vector<const tComUnitInfo*> ByModel(const std::vector<const tComUnitInfo*>& records) {
+    std::vector<const tComUnitInfo*> sorted;
+    sorted.reserve(records.size());
+    for (const std::size_t at : GridRowOrder(RowsFor(records), kColModel, false))
+        sorted.push_back(records[at]);
+    return sorted;
+}
+
+// The shown devices sorted by model, then the UPnP devices in the order they answered.
+void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, const UpnpListing& upnp) {
+    std::vector<const tComUnitInfo*> records = ByModel(result.shown);
+    // The UPnP devices join the search's list as the window lists them: one at the address of a searched
+    // device is an address conflict on both rows.
+    for (const tComUnitInfo& record : upnp.records)
+        records.push_back(&result.devices.append(record));
+    const std::vector<GridRow> rows = RowsFor(records);
     if (format == OutputFormat::Table) {
-        rows.insert(rows.end(), upnp.rows.begin(), upnp.rows.end());
         WriteTable(out, GridColumnTitles(), rows);
         return;
     }
-    // The UPnP devices join the search's list as the window lists them: one at the address of a searched
-    // device is an address conflict on both rows.
-    std::vector<const tComUnitInfo*> upnpRecords;
-    for (const tComUnitInfo& record : upnp.records)
-        upnpRecords.push_back(&result.devices.append(record));
     const ListWarnings warnings(result.devices, result.searchedFrom);
     std::vector<ListedRow> listed;
-    // Rows map back to their records by ip and mac, as every grid command does.
-    for (const GridRow& row : rows)
-        if (const tComUnitInfo* record = result.devices.find(row[kColIp], row[kColMac]))
-            listed.push_back(ListedRowFor(row, *record, result.devices, warnings));
-    for (std::size_t i = 0; i < upnp.rows.size() && i < upnpRecords.size(); ++i)
-        listed.push_back(ListedRowFor(upnp.rows[i], *upnpRecords[i], result.devices, warnings));
+    listed.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        listed.push_back(ListedRowFor(rows[i], *records[i], result.devices, warnings));
     if (format == OutputFormat::Csv)
         WriteListCsv(out, listed);
     else
@@ -241,7 +253,7 @@ int RunSearchCommand(const CommandCall& call) {
         upnpListing = ListUpnpDevices(engine.descriptions());
         engine.closeCompletion();
         if (!ProjectFilter(plan.filter).namesAllProjects())
-            result.rows.clear(); // "UPNP": the UPnP devices are the only rows
+            result.shown.clear(); // "UPNP": the UPnP devices are the only rows
         if (upnpListing.notListed > 0)
             err << "zeltra-cli search: " << upnpListing.notListed << " UPnP devices beyond the first "
                 << kMaxUpnpListed << " are not listed\n";
@@ -283,8 +295,8 @@ int RunSearchCommand(const CommandCall& call) {
         err << "zeltra-cli search: " << result.beyondLimit << " devices beyond the first "
             << kMaxListedDevices << " are not listed\n";
 
-    const bool none = result.rows.empty() && upnpListing.rows.empty();
-    WriteDevices(out, settings->format, result, result.rows, upnpListing);
+    const bool none = result.shown.empty() && upnpListing.records.empty();
+    WriteDevices(out, settings->format, result, upnpListing);
     if (none)
         err << Text(ItemStringEntry::NoDeviceFound) << '\n';
     return none ? 1 : 0;

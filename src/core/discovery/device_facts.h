@@ -4,9 +4,11 @@
 // zeltra-cli and the simulator all ask here.
 
 #include "discovery/com_unit_info.h"
+#include "util/ascii_key.h"
 #include "util/fixed_text.h"
 #include "util/header_text.h"
 
+#include <string>
 #include <string_view>
 
 namespace zeltra {
@@ -26,6 +28,11 @@ inline bool WantsCredentials(const tComUnitInfo& record) {
 // Devices write their MAC's letters in either case: one MAC is one device whatever the case.
 inline bool SameMac(std::string_view a, std::string_view b) {
     return EqualsNoCase(a, b);
+}
+
+// The same rule as a key, for keeping devices by MAC: two MACs are the same device when their keys are equal.
+inline std::string MacKey(std::string_view mac) {
+    return AsciiLowerText(mac);
 }
 
 } // namespace zeltra

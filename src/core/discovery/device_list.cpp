@@ -1,6 +1,6 @@
 #include "discovery/device_list.h"
 
-#include "util/ascii_key.h"
+#include "discovery/device_facts.h"
 #include "util/fixed_text.h"
 
 #include <iterator>
@@ -79,11 +79,11 @@ bool DeviceList::erase(std::string_view ip, std::string_view mac) {
 }
 
 void DeviceList::noteDisputedMac(std::string_view mac) {
-    m_disputedMacs.insert(AsciiLowerText(mac));
+    m_disputedMacs.insert(MacKey(mac));
 }
 
 bool DeviceList::macDisputed(std::string_view mac) const {
-    return !m_disputedMacs.empty() && m_disputedMacs.contains(AsciiLowerText(mac));
+    return !m_disputedMacs.empty() && m_disputedMacs.contains(MacKey(mac));
 }
 
 void DeviceList::reindex(const std::string& k) {

@@ -64,7 +64,7 @@ private:
 
     std::list<tComUnitInfo> m_records;
     std::unordered_map<std::string, Position> m_firstByKey;
-    std::unordered_set<std::string> m_disputedMacs; // letters in lower case
+    std::unordered_set<std::string> m_disputedMacs; // by MacKey
     // Beside the records, not in them: a record's fields are the wire record's.
     std::unordered_map<const tComUnitInfo*, Ipv4Address> m_heardOn;
 };

@@ -1,10 +1,10 @@
 #include "discovery/grid_sort.h"
 
 #include "i18n/message_entries.h"
+#include "util/ascii_key.h"
 #include "util/fixed_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <numeric>
 #include <utility>
@@ -19,11 +19,6 @@ unsigned long PortKey(const std::string& text) {
     return value;
 }
 
-std::string Lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    return text;
-}
-
 // The cell first, then the whole row as tie-break. Kept as two parts so that a cell sorts before its
 // own extensions ("Alpha" before "Alpha2") whatever characters the separator would compare against.
 std::pair<std::string, std::string> TextKey(const GridRow& row, int column) {
@@ -33,7 +28,7 @@ std::pair<std::string, std::string> TextKey(const GridRow& row, int column) {
             whole += '\n';
         whole += row[i];
     }
-    return {Lowered(row[column]), Lowered(std::move(whole))};
+    return {AsciiLowerText(row[column]), AsciiLowerText(whole)};
 }
 
 constexpr ItemStringEntry kColumnTitles[kGridColumns] = {

@@ -1,25 +1,9 @@
 #include "discovery/project_filter.h"
 
 #include "util/fixed_text.h"
-
-#include <algorithm>
+#include "util/header_text.h"
 
 namespace zeltra {
-
-namespace {
-
-// ASCII only: the words compared are ASCII, and a byte of a UTF-8 text must never fold into one.
-bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
-    const auto upper = [](unsigned char c) {
-        return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-    };
-    return text.size() == word.size() &&
-           std::equal(text.begin(), text.end(), word.begin(), [&](char a, char b) {
-               return upper(static_cast<unsigned char>(a)) == upper(static_cast<unsigned char>(b));
-           });
-}
-
-} // namespace
 
 bool ProjectFilter::passes(std::string_view projOrName) const {
     if (projOrName == m_text || m_text == kAll)
@@ -38,11 +22,11 @@ bool ProjectFilter::passes(const tComUnitInfo& record) const {
 }
 
 bool ProjectFilter::namesAllProjects() const {
-    return EqualsIgnoringCase(m_text, kAll);
+    return EqualsNoCase(m_text, kAll);
 }
 
 bool ProjectFilter::takesUpnpDevices() const {
-    return namesAllProjects() || EqualsIgnoringCase(m_text, "UPNP");
+    return namesAllProjects() || EqualsNoCase(m_text, "UPNP");
 }
 
 } // namespace zeltra

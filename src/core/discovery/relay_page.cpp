@@ -2,11 +2,12 @@
 
 #include "util/debug_log.h"
 #include "util/fixed_text.h"
+#include "util/header_text.h"
 
 #include <array>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace zeltra {
 
@@ -19,25 +20,6 @@ constexpr std::string_view kHeadCellOpen = "<th>";
 constexpr std::string_view kHeadCellClose = "</th>";
 constexpr int kPageColumns = 7;
 constexpr std::size_t kShortPageLines = 4;
-
-bool ContainsUpper(std::string_view tag, std::string_view word) {
-    if (word.size() > tag.size())
-        return false;
-    for (std::size_t i = 0; i + word.size() <= tag.size(); ++i) {
-        std::size_t k = 0;
-        while (k < word.size()) {
-            char c = tag[i + k];
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-            if (c != word[k])
-                break;
-            ++k;
-        }
-        if (k == word.size())
-            return true;
-    }
-    return false;
-}
 
 // The line as it shrinks: a front that holds no "<" (so the first tag is never in it), then the
 // original line from `rest` on. Tags are only ever removed at the first "<", so every byte is looked at
@@ -219,7 +201,7 @@ void CleanHtmlLine(std::string& text) {
         bool removed = false;
         for (const std::string_view word : kTagWords) {
             const std::string_view tag = line.firstTag();
-            if (!tag.empty() && ContainsUpper(tag, word)) {
+            if (!tag.empty() && ContainsNoCase(tag, word)) {
                 line.removeFirstTag(tag.size());
                 removed = true;
             }
@@ -242,12 +224,12 @@ void CleanHtml(std::vector<std::string>& lines) {
 }
 
 ListingLimit PhaseItem(const std::vector<std::string>& lines, DeviceList& devices,
-                       std::vector<GridRow>& rows) {
+                       std::vector<const tComUnitInfo*>& shown) {
     ListingLimit limit;
     tComUnitInfo record;
     std::memset(&record, 0, sizeof record);
     bool headerSeen = false;
-    std::unordered_map<std::string, std::size_t> rowOfDevice;
+    std::unordered_set<std::string> listed;
     for (const std::string& line : lines) {
         if (!headerSeen) {
             // A page may head its table with "<th>" cells or with "<td>" cells.
@@ -262,13 +244,13 @@ ListingLimit PhaseItem(const std::vector<std::string>& lines, DeviceList& device
                 SetColumn(record, column, cell);
         if (column == 0)
             continue; // not a device row
-        // A device the page lists again is one row, with what its later line says.
+        // A device the page lists again is one device, with what its later line says.
         const std::string key = std::string(FieldText(record.ip)) + '\0' + std::string(FieldText(record.mac));
-        if (const auto listed = rowOfDevice.find(key); listed != rowOfDevice.end())
-            rows[listed->second] = GridRowFor(*devices.replace(record.ip, record.mac, record));
+        if (listed.contains(key))
+            devices.replace(record.ip, record.mac, record);
         else if (limit.admit(record)) {
-            rowOfDevice.emplace(key, rows.size());
-            rows.push_back(GridRowFor(devices.append(record)));
+            listed.insert(key);
+            shown.push_back(&devices.append(record));
         }
     }
     limit.logLeftOut("Relay page");

@@ -6,7 +6,6 @@
 
 #include "discovery/device_address.h"
 #include "discovery/device_list.h"
-#include "discovery/grid_sort.h"
 #include "http/http_get.h"
 
 #include <string>
@@ -46,11 +45,11 @@ void CleanHtmlLine(std::string& text);
 
 // Reads each line's "<td>...</td>" cells into the columns model, proj, name, ip, trigger_port, netmask,
 // mac. The first line with "<td>" or "<th>" cells is the header; every later line with "<td>" cells is
-// one device, appended to devices and rows (no filter) when the listing limit admits it; a line with the
-// ip and mac of an earlier one updates that device and its row instead. One record serves all lines, so
-// a short row keeps the previous row's values in its last fields. Returns the limit, which counts what it
+// one device, appended to devices and shown (no filter) when the listing limit admits it; a line with the
+// ip and mac of an earlier one updates that device in place instead. One record serves all lines, so a
+// short row keeps the previous row's values in its last fields. Returns the limit, which counts what it
 // left out.
 ListingLimit PhaseItem(const std::vector<std::string>& lines, DeviceList& devices,
-                       std::vector<GridRow>& rows);
+                       std::vector<const tComUnitInfo*>& shown);
 
 } // namespace zeltra

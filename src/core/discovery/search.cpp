@@ -33,8 +33,8 @@ DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortT
     return DelayTime::Middle;
 }
 
-DeviceCollector::DeviceCollector(DeviceList& devices, std::string filter, RowSink onShownRow)
-    : m_devices(devices), m_filter(std::move(filter)), m_onShownRow(std::move(onShownRow)) {}
+DeviceCollector::DeviceCollector(DeviceList& devices, std::string filter, ShownSink onShown)
+    : m_devices(devices), m_filter(std::move(filter)), m_onShown(std::move(onShown)) {}
 
 int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t length,
                                     std::optional<Ipv4Address> heardOn, const RecordTest& takes) {
@@ -59,8 +59,8 @@ int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t leng
             } else if (m_limit.admit(record)) {
                 const tComUnitInfo& stored = m_devices.append(record, heardOn);
                 ++added;
-                if (m_onShownRow && m_filter.passes(stored))
-                    m_onShownRow(stored);
+                if (m_onShown && m_filter.passes(stored))
+                    m_onShown(stored);
             }
         }
         offset += textLength + 1;

@@ -35,15 +35,15 @@ DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortT
 
 // Turns decoded payloads into list entries: drops duplicates (same ip and mac as an earlier entry) and
 // what its listing limit refuses (no device address, or past kMaxListedDevices), appends the rest to the
-// device list, and reports those that pass the project filter as rows to show.
+// device list, and hands out those that pass the project filter as the ones shown.
 class DeviceCollector final {
 public:
     // Receives the stored record, which lives as long as the device list keeps it.
-    using RowSink = std::function<void(const tComUnitInfo& record)>;
+    using ShownSink = std::function<void(const tComUnitInfo& record)>;
     // Whether a call takes a parsed record; the records it does not take are left for another call.
     using RecordTest = std::function<bool(const tComUnitInfo& record)>;
 
-    DeviceCollector(DeviceList& devices, std::string filter, RowSink onShownRow);
+    DeviceCollector(DeviceList& devices, std::string filter, ShownSink onShown);
 
     // buffer holds NUL-terminated plain texts one after another; returns the number of devices added. The
     // records added remember heardOn, the local address of the adapter they came in on (empty: none).
@@ -56,7 +56,7 @@ public:
 private:
     DeviceList& m_devices;
     ProjectFilter m_filter;
-    RowSink m_onShownRow;
+    ShownSink m_onShown;
     ListingLimit m_limit;
 };
 

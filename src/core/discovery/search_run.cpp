@@ -81,7 +81,7 @@ void RunRelayPageWay(const SearchPlan& plan, SearchResult& result) {
         return;
     }
     CleanHtml(lines);
-    const ListingLimit limit = PhaseItem(lines, result.devices, result.rows);
+    const ListingLimit limit = PhaseItem(lines, result.devices, result.shown);
     result.notDevices = limit.notDevices();
     result.beyondLimit = limit.overLimit();
 }
@@ -110,9 +110,9 @@ SearchAdapterChoice PlannedAdapters(const SearchPlan& plan) {
 
 SearchResult RunSearch(const SearchPlan& plan, const PassStarted& onPass) {
     SearchResult result;
-    std::vector<GridRow>& rows = result.rows;
+    std::vector<const tComUnitInfo*>& shown = result.shown;
     DeviceCollector collector(result.devices, plan.filter,
-                              [&rows](const tComUnitInfo& record) { rows.push_back(GridRowFor(record)); });
+                              [&shown](const tComUnitInfo& record) { shown.push_back(&record); });
     switch (plan.way) {
     case SearchWay::Broadcast:
     case SearchWay::UdpRelay:

@@ -4,8 +4,8 @@
 // and show the result; the ways, and every way a search can fail, live here. Blocks for the waits;
 // callers with a window run it off the window thread.
 
+#include "discovery/com_unit_info.h"
 #include "discovery/device_list.h"
-#include "discovery/grid_sort.h"
 #include "discovery/search.h"
 #include "discovery/search_adapters.h"
 #include "http/http_get.h"
@@ -63,8 +63,10 @@ enum class SearchStatus {
 
 struct SearchResult {
     SearchStatus status = SearchStatus::Done;
-    DeviceList devices;        // every device accepted, also those the filter hides
-    std::vector<GridRow> rows; // the devices the filter shows, in the order they were accepted
+    DeviceList devices; // every device accepted, also those the filter hides
+    // The devices the filter shows, in the order they were accepted: records in devices, which keeps each
+    // where it is while it lives, also when it is moved. A front end that lists them as text makes its rows.
+    std::vector<const tComUnitInfo*> shown;
     // Records left out: their address can be no device, or they came after kMaxListedDevices.
     std::size_t notDevices = 0;
     std::size_t beyondLimit = 0;

@@ -1,6 +1,7 @@
 #include "http/http_url.h"
 
 #include "net/port_text.h"
+#include "util/header_text.h"
 
 #include <cstdio>
 
@@ -10,19 +11,6 @@ namespace {
 
 constexpr std::string_view kScheme = "http://";
 
-bool StartsWithScheme(std::string_view url) {
-    if (url.size() < kScheme.size())
-        return false;
-    for (std::size_t i = 0; i < kScheme.size(); ++i) {
-        char c = url[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != kScheme[i])
-            return false;
-    }
-    return true;
-}
-
 bool IsPrintable(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte > 0x20 && byte < 0x7f;
@@ -31,7 +19,7 @@ bool IsPrintable(char c) {
 } // namespace
 
 std::optional<HttpUrl> ParseHttpUrl(std::string_view url) {
-    if (!StartsWithScheme(url))
+    if (!StartsWithNoCase(url, kScheme))
         return std::nullopt;
     url.remove_prefix(kScheme.size());
     const std::size_t pathStart = url.find('/');

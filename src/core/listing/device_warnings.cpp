@@ -1,8 +1,8 @@
 #include "listing/device_warnings.h"
 
+#include "discovery/device_facts.h"
 #include "net/ipv4.h"
 #include "netsetup/mac_claim.h"
-#include "util/ascii_key.h"
 #include "util/fixed_text.h"
 
 #include <bit>
@@ -34,7 +34,7 @@ ListWarnings::ListWarnings(const DeviceList& devices, std::vector<SearchedAdapte
         ++m_recordsByIp[std::string(FieldText(record.ip))];
         // UPnP records all carry the same mark, not a MAC: there is nothing for them to claim.
         if (FieldText(record.mac) != kUpnpMark)
-            carriersByMac[AsciiLowerText(FieldText(record.mac))].push_back(&record);
+            carriersByMac[MacKey(FieldText(record.mac))].push_back(&record);
     }
     for (const auto& [mac, carriers] : carriersByMac) {
         // One record alone claims nothing unless the search dropped a differing copy of it.
@@ -51,7 +51,7 @@ DeviceWarnings ListWarnings::of(const tComUnitInfo& record) const {
     const auto sameIp = m_recordsByIp.find(ip);
     const bool listed = m_devices.find(ip, FieldText(record.mac)) == &record;
     warnings.ipConflict = sameIp != m_recordsByIp.end() && sameIp->second > (listed ? 1 : 0);
-    warnings.macConflict = listed && m_claimedMacs.contains(AsciiLowerText(FieldText(record.mac)));
+    warnings.macConflict = listed && m_claimedMacs.contains(MacKey(FieldText(record.mac)));
     if (const SearchedAdapter* adapter = adapterOf(record); adapter != nullptr && adapter->mask != 0) {
         const std::optional<Ipv4Address> device = Ipv4Address::FromDeviceText(ip);
         warnings.otherSubnet = device && !SubnetHolds(*adapter, *device);

@@ -50,7 +50,7 @@ private:
     const DeviceList& m_devices;
     std::vector<SearchedAdapter> m_adapters;
     std::unordered_map<std::string, int> m_recordsByIp;
-    std::unordered_set<std::string> m_claimedMacs; // letters in lower case
+    std::unordered_set<std::string> m_claimedMacs; // by MacKey
 };
 
 } // namespace zeltra

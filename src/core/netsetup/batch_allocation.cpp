@@ -1,5 +1,6 @@
 #include "netsetup/batch_allocation.h"
 
+#include "discovery/device_facts.h"
 #include "discovery/grid_sort.h"
 #include "i18n/message_entries.h"
 #include "net/ipv4.h"
@@ -239,8 +240,8 @@ std::optional<std::string> CheckBatchRows(const std::vector<BatchRow>& rows, con
 }
 
 int CountCredentialedRows(const std::vector<BatchRow>& rows) {
-    return static_cast<int>(
-        std::count_if(rows.begin(), rows.end(), [](const BatchRow& row) { return row.idpw == "1"; }));
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(),
+                                          [](const BatchRow& row) { return WantsCredentials(row.idpw); }));
 }
 
 void SetRowCredentials(std::vector<BatchRow>& rows, std::string_view user, std::string_view password) {

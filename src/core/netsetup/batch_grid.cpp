@@ -1,20 +1,15 @@
 #include "netsetup/batch_grid.h"
 
 #include "discovery/grid_sort.h"
+#include "util/ascii_key.h"
 #include "util/fixed_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace zeltra {
 
 namespace {
-
-std::string Lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    return text;
-}
 
 bool IsAddressColumn(int column) {
     return column >= kBatchIp && column <= kBatchDns;
@@ -70,15 +65,15 @@ void SortBatchRows(std::vector<BatchRow>& rows, int column, bool descending) {
         std::string whole;
         for (int c = 0; c < kBatchColumns; ++c)
             whole += BatchCell(rows[i], i, c) + '\n';
-        keyed.emplace_back(std::pair{BatchCell(rows[i], i, column), Lowered(std::move(whole))},
+        keyed.emplace_back(std::pair{BatchCell(rows[i], i, column), AsciiLowerText(whole)},
                            std::move(rows[i]));
     }
     const bool address = IsAddressColumn(column);
     std::stable_sort(keyed.begin(), keyed.end(), [address](const auto& a, const auto& b) {
         if (address)
             return IpTextLess(a.first.first, b.first.first);
-        return std::make_pair(Lowered(a.first.first), a.first.second) <
-               std::make_pair(Lowered(b.first.first), b.first.second);
+        return std::make_pair(AsciiLowerText(a.first.first), a.first.second) <
+               std::make_pair(AsciiLowerText(b.first.first), b.first.second);
     });
     if (descending)
         std::reverse(keyed.begin(), keyed.end());

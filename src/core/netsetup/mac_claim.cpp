@@ -1,8 +1,8 @@
 #include "netsetup/mac_claim.h"
 
+#include "discovery/device_facts.h"
 #include "i18n/message_entries.h"
 #include "util/fixed_text.h"
-#include "util/header_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +12,7 @@ namespace zeltra {
 std::optional<MacClaim> SharedMacClaim(const DeviceList& devices, std::string_view mac) {
     std::vector<const tComUnitInfo*> carriers;
     for (const tComUnitInfo& device : devices)
-        if (EqualsNoCase(FieldText(device.mac), mac))
+        if (SameMac(FieldText(device.mac), mac))
             carriers.push_back(&device);
     return MacClaimAmong(mac, carriers, devices.macDisputed(mac));
 }
@@ -38,9 +38,8 @@ std::optional<MacClaim> MacClaimAmong(std::string_view mac, const std::vector<co
 std::vector<MacClaim> SharedMacClaims(const DeviceList& devices, const std::vector<std::string>& macs) {
     std::vector<MacClaim> claims;
     for (const std::string& mac : macs) {
-        const bool named = std::any_of(claims.begin(), claims.end(), [&mac](const MacClaim& claim) {
-            return EqualsNoCase(claim.mac, mac);
-        });
+        const bool named = std::any_of(claims.begin(), claims.end(),
+                                       [&mac](const MacClaim& claim) { return SameMac(claim.mac, mac); });
         if (named)
             continue;
         if (auto claim = SharedMacClaim(devices, mac))

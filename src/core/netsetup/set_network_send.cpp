@@ -1,5 +1,6 @@
 #include "netsetup/set_network_send.h"
 
+#include "discovery/device_facts.h"
 #include "discovery/packet.h"
 #include "discovery/transport.h"
 #include "i18n/message_entries.h"
@@ -7,7 +8,6 @@
 #include "util/debug_log.h"
 #include "util/display_text.h"
 #include "util/fixed_text.h"
-#include "util/header_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,7 +57,7 @@ std::optional<SetNetworkOutcome> RefusalAbout(std::string_view reply, std::strin
         return [word](std::string_view field) { return field == word; };
     };
     if (originalIp.empty() || mac.empty() || IsProtocolPacket(fields) || !has(is(originalIp)) ||
-        !has([mac](std::string_view field) { return EqualsNoCase(field, mac); }))
+        !has([mac](std::string_view field) { return SameMac(field, mac); }))
         return std::nullopt;
     if (has(is("ErrorIDPW")))
         return SetNetworkOutcome::CredentialsRefused;
@@ -69,7 +69,7 @@ std::optional<SetNetworkOutcome> RefusalAbout(std::string_view reply, std::strin
 bool IsRecordOf(std::string_view reply, std::string_view mac) {
     tComUnitInfo parsed{};
     return DM_ParsePacket(std::string(reply).c_str(), &parsed) == kFlagDeviceInfo && !mac.empty() &&
-           EqualsNoCase(FieldText(parsed.mac), mac);
+           SameMac(FieldText(parsed.mac), mac);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "report/run_report.h"
 
+#include "util/header_text.h"
 #include "util/record_text.h"
 #include "util/replace_file.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace zeltra {
@@ -81,10 +80,7 @@ ReportFormat ReportFormatFor(const std::string& path) {
     if (path.size() < kJson.size())
         return ReportFormat::Csv;
     const std::string_view end = std::string_view(path).substr(path.size() - kJson.size());
-    const bool json = std::equal(end.begin(), end.end(), kJson.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
-    return json ? ReportFormat::Json : ReportFormat::Csv;
+    return EqualsNoCase(end, kJson) ? ReportFormat::Json : ReportFormat::Csv;
 }
 
 std::string ReportTime(std::chrono::system_clock::time_point moment) {

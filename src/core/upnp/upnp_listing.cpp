@@ -88,7 +88,6 @@ UpnpListing ListUpnpDevices(const std::vector<UpnpDeviceDescription>& descriptio
             continue;
         }
         listing.records.push_back(*record);
-        listing.rows.push_back(GridRowFor(*record));
     }
     if (listing.notListed > 0)
         DebugLog("UPnP: %zu devices beyond the first %zu not listed\n", listing.notListed, kMaxUpnpListed);

@@ -5,7 +5,6 @@
 // (CanBeDeviceAddress), at most kMaxUpnpListed per search.
 
 #include "discovery/com_unit_info.h"
-#include "discovery/grid_sort.h"
 #include "upnp/device_description.h"
 
 #include <cstddef>
@@ -25,9 +24,8 @@ std::optional<tComUnitInfo> UpnpRecordFor(const UpnpDeviceDescription& descripti
 bool DescribesUpnpRow(const UpnpDeviceDescription& description, std::string_view ip);
 
 struct UpnpListing {
-    std::vector<tComUnitInfo> records;
-    std::vector<GridRow> rows; // columns 5 and 6 "NULL", column 7 empty
-    std::size_t notListed = 0; // listable devices beyond kMaxUpnpListed
+    std::vector<tComUnitInfo> records; // netmask, gateway, dns, mac, dev and note "NULL"
+    std::size_t notListed = 0;         // listable devices beyond kMaxUpnpListed
 };
 
 UpnpListing ListUpnpDevices(const std::vector<UpnpDeviceDescription>& descriptions);

@@ -519,10 +519,11 @@ void TMainForm::searchFinished(SearchResult& result, const SearchPlan& plan) {
         ShowMessageBox({this, ToQString(Text(MessageEntry::ReceiveBufferFull)),
                         Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
     }
+    // The list keeps its records where they are when it moves: the shown ones are still those of m_devices.
     m_devices = std::move(result.devices);
     m_searchedFrom = std::move(result.searchedFrom);
-    for (const GridRow& row : result.rows)
-        m_ui->StringGrid1->appendRow(row);
+    for (const tComUnitInfo* record : result.shown)
+        m_ui->StringGrid1->appendRow(GridRowFor(*record));
     showSearchResult(plan.filter);
 }
 

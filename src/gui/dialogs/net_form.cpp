@@ -4,6 +4,7 @@
 #include "common/qt_text.h"
 #include "dialogs/shared_mac_warning.h"
 #include "dialogs/sign_in_form.h"
+#include "discovery/device_facts.h"
 #include "i18n/apply_language.h"
 #include "i18n/localisation.h"
 #include "netsetup/address_field_check.h"
@@ -197,7 +198,7 @@ void TNetForm::BtnApplyClick() {
     signIn.prefillAccount(m_owner.rememberMe, m_owner.rememberedId, m_owner.rememberedPw);
     signIn.setDevice(std::string(FieldText(m_device.model)), m_OrigIp);
     DebugLog("m_IDPW_flag - [%s]", DisplayText(m_IDPW_flag).c_str());
-    const bool credentialed = m_IDPW_flag == "1";
+    const bool credentialed = WantsCredentials(m_IDPW_flag);
     if (credentialed) {
         if (signIn.exec() != QDialog::Accepted)
             return;

@@ -123,18 +123,17 @@ TEST(RelayPage, EachTableRowBecomesADevice) {
         Lines lines = PageLines(c.page);
         CleanHtml(lines);
         DeviceList devices;
-        std::vector<GridRow> rows;
-        PhaseItem(lines, devices, rows);
+        std::vector<const tComUnitInfo*> shown;
+        PhaseItem(lines, devices, shown);
         ASSERT_EQ(devices.size(), c.devices.size());
-        ASSERT_EQ(rows.size(), c.devices.size());
+        ASSERT_EQ(shown.size(), c.devices.size());
         auto record = devices.begin();
         for (std::size_t i = 0; i < c.devices.size(); ++i, ++record) {
             const char* fields[] = {record->model,        record->proj,    record->name, record->ip,
                                     record->trigger_port, record->netmask, record->mac};
-            for (int column = 0; column < 7; ++column) {
+            for (int column = 0; column < 7; ++column)
                 EXPECT_EQ(fields[column], c.devices[i][column]) << "device " << i << " column " << column;
-                EXPECT_EQ(rows[i][column], c.devices[i][column]) << "row " << i << " column " << column;
-            }
+            EXPECT_EQ(shown[i], &*record) << "shown " << i;
             EXPECT_STREQ(record->gateway, "");
         }
     }
@@ -150,9 +149,10 @@ TEST(RelayPage, TheSearchAsksForTheFilterAndListsThePageUnfiltered) {
     plan.filter = "NVR/VSS";
     const SearchResult result = RunSearch(plan);
     EXPECT_EQ(result.status, SearchStatus::Done);
-    ASSERT_EQ(result.rows.size(), 2u);
-    EXPECT_EQ(result.rows[0][kColModel], "A");
-    EXPECT_EQ(result.rows[1][kColModel], "B");
+    ASSERT_EQ(result.shown.size(), 2u);
+    EXPECT_STREQ(result.shown[0]->model, "A");
+    EXPECT_STREQ(result.shown[1]->model, "B");
+    EXPECT_EQ(result.shown[0], &*result.devices.begin()) << "the records of the returned list";
     const std::vector<std::string> requests = relay.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].rfind("GET /device.get?DeviceType=NVR/VSS HTTP/1.1\r\n", 0), 0u) << requests[0];
@@ -171,10 +171,10 @@ TEST(RelayPage, ALongPageListsItsFirst4000Devices) {
     plan.relayAddress = *ReadRelayAddress("127.0.0.1:" + relay.port(), SearchWay::RelayPage);
     const SearchResult result = RunSearch(plan);
     EXPECT_EQ(result.pageStatus, HttpGetStatus::Ok);
-    ASSERT_EQ(result.rows.size(), kMaxListedDevices);
+    ASSERT_EQ(result.shown.size(), kMaxListedDevices);
     EXPECT_EQ(result.devices.size(), kMaxListedDevices);
-    EXPECT_EQ(result.rows.front()[kColIp], "10.1.0.1");
-    EXPECT_EQ(result.rows.back()[kColIp], "10.1.15.250");
+    EXPECT_STREQ(result.shown.front()->ip, "10.1.0.1");
+    EXPECT_STREQ(result.shown.back()->ip, "10.1.15.250");
     EXPECT_EQ(result.notDevices, 1u);
     EXPECT_EQ(result.beyondLimit, kRows - kMaxListedDevices);
 }
@@ -195,7 +195,7 @@ TEST(RelayPage, ASearchThatGetsNoPageSaysWhy) {
         plan.relayAddress = *ReadRelayAddress(c.relay, SearchWay::RelayPage);
         const SearchResult result = RunSearch(plan);
         EXPECT_EQ(result.status, c.status) << c.name;
-        EXPECT_TRUE(result.rows.empty()) << c.name;
+        EXPECT_TRUE(result.shown.empty()) << c.name;
         EXPECT_TRUE(result.devices.empty()) << c.name;
     }
 }

@@ -51,7 +51,7 @@ TEST(SearchRun, AWayThatCannotAskTheDevicesSaysWhyAndListsNothing) {
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         EXPECT_EQ(passes, 0);
         EXPECT_TRUE(result.devices.empty());
-        EXPECT_TRUE(result.rows.empty());
+        EXPECT_TRUE(result.shown.empty());
         EXPECT_EQ(result.relayError, 0);
     }
 }

@@ -1,5 +1,6 @@
 // UPnP descriptions as root devices serve them, the texts read from them, and the rows they give.
 
+#include "discovery/grid_sort.h"
 #include "upnp/description_parser.h"
 #include "upnp/ssdp_search.h"
 #include "upnp/upnp_finder.h"
@@ -268,14 +269,15 @@ TEST(UpnpListing, KeepsTheAnswerOrderAndStopsAt128) {
     descriptions.insert(descriptions.begin() + 1,
                         *ParseDeviceDescription(Description("Other", "x", "http://10.1.1.1/"), ""));
     const UpnpListing listing = ListUpnpDevices(descriptions);
-    ASSERT_EQ(listing.rows.size(), kMaxUpnpListed);
+    ASSERT_EQ(listing.records.size(), kMaxUpnpListed);
     EXPECT_EQ(listing.notListed, 2u);
-    EXPECT_EQ(listing.rows[0][kColIp], "10.0.0.0");
-    EXPECT_EQ(listing.rows[1][kColIp], "10.0.0.1");
-    EXPECT_EQ(listing.rows[127][kColIp], "10.0.0.127");
-    EXPECT_EQ(listing.rows[5][kColNetmask], "NULL");
-    EXPECT_EQ(listing.rows[5][kColMac], "NULL");
-    EXPECT_EQ(listing.rows[5][kColFirmware], "");
+    EXPECT_STREQ(listing.records[0].ip, "10.0.0.0");
+    EXPECT_STREQ(listing.records[1].ip, "10.0.0.1");
+    EXPECT_STREQ(listing.records[127].ip, "10.0.0.127");
+    const GridRow row = GridRowFor(listing.records[5]); // as the window and zeltra-cli list it
+    EXPECT_EQ(row[kColNetmask], "NULL");
+    EXPECT_EQ(row[kColMac], "NULL");
+    EXPECT_EQ(row[kColFirmware], "");
 }
 
 TEST(Ssdp, TheSearchAndTheLocationOfAnAnswer) {

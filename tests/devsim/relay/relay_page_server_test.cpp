@@ -2,6 +2,7 @@
 
 #include "devsim/devices/device_generator.h"
 #include "devsim/relay/relay_page_server.h"
+#include "discovery/grid_sort.h"
 #include "discovery/relay_page.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +36,11 @@ TEST(RelayPageServer, ThePageListsTheAnsweringDevicesOfTheType) {
             RelayPageAnswer(devices, "GET /device.get?DeviceType=ALL HTTP/1.1\r\nHost: x\r\n\r\n", lineEnd);
         ASSERT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
         DeviceList list;
-        std::vector<GridRow> rows;
-        PhaseItem(ReadPage(answer), list, rows);
-        ASSERT_EQ(rows.size(), 2u) << "silent devices are not on the page";
-        EXPECT_EQ(rows[0], GridRowFor(devices[0].record));
-        EXPECT_EQ(rows[1], GridRowFor(devices[2].record));
+        std::vector<const tComUnitInfo*> shown;
+        PhaseItem(ReadPage(answer), list, shown);
+        ASSERT_EQ(shown.size(), 2u) << "silent devices are not on the page";
+        EXPECT_EQ(GridRowFor(*shown[0]), GridRowFor(devices[0].record));
+        EXPECT_EQ(GridRowFor(*shown[1]), GridRowFor(devices[2].record));
     }
     const std::string proj(devices[2].record.proj);
     EXPECT_EQ(RelayPageHtml(devices, proj, "\n").find(devices[0].record.ip) == std::string::npos,
