@@ -1,7 +1,7 @@
 // The warnings a listed device carries, worked out over the whole list.
 
 #include "listing/device_warnings.h"
-#include "util/fixed_text.h"
+#include "sample_device.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,11 +11,7 @@ namespace zeltra {
 namespace {
 
 tComUnitInfo Record(const char* ip, const char* mac, const char* name = "cam") {
-    tComUnitInfo record{};
-    CopyText(record.ip, ip);
-    CopyText(record.mac, mac);
-    CopyText(record.name, name);
-    return record;
+    return DeviceRecord({.name = name, .ip = ip, .mac = mac});
 }
 
 TEST(ListWarnings, EachRuleOnItsOwnAndTogether) {
