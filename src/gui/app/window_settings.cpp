@@ -56,12 +56,13 @@ void WindowSettings::InitCfg(const std::string& fileName, const std::string& loc
 void WindowSettings::applySettings(const logic::StoredSettings& stored) {
     QRadioButton& localBroadcast = *m_ui.RadioButton1;
     QRadioButton& viaRelay = *m_ui.RadioButton2;
+    QComboBox& relay = *m_ui.ComboBox1;
+    QComboBox& language = *m_ui.ComboBox4;
+    QPushButton& delay = *m_ui.Button3;
     if (stored.localBroadcast)
         (*stored.localBroadcast ? localBroadcast : viaRelay).setChecked(true);
-    if (stored.relayText) {
-        QComboBox& relay = *m_ui.ComboBox1;
+    if (stored.relayText)
         relay.setEditText(ToQString(*stored.relayText));
-    }
     if (stored.rememberedId)
         m_remembered.account.id = *stored.rememberedId;
     if (stored.rememberedPw)
@@ -73,7 +74,6 @@ void WindowSettings::applySettings(const logic::StoredSettings& stored) {
     if (stored.localAdapter)
         m_remembered.adapter = *stored.localAdapter;
     if (stored.languageIndex) {
-        QComboBox& language = *m_ui.ComboBox4;
         int item = *stored.languageIndex;
         DebugLog("MultiLan[%d]\n", item);
         if (item >= language.count()) {
@@ -87,10 +87,8 @@ void WindowSettings::applySettings(const logic::StoredSettings& stored) {
         m_switchLanguage(item);
     }
     // In the language just chosen.
-    if (stored.delay) {
-        QPushButton& delay = *m_ui.Button3;
+    if (stored.delay)
         delay.setText(ToQString(logic::DelayCaption(*stored.delay)));
-    }
     if (stored.windowSize)
         FitWindowSize(m_window, stored.windowSize);
     if (stored.windowMaximized.value_or(false))
