@@ -1,6 +1,6 @@
 #include "saved_report.h"
 
-#include "common/save_report.h"
+#include "common/file_chooser_service.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -11,8 +11,10 @@
 namespace zeltra::test {
 
 QStringList SavedReportLines(QAbstractButton& button, const QString& path) {
-    gui::SetReportFileChooser([&path](QWidget*, const QString&) { return path; });
-    const auto restoreChooser = qScopeGuard([] { gui::SetReportFileChooser({}); });
+    gui::SetFileChooserInterceptor([&path](const gui::FileChooserRequest&) {
+        return gui::ChosenFile{path, {}};
+    });
+    const auto restoreChooser = qScopeGuard([] { gui::SetFileChooserInterceptor({}); });
     QTest::mouseClick(&button, Qt::LeftButton);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

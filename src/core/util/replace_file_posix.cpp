@@ -1,5 +1,6 @@
 #include "util/error_text.h"
 #include "util/replace_file.h"
+#include "util/whole_write.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -45,16 +46,14 @@ bool HoldsOtherThanAFile(const std::string& path, std::string& error) {
 }
 
 bool WriteAll(int fd, std::string_view content) {
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteWhole(content, [fd](std::string_view rest) -> std::size_t {
+        for (;;) {
+            const ssize_t n = ::write(fd, rest.data(), rest.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+    });
 }
 
 } // namespace
@@ -109,11 +108,6 @@ bool FileReservation::commit(std::string_view content, std::string& error) {
     }
     temporary->path.clear(); // it is the file now: nothing to remove
     return true;
-}
-
-bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error) {
-    const std::unique_ptr<FileReservation> reservation = FileReservation::Make(path, content.size(), error);
-    return reservation && reservation->commit(content, error);
 }
 
 } // namespace zeltra

@@ -1,5 +1,6 @@
 #include "util/replace_file.h"
 #include "util/utf8_path.h"
+#include "util/whole_write.h"
 
 #include <algorithm>
 #include <windows.h>
@@ -52,15 +53,11 @@ bool HoldsOtherThanAFile(const std::string& path, const std::wstring& wide, std:
 }
 
 bool WriteAll(HANDLE file, std::string_view content) {
-    std::size_t written = 0;
-    while (written < content.size()) {
+    return WriteWhole(content, [file](std::string_view rest) -> std::size_t {
         DWORD n = 0;
-        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(content.size() - written, 1u << 20));
-        if (WriteFile(file, content.data() + written, piece, &n, nullptr) == 0 || n == 0)
-            return false;
-        written += n;
-    }
-    return true;
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 20));
+        return WriteFile(file, rest.data(), piece, &n, nullptr) != 0 ? n : 0;
+    });
 }
 
 } // namespace
@@ -126,11 +123,6 @@ bool FileReservation::commit(std::string_view content, std::string& error) {
     }
     temporary->path.clear(); // it is the file now: nothing to remove
     return true;
-}
-
-bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error) {
-    const std::unique_ptr<FileReservation> reservation = FileReservation::Make(path, content.size(), error);
-    return reservation && reservation->commit(content, error);
 }
 
 } // namespace zeltra

@@ -5,7 +5,6 @@
 #include "i18n/message_entries.h"
 #include "util/replace_file.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <optional>
 
@@ -18,11 +17,6 @@ const QString kJsonFilter = QStringLiteral("JSON (*.json)");
 
 QString AllFilesFilter() {
     return QStringLiteral("%1 (*)").arg(ToQString(Text(ItemStringEntry::AllFiles)));
-}
-
-ListFileChooser& Chooser() {
-    static ListFileChooser chooser;
-    return chooser;
 }
 
 // The extension a file type adds to a bare name; none for "All files".
@@ -46,27 +40,16 @@ std::optional<ListFileFormat> FormatNamedBy(const QString& path) {
 
 } // namespace
 
-ChosenListFile ChooseListFile(QWidget* parent) {
-    if (Chooser())
-        return Chooser()(parent);
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({kCsvFilter, kJsonFilter, AllFilesFilter()});
-    // The dialog adds the extension itself, so that its question whether to replace a file is about the
-    // file that will be written.
-    dialog.setDefaultSuffix(SuffixOf(kCsvFilter));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixOf(filter)); });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
+ChosenFile ChooseListFile(QWidget* parent) {
+    FileChooserRequest request;
+    request.parent = parent;
+    request.choice = FileChoice::Save;
+    request.filters = {kCsvFilter, kJsonFilter, AllFilesFilter()};
+    request.extensionFor = SuffixOf;
+    return ChooseFile(request);
 }
 
-void SetListFileChooser(ListFileChooser chooser) {
-    Chooser() = std::move(chooser);
-}
-
-ListFileTarget ListFileTargetFor(const ChosenListFile& chosen) {
+ListFileTarget ListFileTargetFor(const ChosenFile& chosen) {
     if (chosen.path.isEmpty())
         return {};
     if (const std::optional<ListFileFormat> named = FormatNamedBy(chosen.path))

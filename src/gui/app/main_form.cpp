@@ -6,16 +6,11 @@
 #include "app/network_setup_command.h"
 #include "common/message_box_service.h"
 #include "common/qt_text.h"
-#include "common/save_report.h"
-#include "devicecmd/command_result_text.h"
 #include "dialogs/info_form.h"
-#include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
 #include "dialogs/upnp_detail_form.h"
 #include "discovery/grid_sort.h"
 #include "discovery/project_filter.h"
-#include "i18n/apply_language.h"
-#include "i18n/language_resources.h"
 #include "i18n/message_entries.h"
 #include "i18n/placeholder_text.h"
 #include "listing/device_warnings.h"
@@ -39,14 +34,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFocusEvent>
-#include <QLocale>
 #include <QMenu>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSysInfo>
 #include <QUrl>
-#include <chrono>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -57,7 +48,6 @@ namespace {
 
 constexpr const char* kVersion = ZELTRA_VERSION;
 constexpr const char* kSettingsFileName = "setting.xml";
-constexpr const char* kFirstRunRelayAddress = "192.168.0.0";
 // The log is for diagnosis; a long session must not grow it without bound.
 constexpr int kLogLines = 5000;
 
@@ -108,7 +98,7 @@ TMainForm::TMainForm(QWidget* parent)
             m_dispatcher.post([this, text = std::string(line)] { appendLogLine(text); });
     });
     buildPopupMenu();
-    startLanguage();
+    m_language.start();
     connectHandlers();
     FormCreate();
 }
@@ -125,22 +115,6 @@ void TMainForm::buildPopupMenu() {
         m_popupMenu->addAction(item);
 }
 
-void TMainForm::startLanguage() {
-    DebugLog("LanguageID[%x]\n", static_cast<unsigned>(QLocale::system().language()));
-    DebugLog("User LanguageID[%x]\n", static_cast<unsigned>(QLocale().language()));
-    const QString uiLanguage = QLocale::system().uiLanguages().value(0);
-    DebugLog("AAA UI LanguageID[%x]\n", static_cast<unsigned>(QLocale(uiLanguage).language()));
-
-    // The system's language does not choose ours: English until the settings file says otherwise.
-    SetCurrentLanguage(LanguageChoice{});
-    if (!LoadLanguagePacksFromResources())
-        DebugLog("No language pack could be read; the built-in English texts stay\n");
-    const std::string language = CurrentLanguage().name;
-    ApplyLanguageToForm(language, *this);
-    LoadMessageTables(language);
-    refreshCachedTexts(m_ui->ComboBox1->itemText(0));
-}
-
 void TMainForm::connectHandlers() {
     connect(m_ui->Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
     connect(m_ui->Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
@@ -154,11 +128,14 @@ void TMainForm::connectHandlers() {
     connect(m_ui->Info1, &QAction::triggered, this, &TMainForm::Info1Click);
     connect(m_ui->Browser1, &QAction::triggered, this, &TMainForm::Browser1Click);
     connect(m_ui->StringGrid1, &DeviceGrid::browseRequested, this, &TMainForm::Browser1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
-    connect(m_ui->SaveReportBtn, &QPushButton::clicked, this, &TMainForm::SaveReportBtnClick);
+    connect(m_ui->Button2, &QPushButton::clicked, this, [this] { m_deviceCommands.Button2Click(); });
+    connect(m_ui->SaveReportBtn, &QPushButton::clicked, this,
+            [this] { m_deviceCommands.SaveReportBtnClick(); });
     connect(m_ui->ExportList1, &QPushButton::clicked, this, &TMainForm::ExportList1Click);
-    connect(m_ui->RestartDevice1, &QAction::triggered, this, &TMainForm::RestartDevice1Click);
-    connect(m_ui->FactoryDefault1, &QAction::triggered, this, &TMainForm::FactoryDefault1Click);
+    connect(m_ui->RestartDevice1, &QAction::triggered, this,
+            [this] { m_deviceCommands.RestartDevice1Click(); });
+    connect(m_ui->FactoryDefault1, &QAction::triggered, this,
+            [this] { m_deviceCommands.FactoryDefault1Click(); });
     connect(m_ui->SoftwareUpgrade1, &QAction::triggered, this, &TMainForm::SoftwareUpgrade1Click);
     connect(m_ui->ConfigFileUpload1, &QAction::triggered, this, &TMainForm::ConfigFileUpload1Click);
     connect(m_ui->NetworkSetup1, &QAction::triggered, this, [this] {
@@ -179,9 +156,9 @@ void TMainForm::FormCreate() {
     m_ui->StringGrid1->setRow(0, GridColumnTitles());
     searchMethodChanged();
     setWindowTitle(ToQString(logic::MainFormCaption(kVersion)));
-    fitWindowSize(std::nullopt);
+    FitWindowSize(*this, std::nullopt);
     logColumns();
-    InitCfg(kSettingsFileName);
+    m_settings.InitCfg(kSettingsFileName, localAddressSetting());
     DebugLog("WinVersion[%s]\n", ToBytes(QSysInfo::prettyProductName()).c_str());
     listLocalAddresses(m_rememberedAdapter);
 }
@@ -231,115 +208,6 @@ std::string TMainForm::chosenLocalAddress() const {
     return ToBytes(m_ui->ComboBox3->currentText());
 }
 
-void TMainForm::InitCfg(const std::string& fileName) {
-    m_settings.emplace(logic::DefaultSettingsFolder(), fileName);
-    {
-        const QSignalBlocker blocker(m_ui->ComboBox4);
-        m_ui->ComboBox4->setCurrentIndex(0);
-    }
-    if (!m_settings->folderExists()) {
-        if (!m_settings->createFolder())
-            DebugLog("InitCfg: cannot create the folder %s\n", m_settings->folder().c_str());
-        m_ui->ComboBox1->setEditText(QString::fromLatin1(kFirstRunRelayAddress));
-        m_rememberMe = false;
-        SetCfg();
-    } else {
-        std::string content;
-        if (m_settings->read(content) == logic::SettingsIo::Ok)
-            applySettings(logic::ParseSettings(content));
-        else
-            DebugLog("InitCfg: cannot read %s\n", m_settings->path().c_str());
-    }
-
-    m_ui->Proj->setEditText(ToQString(ProjectFilter::kAll));
-    // Selecting the first relay item would replace the address just read with "<Customized>".
-    QComboBox& relay = *m_ui->ComboBox1;
-    const QString relayText = relay.currentText();
-    relay.setCurrentIndex(0);
-    relay.setEditText(relayText);
-    m_ui->ComboBox2->setCurrentIndex(0);
-}
-
-void TMainForm::applySettings(const logic::StoredSettings& stored) {
-    if (stored.localBroadcast)
-        (*stored.localBroadcast ? m_ui->RadioButton1 : m_ui->RadioButton2)->setChecked(true);
-    if (stored.relayText)
-        m_ui->ComboBox1->setEditText(ToQString(*stored.relayText));
-    if (stored.rememberedId)
-        m_rememberedId = *stored.rememberedId;
-    if (stored.rememberedPw)
-        m_rememberedPw = *stored.rememberedPw;
-    if (stored.rememberMe)
-        m_rememberMe = *stored.rememberMe;
-    if (stored.verifyUpgrade)
-        m_verifyUpgrade = *stored.verifyUpgrade;
-    if (stored.localAdapter)
-        m_rememberedAdapter = *stored.localAdapter;
-    if (stored.languageIndex) {
-        int item = *stored.languageIndex;
-        DebugLog("MultiLan[%d]\n", item);
-        if (item >= m_ui->ComboBox4->count()) {
-            DebugLog("MultiLan: no language %d; English instead\n", item);
-            item = 0;
-        }
-        {
-            const QSignalBlocker blocker(m_ui->ComboBox4);
-            m_ui->ComboBox4->setCurrentIndex(item);
-        }
-        LanChange(item);
-    }
-    // In the language just chosen.
-    if (stored.delay)
-        m_ui->Button3->setText(ToQString(logic::DelayCaption(*stored.delay)));
-    if (stored.windowSize)
-        fitWindowSize(stored.windowSize);
-    if (stored.windowMaximized.value_or(false))
-        setWindowState(windowState() | Qt::WindowMaximized);
-    if (stored.columnWidths) {
-        logic::ColumnWidths widths = *stored.columnWidths;
-        if (stored.windowSize)
-            logic::NarrowColumnWidths(widths, stored.windowSize->width, width());
-        m_ui->StringGrid1->setUserColumnWidths(widths);
-    }
-}
-
-void TMainForm::fitWindowSize(std::optional<logic::WindowSize> saved) {
-    const QSize minimum = minimumSizeHint();
-    // Without a screen (every monitor unplugged) there is no edge to keep inside.
-    const QScreen* shownOn = screen();
-    const QSize area = shownOn != nullptr ? shownOn->availableGeometry().size()
-                                          : QSize(logic::kMaxWindowSide, logic::kMaxWindowSide);
-    const logic::WindowSize size =
-        logic::OpeningWindowSize(saved, {minimum.width(), minimum.height()}, {area.width(), area.height()});
-    resize(size.width, size.height);
-}
-
-void TMainForm::SetCfg() {
-    logic::SettingsValues values;
-    values.localBroadcast = m_ui->RadioButton1->isChecked();
-    const QString relay = m_ui->ComboBox1->currentText();
-    values.relaySelectedIndex = m_ui->ComboBox1->findText(relay, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    values.relayText = ToBytes(relay);
-    values.protocol = ToBytes(m_ui->ComboBox2->currentText());
-    values.projectType = ToBytes(m_ui->Proj->currentText());
-    values.upnpSearch = m_ui->CheckBox1->isChecked();
-    values.sortColumn = m_ui->StringGrid1->sortColumn();
-    values.rememberMe = m_rememberMe;
-    values.rememberedId = m_rememberedId;
-    values.rememberedPw = m_rememberedPw;
-    values.languageIndex = m_ui->ComboBox4->currentIndex();
-    values.verifyUpgrade = m_verifyUpgrade;
-    values.localAdapter = localAddressSetting();
-    values.delay = logic::NotedDelaySetting(ToBytes(m_ui->Button3->text()));
-    // The size the window comes back to from maximised is the one the user chose.
-    const QSize size = isMaximized() ? normalGeometry().size() : this->size();
-    values.windowSize = {size.width(), size.height()};
-    values.windowMaximized = isMaximized();
-    values.columnWidths = m_ui->StringGrid1->userColumnWidths();
-    if (m_settings->write(logic::FormatSettings(values)) != logic::SettingsIo::Ok)
-        DebugLog("SetCfg: cannot write %s\n", m_settings->path().c_str());
-}
-
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     // Opening the box's own list takes the focus too; that is no leaving.
     if (watched == m_ui->ComboBox1 && event->type() == QEvent::FocusOut &&
@@ -371,74 +239,53 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         ShowMessageBox({this, ToQString(Text(MessageEntry::SearchingUpnpWait)),
                         Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
         event->ignore();
-        SetCfg();
+        m_settings.SetCfg(localAddressSetting());
         return;
     }
-    SetCfg();
+    m_settings.SetCfg(localAddressSetting());
     QWidget::closeEvent(event);
 }
 
 void TMainForm::LanChange(int item) {
-    const DelayTime noted = logic::NotedDelaySetting(ToBytes(m_ui->Button3->text()));
-    const QString previousCustomized = Item(ItemStringEntry::Customized);
-    const LanguageChoice language = logic::SwitchLanguage(item);
-    m_qtTranslation.use(language);
-    ApplyLanguageToForm(language.name, *this);
-    refreshCachedTexts(previousCustomized);
-
-    DeviceGrid& grid = *m_ui->StringGrid1;
-    const int rows = grid.gridRowCount();
-    const logic::MainFormTexts texts =
-        logic::MainFormTextsAfterSwitch(noted, rows, grid.cellText(rows - 1, kColIp).empty(), kVersion);
-    grid.setRow(0, texts.gridTitles);
-    m_ui->Proj->setEditText(ToQString(texts.projectFilter));
+    const std::string deviceCount = m_language.switchTo(item);
+    QLabel& resultLine = *m_ui->Label1;
+    QPushButton& search = *m_ui->Button1;
+    QPushButton& getFirmwareVersion = *m_ui->Button2;
     if (m_searching) { // the grid of a running search has no count to show yet
-        m_ui->Label1->clear();
+        resultLine.clear();
+        search.setText(Item(ItemStringEntry::Searching));
     } else {
-        showResultLine(texts.deviceCount);
+        showResultLine(deviceCount);
         markWarnedRows();
     }
-    m_ui->Button3->setText(ToQString(texts.delayCaption));
-    setWindowTitle(ToQString(texts.caption));
-    if (m_searching)
-        m_ui->Button1->setText(Item(ItemStringEntry::Searching));
-    if (m_versionQueryRunning)
-        m_ui->Button2->setText(Item(ItemStringEntry::GettingVersion));
-}
-
-void TMainForm::refreshCachedTexts(const QString& previousCustomized) {
-    QComboBox& relay = *m_ui->ComboBox1;
-    const QSignalBlocker blocker(&relay);
-    const QString customized = Item(ItemStringEntry::Customized);
-    const QString text = relay.currentText();
-    // Renaming the selected item rewrites the edit text too: keep what the user typed.
-    relay.setItemText(0, customized);
-    relay.setEditText(text == previousCustomized ? customized : text);
-
-    QComboBox& local = *m_ui->ComboBox3;
-    if (local.itemData(logic::kAllAdaptersItem).toBool())
-        local.setItemText(logic::kAllAdaptersItem, Item(ItemStringEntry::AllAdapters));
+    if (m_deviceCommands.versionQueryRunning())
+        getFirmwareVersion.setText(Item(ItemStringEntry::GettingVersion));
 }
 
 void TMainForm::Button3Click() {
-    const QString caption = m_ui->Button3->text();
+    QPushButton& delay = *m_ui->Button3;
+    const QString caption = delay.text();
     if (caption == Item(ItemStringEntry::Middle))
-        m_ui->Button3->setText(Item(ItemStringEntry::Long));
+        delay.setText(Item(ItemStringEntry::Long));
     else if (caption == Item(ItemStringEntry::Long))
-        m_ui->Button3->setText(Item(ItemStringEntry::Short));
+        delay.setText(Item(ItemStringEntry::Short));
     else if (caption == Item(ItemStringEntry::Short))
-        m_ui->Button3->setText(Item(ItemStringEntry::Middle));
+        delay.setText(Item(ItemStringEntry::Middle));
 }
 
 void TMainForm::searchMethodChanged() {
-    const bool relay = m_ui->RadioButton2->isChecked();
-    m_ui->ComboBox1->setEnabled(relay);
-    m_ui->ComboBox2->setEnabled(relay);
-    m_ui->ComboBox3->setEnabled(!relay);
+    const bool viaRelay = m_ui->RadioButton2->isChecked();
+    QComboBox& relay = *m_ui->ComboBox1;
+    QComboBox& protocol = *m_ui->ComboBox2;
+    QComboBox& localAddress = *m_ui->ComboBox3;
+    relay.setEnabled(viaRelay);
+    protocol.setEnabled(viaRelay);
+    localAddress.setEnabled(!viaRelay);
 }
 
 void TMainForm::ProjChange(const QString& text) {
-    m_ui->CheckBox1->setVisible(logic::UpnpSearchBoxVisible(ToBytes(text)));
+    QCheckBox& upnpSearch = *m_ui->CheckBox1;
+    upnpSearch.setVisible(logic::UpnpSearchBoxVisible(ToBytes(text)));
 }
 
 void TMainForm::Button1Click() {
@@ -800,223 +647,12 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
     form.exec();
 }
 
-std::optional<TMainForm::OperationAccount> TMainForm::signIn(const std::vector<DeviceRow>& devices) {
-    TSignInForm form(this);
-    if (devices.size() == 1)
-        form.setDevice(devices.front().model, devices.front().ip);
-    else
-        form.setDeviceCount(devices.size());
-    form.prefillAccount(m_rememberMe, m_rememberedId, m_rememberedPw);
-    if (form.exec() != QDialog::Accepted)
-        return std::nullopt;
-    m_rememberMe = form.rememberMe();
-    m_rememberedId = form.user();
-    m_rememberedPw = form.password();
-    return OperationAccount{m_rememberedId, m_rememberedPw};
-}
-
-void TMainForm::Button2Click() {
-    m_ui->Button2->setEnabled(false);
-    // The version is asked of every row.
-    const DeviceGrid& grid = *m_ui->StringGrid1;
-    std::vector<DeviceRow> rows;
-    for (int row = 1; row < grid.gridRowCount(); ++row)
-        rows.push_back({row, grid.cellText(row, kColModel), grid.cellText(row, kColIp)});
-    if (const std::optional<OperationAccount> account = signIn(rows)) {
-        VersionQueryDriver(*account);
-        return;
-    }
-    m_ui->Button2->setText(Item(ItemStringEntry::GetFirmwareVersion));
-    m_ui->Button2->setEnabled(true);
-}
-
-void TMainForm::FactoryDefault1Click() {
-    selectionCommandClick(logic::ClassCommand::FactoryDefault, MessageEntry::FactoryDefaultRebootWarningOne,
-                          MessageEntry::FactoryDefaultRebootWarning, &TMainForm::FactoryDefaultDriver);
-}
-
-void TMainForm::RestartDevice1Click() {
-    selectionCommandClick(logic::ClassCommand::RestartDevice, MessageEntry::RestartRebootWarningOne,
-                          MessageEntry::RestartRebootWarning, &TMainForm::RestartDriver);
-}
-
-TMainForm::SelectionSplit TMainForm::splitSelection(logic::ClassCommand command) const {
-    const DeviceGrid& grid = *m_ui->StringGrid1;
-    SelectionSplit split;
-    for (const logic::tRowSelected& entry : grid.selection().selectionList()) {
-        const tComUnitInfo* device = grid.deviceForRow(m_devices, entry.row);
-        if (device == nullptr)
-            continue; // no record: nothing to send it, nothing to skip
-        DeviceRow named{entry.row, std::string(FieldText(device->model)), std::string(FieldText(device->ip))};
-        if (logic::RowTakesCommand(device, grid.cellText(entry.row, kColMac), command))
-            split.taking.push_back(std::move(named));
-        else
-            split.skipped.push_back(std::move(named));
-    }
-    return split;
-}
-
-QString TMainForm::DevicesText(MessageEntry title, const std::vector<DeviceRow>& devices) {
-    if (devices.empty())
-        return {};
-    QString text = ToQString(Text(title));
-    for (std::size_t i = 0; i < devices.size() && i < kNamedDevices; ++i)
-        text += QStringLiteral("\n%1  %2").arg(DeviceText(devices[i].model), DeviceText(devices[i].ip));
-    if (devices.size() > kNamedDevices)
-        text += QStringLiteral("\n...");
-    return text;
-}
-
-void TMainForm::selectionCommandClick(logic::ClassCommand command, MessageEntry warningOne,
-                                      MessageEntry warningSeveral,
-                                      void (TMainForm::*driver)(const OperationAccount&,
-                                                                const SelectionSplit&)) {
-    const SelectionSplit split = splitSelection(command);
-    if (split.taking.empty() && split.skipped.empty()) {
-        DebugLog("No selected row has a device: nothing to send\n");
-        return;
-    }
-    const QString skipped = DevicesText(MessageEntry::DevicesSkipped, split.skipped);
-    // Only skipped devices: the box says so, and nothing is sent.
-    const bool nothingToRun = split.taking.empty() && !split.skipped.empty();
-    QString text = skipped;
-    if (!nothingToRun) {
-        // The confirmation names the devices the command goes to: they are the rows shown selected.
-        text = ToQString(CountText(split.taking.size(), warningOne, warningSeveral)) +
-               QStringLiteral("\n\n") + DevicesText(MessageEntry::CommandGoesTo, split.taking);
-        if (!skipped.isEmpty())
-            text += QStringLiteral("\n\n") + skipped;
-    }
-    ShowMessageBox({this, text, Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
-    const auto markSkipped = [this, &split] {
-        for (const DeviceRow& device : split.skipped)
-            m_ui->StringGrid1->setCell(device.row, kColFirmware, Text(ItemStringEntry::SkippedNotForDevice));
-    };
-    if (nothingToRun) {
-        markSkipped();
-        return;
-    }
-    if (const std::optional<OperationAccount> account = signIn(split.taking)) {
-        markSkipped();
-        (this->*driver)(*account, split);
-    }
-}
-
-void TMainForm::VersionQueryDriver(const OperationAccount& account) {
-    m_ui->Button2->setText(Item(ItemStringEntry::GettingVersion));
-    m_versionQueryRunning = true;
-    // Every row, whatever is selected; the rows are read here, before the run, never by its threads.
-    const DeviceGrid& grid = *m_ui->StringGrid1;
-    std::vector<CommandTarget> targets;
-    for (int row = 1; row < grid.gridRowCount(); ++row) {
-        targets.push_back({row, grid.cellText(row, kColIp), grid.cellText(row, kColPort),
-                           grid.cellText(row, kColMac), CommandKind::FirmwareVersion});
-    }
-    startCommandRun(
-        std::move(targets), account, {"fw-version", {}},
-        [this](const WorkerOutcome& outcome) {
-            if (rowShowsDevice(outcome.row, outcome))
-                m_ui->StringGrid1->setCell(outcome.row, kColFirmware, OneLine(ShownResultText(outcome.text)));
-        },
-        [this] {
-            m_versionQueryRunning = false;
-            m_ui->Button2->setText(Item(ItemStringEntry::GetFirmwareVersion));
-        });
-}
-
-void TMainForm::FactoryDefaultDriver(const OperationAccount& account, const SelectionSplit& rows) {
-    runOnRows(account, rows, "factory-default", [](std::string_view) { return CommandKind::FactoryDefault; });
-}
-
-void TMainForm::RestartDriver(const OperationAccount& account, const SelectionSplit& rows) {
-    runOnRows(account, rows, "restart", RestartKindFor);
-}
-
-void TMainForm::runOnRows(const OperationAccount& account, const SelectionSplit& selection,
-                          const char* operation, const KindForProject& kindFor) {
-    const DeviceGrid& grid = *m_ui->StringGrid1;
-    // The skipped devices are in the report too, with what the grid says of them.
-    CommandReport report{operation, {}};
-    for (const DeviceRow& device : selection.skipped)
-        report.records.push_back(ReportRecord{ReportTime(std::chrono::system_clock::now()), operation,
-                                              device.ip, grid.cellText(device.row, kColMac),
-                                              Text(ItemStringEntry::SkippedNotForDevice), std::nullopt});
-    // Each result goes to every one of the rows showing the worker's IP and MAC.
-    std::multimap<std::pair<std::string, std::string>, int> resultRows;
-    std::vector<CommandTarget> targets;
-    for (const DeviceRow& taking : selection.taking) {
-        const int row = taking.row;
-        std::string ip = grid.cellText(row, kColIp);
-        std::string mac = grid.cellText(row, kColMac);
-        targets.push_back(
-            {row, ip, grid.cellText(row, kColPort), mac, kindFor(grid.cellText(row, kColProject))});
-        resultRows.emplace(std::pair(std::move(ip), std::move(mac)), row);
-    }
-    startCommandRun(
-        std::move(targets), account, std::move(report),
-        [this, resultRows = std::move(resultRows)](const WorkerOutcome& outcome) {
-            const auto [first, last] = resultRows.equal_range(std::pair(outcome.ip, outcome.mac));
-            for (auto entry = first; entry != last; ++entry) {
-                if (rowShowsDevice(entry->second, outcome))
-                    m_ui->StringGrid1->setCell(entry->second, kColFirmware, ShownResultText(outcome.text));
-            }
-        },
-        [] {});
-}
-
-void TMainForm::startCommandRun(std::vector<CommandTarget> targets, const OperationAccount& account,
-                                CommandReport report, DeviceCommandRuns::OutcomeHandler onOutcome,
-                                DeviceCommandRuns::FinishedHandler onFinished) {
-    // Runs may overlap (the menu stays usable); the buttons come back when the last one ends.
-    m_ui->Button1->setEnabled(false);
-    m_ui->Button2->setEnabled(false);
-    m_ui->Button3->setEnabled(false);
-    m_ui->StringGrid1->setDeviceOperationRunning(true);
-    // Each run gathers its own records; the last run to end is the one "Save report..." writes.
-    auto gathered = std::make_shared<CommandReport>(std::move(report));
-    m_commandRuns.start(
-        std::move(targets), account.user, account.password,
-        [gathered, onOutcome = std::move(onOutcome)](const WorkerOutcome& outcome) {
-            // A UPnP row's MAC cell holds its mark, not a MAC.
-            gathered->records.push_back({ReportTime(std::chrono::system_clock::now()), gathered->operation,
-                                         outcome.ip,
-                                         logic::HasUpnpMark(outcome.mac) ? std::string() : outcome.mac,
-                                         OneLine(outcome.text), std::nullopt});
-            onOutcome(outcome);
-        },
-        [this, gathered, onFinished = std::move(onFinished)] {
-            m_lastReport = std::move(gathered->records);
-            m_ui->SaveReportBtn->setEnabled(true);
-            onFinished();
-            commandRunEnded();
-        });
-}
-
-void TMainForm::SaveReportBtnClick() {
-    SaveReport(this, m_lastReport);
-}
-
-void TMainForm::commandRunEnded() {
-    if (m_commandRuns.running())
-        return;
-    m_ui->StringGrid1->setDeviceOperationRunning(false);
-    m_ui->Button1->setEnabled(true);
-    m_ui->Button2->setEnabled(true);
-    m_ui->Button3->setEnabled(true);
-}
-
 void TMainForm::showFirmware(const std::string& ip, const std::string& mac, const std::string& version) {
     DeviceGrid& grid = *m_ui->StringGrid1;
     for (int row = 1; row < grid.gridRowCount(); ++row) {
         if (grid.cellText(row, kColIp) == ip && grid.cellText(row, kColMac) == mac)
             grid.setCell(row, kColFirmware, OneLine(version));
     }
-}
-
-bool TMainForm::rowShowsDevice(int row, const WorkerOutcome& outcome) const {
-    const DeviceGrid& grid = *m_ui->StringGrid1;
-    return row >= 1 && row < grid.gridRowCount() && grid.cellText(row, kColIp) == outcome.ip &&
-           grid.cellText(row, kColMac) == outcome.mac;
 }
 
 } // namespace zeltra::gui

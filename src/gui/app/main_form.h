@@ -1,22 +1,20 @@
 #pragma once
 
 // TMainForm, the program's one window: the search controls, the device grid, the language box and the
-// hidden debug log. Handlers keep the component names of the controls they serve (Button1Click, ...).
+// hidden debug log. Handlers keep the component names of the controls they serve (Button1Click, ...). The
+// settings file (WindowSettings), the language (WindowLanguage) and the device commands (DeviceCommands)
+// are units of their own, which the window drives.
 
-#include "app/device_command_runs.h"
+#include "app/device_commands.h"
 #include "app/listed_devices.h"
 #include "app/search_runner.h"
 #include "app/upnp_list_runner.h"
+#include "app/window_language.h"
+#include "app/window_settings.h"
 #include "common/window_dispatcher.h"
-#include "devicecmd/device_command_run.h"
 #include "discovery/device_list.h"
-#include "i18n/message_entries.h"
-#include "i18n/qt_translation.h"
-#include "logic/command_menu_rules.h"
 #include "logic/search_notes.h"
-#include "logic/settings_file.h"
 #include "netsetup/set_network_send.h"
-#include "report/run_report.h"
 #include "upgrade/upgrade_driver.h"
 #include "upnp/port_forward_engine.h"
 
@@ -58,7 +56,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void startLanguage();
     void buildPopupMenu();
     void connectHandlers();
     void FormCreate();
@@ -74,14 +71,7 @@ private:
     // box has none.
     std::string chosenLocalAddress() const;
 
-    void InitCfg(const std::string& fileName);
-    void applySettings(const logic::StoredSettings& stored);
-    // Resizes the window to the saved size, or the default one, as much of it as the screen shows.
-    void fitWindowSize(std::optional<logic::WindowSize> saved);
-    void SetCfg();
-
     void LanChange(int item);
-    void refreshCachedTexts(const QString& previousCustomized);
 
     void Button1Click();
     void Button3Click();
@@ -125,63 +115,8 @@ private:
     // Every device row's warning, from the whole list: a change to one device can end another's conflict.
     void markWarnedRows();
 
-    // The device commands: sign-in on the window thread, then a run off it. Each run keeps its own
-    // OperationAccount, so overlapping runs never share credentials.
-    struct OperationAccount {
-        std::string user;
-        std::string password;
-    };
-    using KindForProject = std::function<CommandKind(std::string_view project)>;
-    void Button2Click();
-    void FactoryDefault1Click();
-    void RestartDevice1Click();
-    // A selected row and its device, as the confirmation names it.
-    struct DeviceRow {
-        int row = 0;
-        std::string model;
-        std::string ip;
-    };
-    struct SelectionSplit {
-        std::vector<DeviceRow> taking; // SelectionList order
-        // Rows whose device's class does not take the command (the menu would not show it for that
-        // row): the command is not sent there, and the user is told.
-        std::vector<DeviceRow> skipped;
-    };
-    // The rows of SelectionList that have a device, split by whether it takes the command.
-    SelectionSplit splitSelection(logic::ClassCommand command) const;
-    // A paragraph of the confirmation: the title, then the devices' model and address, a line each (at
-    // most kNamedDevices, then "..."); empty when there are none.
-    static constexpr std::size_t kNamedDevices = 10;
-    static QString DevicesText(MessageEntry title, const std::vector<DeviceRow>& devices);
-    // The warning reads warningOne for one device, warningSeveral for more.
-    void selectionCommandClick(logic::ClassCommand command, MessageEntry warningOne,
-                               MessageEntry warningSeveral,
-                               void (TMainForm::*driver)(const OperationAccount&, const SelectionSplit&));
-    // Asks for the account of a command sent to the devices: the dialog names one by its model and
-    // address, more by their count. Nothing is kept when the user cancels.
-    std::optional<OperationAccount> signIn(const std::vector<DeviceRow>& devices);
-    void VersionQueryDriver(const OperationAccount& account);
-    void FactoryDefaultDriver(const OperationAccount& account, const SelectionSplit& rows);
-    void RestartDriver(const OperationAccount& account, const SelectionSplit& rows);
-    void runOnRows(const OperationAccount& account, const SelectionSplit& selection, const char* operation,
-                   const KindForProject& kindFor);
-    // The report a run starts with: its operation's name, and the records it has before any device
-    // answers (the skipped devices).
-    struct CommandReport {
-        std::string operation;
-        std::vector<ReportRecord> records;
-    };
-    void startCommandRun(std::vector<CommandTarget> targets, const OperationAccount& account,
-                         CommandReport report, DeviceCommandRuns::OutcomeHandler onOutcome,
-                         DeviceCommandRuns::FinishedHandler onFinished);
-    // SaveReportBtn: the records of the last device command run that ended.
-    void SaveReportBtnClick();
-    void commandRunEnded();
-    bool rowShowsDevice(int row, const WorkerOutcome& outcome) const;
-
     std::unique_ptr<Ui::TMainForm> m_ui;
     QMenu* m_popupMenu = nullptr; // PopupMenu1, owned by the window
-    std::optional<logic::SettingsFile> m_settings;
     DeviceList m_devices;
     // The usable adapters' addresses, sorted as the local-address box lists them.
     std::vector<std::string> m_localAddresses;
@@ -202,17 +137,19 @@ private:
     bool m_rememberMe = false;
     // The upgrade dialog's "Check the version after the reboot".
     bool m_verifyUpgrade = true;
-    // The "Get FW Ver." run is under way: Button2 keeps its "Getting Ver..." caption.
-    bool m_versionQueryRunning = false;
-    std::vector<ReportRecord> m_lastReport;
-    // Qt's own buttons in the language chosen.
-    QtTranslation m_qtTranslation;
+    WindowLanguage m_language{*this, *m_ui};
+    WindowSettings m_settings{
+        *this,
+        *m_ui,
+        {{m_rememberedId, m_rememberedPw, m_rememberMe}, m_verifyUpgrade, m_rememberedAdapter},
+        [this](int item) { LanChange(item); }};
 
     // Declared last: the search and command threads are joined before the dispatcher and the state
     // above go.
     WindowDispatcher m_dispatcher;
     SearchRunner m_searchRunner{m_dispatcher};
-    DeviceCommandRuns m_commandRuns{m_dispatcher, this};
+    DeviceCommands m_deviceCommands{
+        *this, *m_ui, m_devices, {m_rememberedId, m_rememberedPw, m_rememberMe}, m_dispatcher};
     CPortForwardEngine m_upnpEngine;
     UpnpListRunner m_upnpListRunner{m_dispatcher, m_upnpEngine};
 };

@@ -1,35 +1,22 @@
 #include "common/save_report.h"
 
+#include "common/file_chooser_service.h"
 #include "common/message_box_service.h"
 #include "common/qt_text.h"
 #include "i18n/localisation.h"
 #include "i18n/message_entries.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <utility>
 
 namespace zeltra::gui {
 
-namespace {
-
-ReportFileChooser& Chooser() {
-    static ReportFileChooser chooser = [](QWidget* parent, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
-    };
-    return chooser;
-}
-
-} // namespace
-
-void SetReportFileChooser(ReportFileChooser chooser) {
-    Chooser() = std::move(chooser);
-}
-
 bool SaveReport(QWidget* parent, const std::vector<ReportRecord>& records) {
-    const QString path = Chooser()(
-        parent,
-        QStringLiteral("CSV (*.csv);;JSON (*.json);;%1 (*)").arg(ToQString(Text(ItemStringEntry::AllFiles))));
+    FileChooserRequest request;
+    request.parent = parent;
+    request.choice = FileChoice::Save;
+    request.filters = {QStringLiteral("CSV (*.csv)"), QStringLiteral("JSON (*.json)"),
+                       QStringLiteral("%1 (*)").arg(ToQString(Text(ItemStringEntry::AllFiles)))};
+    const QString path = ChooseFile(request).path;
     if (path.isEmpty())
         return false;
     std::string error;

@@ -5,17 +5,11 @@
 
 #include "report/run_report.h"
 
-#include <QString>
-#include <functional>
 #include <vector>
 
 class QWidget;
 
 namespace zeltra::gui {
-
-// The save-file dialog: the chosen path, or an empty text when the user cancelled. Tests answer it.
-using ReportFileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
-void SetReportFileChooser(ReportFileChooser chooser);
 
 // Asks for the file and writes the records there. True when the report was written.
 bool SaveReport(QWidget* parent, const std::vector<ReportRecord>& records);

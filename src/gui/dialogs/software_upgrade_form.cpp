@@ -1,5 +1,6 @@
 #include "dialogs/software_upgrade_form.h"
 
+#include "common/file_chooser_service.h"
 #include "common/message_box_service.h"
 #include "common/qt_text.h"
 #include "common/save_report.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QScreen>
 #include <QStyle>
@@ -43,14 +43,6 @@ QString Item(ItemStringEntry entry) {
     return ToQString(Text(entry));
 }
 
-TSoftwareUpgradeForm::FileChooser& Chooser() {
-    static TSoftwareUpgradeForm::FileChooser chooser = [](QWidget* parent, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), filter, nullptr,
-                                            QFileDialog::HideNameFilterDetails);
-    };
-    return chooser;
-}
-
 std::chrono::milliseconds& VerifyLimit() {
     static std::chrono::milliseconds limit = kDefaultVerifyLimit;
     return limit;
@@ -62,11 +54,12 @@ std::string Now() {
 
 // The file types of the open-file dialog: the images the devices take, then "All files", which keeps a
 // user whose file has another name from being stuck.
-QString FileFilter(UpgradeMode mode) {
+QStringList FileFilters(UpgradeMode mode) {
     const bool firmware = mode == UpgradeMode::Firmware;
-    return QStringLiteral("%1 (%2);;%3 (*)")
-        .arg(Item(firmware ? ItemStringEntry::FirmwareFiles : ItemStringEntry::ConfigFiles),
-             QLatin1String(firmware ? kFirmwarePatterns : kConfigPatterns), Item(ItemStringEntry::AllFiles));
+    return {QStringLiteral("%1 (%2)").arg(
+                Item(firmware ? ItemStringEntry::FirmwareFiles : ItemStringEntry::ConfigFiles),
+                QLatin1String(firmware ? kFirmwarePatterns : kConfigPatterns)),
+            QStringLiteral("%1 (*)").arg(Item(ItemStringEntry::AllFiles))};
 }
 
 // The run's dialog goes below the upgrade dialog, or above it when the screen has no room below, so that
@@ -107,10 +100,6 @@ void Warn(QWidget* parent, const QString& text) {
 }
 
 } // namespace
-
-void TSoftwareUpgradeForm::SetFileChooser(FileChooser chooser) {
-    Chooser() = std::move(chooser);
-}
 
 void TSoftwareUpgradeForm::SetVerifyLimit(std::chrono::milliseconds limit) {
     VerifyLimit() = limit;
@@ -215,7 +204,12 @@ void TSoftwareUpgradeForm::resetFile() {
 
 void TSoftwareUpgradeForm::Button1Click() {
     const bool firmware = mode() == UpgradeMode::Firmware;
-    const QString path = Chooser()(this, FileFilter(mode()));
+    FileChooserRequest request;
+    request.parent = this;
+    request.choice = FileChoice::Open;
+    request.filters = FileFilters(mode());
+    request.options = QFileDialog::HideNameFilterDetails;
+    const QString path = ChooseFile(request).path;
     if (path.isEmpty())
         return;
     const std::string name = BareFileName(ToBytes(path));

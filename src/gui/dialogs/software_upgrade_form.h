@@ -59,9 +59,6 @@ class TSoftwareUpgradeForm final : public QDialog {
     Q_OBJECT
 
 public:
-    // The open-file dialog: the chosen path, or an empty text when the user cancelled. Tests answer it.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
-    static void SetFileChooser(FileChooser chooser);
     // How long a device is waited for after its upload (VersionWatch's limit); tests shorten it.
     static void SetVerifyLimit(std::chrono::milliseconds limit);
 

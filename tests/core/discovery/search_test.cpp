@@ -6,6 +6,7 @@
 #include "discovery/wire.h"
 #include "fake_channel.h"
 #include "ip_literal.h"
+#include "sample_device.h"
 #include "util/fixed_text.h"
 
 #include <cstdio>
@@ -418,11 +419,7 @@ TEST(DeviceList, LookupsSurviveAMoveAndFirstRecordWins) {
 }
 
 tComUnitInfo Record(const char* ip, const char* mac, const char* name) {
-    tComUnitInfo record{};
-    CopyText(record.ip, ip);
-    CopyText(record.mac, mac);
-    CopyText(record.name, name);
-    return record;
+    return DeviceRecord({.name = name, .ip = ip, .mac = mac});
 }
 
 std::string NameAt(const DeviceList& devices, const char* ip, const char* mac) {

@@ -2,7 +2,7 @@
 
 #include "ip_literal.h"
 #include "listing/device_warnings.h"
-#include "util/fixed_text.h"
+#include "sample_device.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -13,11 +13,7 @@ namespace zeltra {
 namespace {
 
 tComUnitInfo Record(const char* ip, const char* mac, const char* name = "cam") {
-    tComUnitInfo record{};
-    CopyText(record.ip, ip);
-    CopyText(record.mac, mac);
-    CopyText(record.name, name);
-    return record;
+    return DeviceRecord({.name = name, .ip = ip, .mac = mac});
 }
 
 TEST(ListWarnings, EachRuleOnItsOwnAndTogether) {

@@ -2,6 +2,7 @@
 
 #include "netsetup/batch_allocation.h"
 #include "netsetup/batch_grid.h"
+#include "sample_device.h"
 #include "util/fixed_text.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,8 @@ namespace {
 
 tComUnitInfo Device(const char* ip, const char* mac, const char* netmask = "255.255.255.0",
                     const char* gateway = "192.168.0.1") {
-    tComUnitInfo d{};
-    CopyText(d.ip, ip);
-    CopyText(d.mac, mac);
-    CopyText(d.netmask, netmask);
-    CopyText(d.gateway, gateway);
-    CopyText(d.dns, "8.8.8.8");
-    CopyText(d.idpw, "0");
-    return d;
+    return DeviceRecord(
+        {.ip = ip, .netmask = netmask, .gateway = gateway, .dns = "8.8.8.8", .mac = mac, .idpw = "0"});
 }
 
 std::vector<BatchRow> Rows(std::size_t count, const char* netmask = "255.255.255.0") {

@@ -1,7 +1,7 @@
 // Which MACs the searched records hold under more than one device, and the warning that names them.
 
 #include "netsetup/mac_claim.h"
-#include "util/fixed_text.h"
+#include "sample_device.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,11 +12,7 @@ namespace zeltra {
 namespace {
 
 tComUnitInfo Record(const char* ip, const char* mac, const char* gateway = "10.0.0.1") {
-    tComUnitInfo d{};
-    CopyText(d.ip, ip);
-    CopyText(d.mac, mac);
-    CopyText(d.gateway, gateway);
-    return d;
+    return DeviceRecord({.ip = ip, .gateway = gateway, .mac = mac});
 }
 
 TEST(SharedMacClaim, DifferentRecordsWithOneMac) {

@@ -3,6 +3,7 @@
 // settings of its own, drives its controls, found by their object names, never by where they are on
 // screen, and saves what the screen shows of it, so that a window laid out anew is pictured as it is.
 
+#include "common/file_chooser_service.h"
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
 #include "grid_clicks.h"
@@ -161,7 +162,9 @@ void Upgrade(const QDir& folder) {
     if (!files.isValid() || !file.open(QIODevice::WriteOnly) || file.write("demo firmware\n") <= 0)
         Fail(QStringLiteral("cannot write %1").arg(image));
     file.close();
-    TSoftwareUpgradeForm::SetFileChooser([image](QWidget*, const QString&) { return QString(image); });
+    zeltra::gui::SetFileChooserInterceptor([image](const zeltra::gui::FileChooserRequest&) {
+        return zeltra::gui::ChosenFile{image, {}};
+    });
     TSoftwareUpgradeForm::SetVerifyLimit(kVerifyLimit);
 
     Window window("");

@@ -3,7 +3,7 @@
 // rows, the detail's adapter, a network setup that leaves from the device's adapter and "Export list...".
 // Every search broadcasts, so this suite runs only inside scripts/netns-run with a second network.
 
-#include "app/list_export.h"
+#include "common/file_chooser_service.h"
 #include "devsim_process.h"
 #include "dialogs/group_ip_setup_form.h"
 #include "dialogs/info_form.h"
@@ -314,9 +314,10 @@ void MainFormAdaptersTest::exportListWritesTheRowsAsZeltraCliDoes() {
     const QString csv = QStringLiteral("CSV (*.csv)");
     const QString json = QStringLiteral("JSON (*.json)");
     const QString allFiles = QStringLiteral("All files (*)");
-    zeltra::gui::ChosenListFile chosen;
-    zeltra::gui::SetListFileChooser([&chosen](QWidget*) { return chosen; });
-    const auto restoreChooser = qScopeGuard([] { zeltra::gui::SetListFileChooser({}); });
+    zeltra::gui::ChosenFile chosen;
+    zeltra::gui::SetFileChooserInterceptor(
+        [&chosen](const zeltra::gui::FileChooserRequest&) { return chosen; });
+    const auto restoreChooser = qScopeGuard([] { zeltra::gui::SetFileChooserInterceptor({}); });
 
     chosen = {m_data.filePath(QStringLiteral("site.csv")), csv};
     QTest::mouseClick(&exportList, Qt::LeftButton);

@@ -3,6 +3,7 @@
 // found by a search, which broadcasts, so the suite runs only inside scripts/netns-run with the
 // devices' addresses (10.77.3.1 to 10.77.3.4) on the device side.
 
+#include "common/file_chooser_service.h"
 #include "devsim_process.h"
 #include "dialogs/group_ip_setup_form.h"
 #include "dialogs/info_form.h"
@@ -553,11 +554,11 @@ QMap<QString, QString> MainFormCommandsTest::upgradeSelected(const std::vector<c
         qFatal("cannot write %s", qPrintable(image));
     file.close();
     QString filter;
-    TSoftwareUpgradeForm::SetFileChooser([&](QWidget*, const QString& offered) {
-        filter = offered;
-        return image; // NOLINT(performance-no-automatic-move): captured by reference, so never moved
+    zeltra::gui::SetFileChooserInterceptor([&](const zeltra::gui::FileChooserRequest& request) {
+        filter = request.filters.join(QStringLiteral(";;"));
+        return zeltra::gui::ChosenFile{image, {}};
     });
-    const auto restoreChooser = qScopeGuard([] { TSoftwareUpgradeForm::SetFileChooser({}); });
+    const auto restoreChooser = qScopeGuard([] { zeltra::gui::SetFileChooserInterceptor({}); });
 
     ClickRow(grid(), rowOf(ips.front()));
     for (std::size_t i = 1; i < ips.size(); ++i)

@@ -2,8 +2,8 @@
 // each device came back with after its upload (and the grid hears of it), the wait cancelled, and the run's
 // report saved or refused.
 
+#include "common/file_chooser_service.h"
 #include "common/message_box_service.h"
-#include "common/save_report.h"
 #include "dialogs/progress_bar_form.h"
 #include "dialogs/sign_in_form.h"
 #include "dialogs/software_upgrade_form.h"
@@ -130,6 +130,7 @@ private:
     static QStringList Statuses(const TSoftwareUpgradeForm& form);
 
     QTemporaryDir m_files;
+    QString m_reportFile; // where "Save report..." writes; empty: the dialog is cancelled
     std::string m_id;
     std::string m_pw;
     bool m_rememberMe = false;
@@ -153,15 +154,19 @@ void SoftwareUpgradeFormTest::init() {
         m_boxes.push_back(request);
         return QMessageBox::Ok;
     });
-    TSoftwareUpgradeForm::SetFileChooser(
-        [this](QWidget*, const QString&) { return m_files.filePath(QStringLiteral("uImage")); });
+    m_reportFile.clear();
+    gui::SetFileChooserInterceptor([this](const gui::FileChooserRequest& request) {
+        return gui::ChosenFile{request.choice == gui::FileChoice::Open
+                                   ? m_files.filePath(QStringLiteral("uImage"))
+                                   : m_reportFile,
+                               {}};
+    });
     TSoftwareUpgradeForm::SetVerifyLimit(std::chrono::seconds(3));
 }
 
 void SoftwareUpgradeFormTest::cleanup() {
     gui::SetMessageBoxInterceptor({});
-    gui::SetReportFileChooser({});
-    TSoftwareUpgradeForm::SetFileChooser({});
+    gui::SetFileChooserInterceptor({});
     TSoftwareUpgradeForm::SetVerifyLimit(kDefaultVerifyLimit);
     UseLanguage({"English", kEnglishIndex});
 }
@@ -259,12 +264,11 @@ void SoftwareUpgradeFormTest::eachDeviceSaysWhatItCameBackWithAndTheReportHasIt(
     QCOMPARE(m_versionsRead[2],
              std::make_tuple(std::string("127.0.0.1"), Mac(4).toStdString(), std::string("V2")));
 
-    QString report = m_files.filePath(QStringLiteral("upgrade.json"));
-    gui::SetReportFileChooser([&report](QWidget*, const QString&) { return report; });
+    m_reportFile = m_files.filePath(QStringLiteral("upgrade.json"));
     QPushButton& save = *form->findChild<QPushButton*>(QStringLiteral("SaveReportBtn"));
     QVERIFY(save.isEnabled());
     QTest::mouseClick(&save, Qt::LeftButton);
-    QFile file(report);
+    QFile file(m_reportFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonArray records = QJsonDocument::fromJson(file.readAll()).array();
     QCOMPARE(records.size(), 5);
@@ -289,8 +293,8 @@ void SoftwareUpgradeFormTest::eachDeviceSaysWhatItCameBackWithAndTheReportHasIt(
     }
 
     // A file that cannot be written is said so, and nothing is left half written.
-    QString nowhere = m_files.filePath(QStringLiteral("no-such-folder/upgrade.csv"));
-    gui::SetReportFileChooser([&nowhere](QWidget*, const QString&) { return nowhere; });
+    const QString nowhere = m_files.filePath(QStringLiteral("no-such-folder/upgrade.csv"));
+    m_reportFile = nowhere;
     m_boxes.clear();
     QTest::mouseClick(&save, Qt::LeftButton);
     QCOMPARE(m_boxes.size(), std::size_t{1});

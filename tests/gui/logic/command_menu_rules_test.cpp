@@ -1,5 +1,5 @@
 #include "logic/command_menu_rules.h"
-#include "util/fixed_text.h"
+#include "sample_device.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,7 @@ namespace {
 
 tComUnitInfo Device(const char* name, const char* proj, const char* ip = "192.168.0.20",
                     const char* port = "80") {
-    tComUnitInfo device{};
-    CopyText(device.name, name);
-    CopyText(device.proj, proj);
-    CopyText(device.ip, ip);
-    CopyText(device.trigger_port, port);
-    return device;
+    return DeviceRecord({.name = name, .proj = proj, .ip = ip, .port = port});
 }
 
 struct Visible {
