@@ -7,20 +7,19 @@
 
 #include <algorithm>
 #include <optional>
-#include <string>
 
 namespace zeltra {
 
 void PortKnocks::knock(Id id, std::string_view ip, std::string_view port, Clock::time_point deadline) {
     Knock& knock = m_knocks.emplace_back(Knock{id, ScopedSocket(), false, deadline});
-    const std::optional<std::uint32_t> address = ParseIPv4(std::string(ip).c_str());
+    const std::optional<Ipv4Address> address = Ipv4Address::FromDeviceText(ip);
     const std::optional<int> portNumber = ParsePort(port);
     if (!address || !portNumber)
         return;
     ScopedSocket socket(OpenTcpSocket());
     if (!socket.valid())
         return;
-    const int started = StartConnect(socket.get(), MakeSocketAddress(*address, *portNumber));
+    const int started = StartConnect(socket.get(), MakeSocketAddress(address->hostOrder(), *portNumber));
     if (started == 0)
         knock.answered = true;
     else if (started == 1)

@@ -12,18 +12,28 @@ namespace zeltra::gui {
 
 namespace {
 
-// The batch branch: the rows in SelectionList order, each the first device of DeviceList with the
-// row's address and MAC. A selected row without a device gets no row: there is nothing to send it.
-void OpenBatchDialog(QWidget* owner, const DeviceGrid& grid, const NetFormOwner& link,
+// The devices of the selected rows in SelectionList order, each the first device of DeviceList with the
+// row's address and MAC. A selected row without a device has none: there is nothing to send it.
+std::vector<const tComUnitInfo*> SelectedDevices(const DeviceGrid& grid, const DeviceList& devices) {
+    std::vector<const tComUnitInfo*> found;
+    for (const logic::tRowSelected& entry : grid.selection().selectionList())
+        if (const tComUnitInfo* device = grid.deviceForRow(devices, entry.row))
+            found.push_back(device);
+    return found;
+}
+
+AskedDevice AskedFor(const tComUnitInfo& device) {
+    return {std::string(FieldText(device.ip)), std::string(FieldText(device.mac))};
+}
+
+void OpenBatchDialog(QWidget* owner, const std::vector<const tComUnitInfo*>& devices, const NetFormOwner& link,
                      const ReplyRecordsSink& listRecords) {
     std::vector<BatchRow> rows;
     std::vector<AskedDevice> asked;
-    for (const logic::tRowSelected& entry : grid.selection().selectionList()) {
-        if (const tComUnitInfo* device = grid.deviceForRow(link.devices, entry.row)) {
-            rows.push_back(BatchRowFor(*device));
-            rows.back().heardOn = link.devices.heardOn(*device);
-            asked.push_back({std::string(FieldText(device->ip)), std::string(FieldText(device->mac))});
-        }
+    for (const tComUnitInfo* device : devices) {
+        rows.push_back(BatchRowFor(*device));
+        rows.back().heardOn = link.devices.heardOn(*device);
+        asked.push_back(AskedFor(*device));
     }
     TGroupIpSetupForm form(owner, {link.devices, link.route});
     form.setRows(std::move(rows));
@@ -36,18 +46,19 @@ void OpenBatchDialog(QWidget* owner, const DeviceGrid& grid, const NetFormOwner&
 void NetworkSetup1Click(QWidget* owner, const DeviceGrid& grid, NetFormOwner link,
                         const ReplyRecordsSink& listRecords) {
     if (grid.selection().selectionList().size() >= 2) {
-        OpenBatchDialog(owner, grid, link, listRecords);
+        const std::vector<const tComUnitInfo*> devices = SelectedDevices(grid, link.devices);
+        OpenBatchDialog(owner, devices, link, listRecords);
         return;
     }
     const int row = grid.selection().commandRow();
     if (!logic::CommandRowInGrid(row, grid.gridRowCount()))
         return;
+    // The grid only points at the device; from here on its record speaks (the row's cells are its texts).
     const tComUnitInfo* device = grid.deviceForRow(link.devices, row);
-    if (device == nullptr || logic::HasUpnpMark(grid.cellText(row, kColMac)))
+    if (device == nullptr || logic::HasUpnpMark(FieldText(device->mac)))
         return;
-    DebugLog("%s\n", grid.cellText(row, kColIp).c_str());
-    const std::vector<AskedDevice> asked = {
-        {std::string(FieldText(device->ip)), std::string(FieldText(device->mac))}};
+    DebugLog("%s\n", std::string(FieldText(device->ip)).c_str());
+    const std::vector<AskedDevice> asked = {AskedFor(*device)};
     // Sent from the adapter the device was heard on: through another it would not reach it.
     link.route = RouteFor(link.route, link.devices.heardOn(*device));
     TNetForm form(owner, std::move(link));

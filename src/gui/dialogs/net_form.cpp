@@ -16,7 +16,6 @@
 
 #include <QFocusEvent>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <optional>
 #include <utility>
 
@@ -121,9 +120,7 @@ bool TNetForm::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_checkingField) {
             m_leftField = edit;
-            // Qt owns the queued call and deletes it once run; the analyzer loses sight of it in Qt's header.
-            // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
-            QTimer::singleShot(0, this, [this] { checkLeftField(); });
+            m_dispatcher.post([this] { checkLeftField(); }); // once the focus has moved on
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -331,7 +331,9 @@ void DeviceGrid::sortBy(int column) {
 const tComUnitInfo* DeviceGrid::deviceForRow(const DeviceList& devices, int row) const {
     if (row < 1 || row >= gridRowCount())
         return nullptr;
-    return devices.find(cellText(row, kColIp).c_str(), cellText(row, kColMac).c_str());
+    const std::string ip = cellText(row, kColIp);
+    const std::string mac = cellText(row, kColMac);
+    return devices.find(ip, mac);
 }
 
 DeviceGrid::Cell DeviceGrid::cellAt(const QPoint& viewportPos) const {
