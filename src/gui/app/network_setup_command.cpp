@@ -26,8 +26,8 @@ AskedDevice AskedFor(const tComUnitInfo& device) {
     return {std::string(FieldText(device.ip)), std::string(FieldText(device.mac))};
 }
 
-void OpenBatchDialog(QWidget* owner, const std::vector<const tComUnitInfo*>& devices, const NetFormOwner& link,
-                     const ReplyRecordsSink& listRecords) {
+void OpenBatchDialog(QWidget* owner, const std::vector<const tComUnitInfo*>& devices,
+                     const NetFormOwner& link, const ReplyRecordsSink& listRecords) {
     std::vector<BatchRow> rows;
     std::vector<AskedDevice> asked;
     for (const tComUnitInfo* device : devices) {
