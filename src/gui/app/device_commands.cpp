@@ -203,12 +203,7 @@ void DeviceCommands::startCommandRun(std::vector<CommandTarget> targets, const O
                                      CommandReport report, DeviceCommandRuns::OutcomeHandler onOutcome,
                                      DeviceCommandRuns::FinishedHandler onFinished) {
     // Runs may overlap (the menu stays usable); the buttons come back when the last one ends.
-    QPushButton& search = *m_ui.Button1;
-    QPushButton& getFirmwareVersion = *m_ui.Button2;
-    QPushButton& delay = *m_ui.Button3;
-    search.setEnabled(false);
-    getFirmwareVersion.setEnabled(false);
-    delay.setEnabled(false);
+    setRunButtonsEnabled(false);
     m_ui.StringGrid1->setDeviceOperationRunning(true);
     // Each run gathers its own records; the last run to end is the one "Save report..." writes.
     auto gathered = std::make_shared<CommandReport>(std::move(report));
@@ -238,12 +233,16 @@ void DeviceCommands::commandRunEnded() {
     if (m_runs.running())
         return;
     m_ui.StringGrid1->setDeviceOperationRunning(false);
+    setRunButtonsEnabled(true);
+}
+
+void DeviceCommands::setRunButtonsEnabled(bool enabled) {
     QPushButton& search = *m_ui.Button1;
     QPushButton& getFirmwareVersion = *m_ui.Button2;
     QPushButton& delay = *m_ui.Button3;
-    search.setEnabled(true);
-    getFirmwareVersion.setEnabled(true);
-    delay.setEnabled(true);
+    search.setEnabled(enabled);
+    getFirmwareVersion.setEnabled(enabled);
+    delay.setEnabled(enabled);
 }
 
 bool DeviceCommands::rowShowsDevice(int row, const WorkerOutcome& outcome) const {

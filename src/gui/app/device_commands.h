@@ -93,6 +93,8 @@ private:
                          CommandReport report, DeviceCommandRuns::OutcomeHandler onOutcome,
                          DeviceCommandRuns::FinishedHandler onFinished);
     void commandRunEnded();
+    // The buttons a device command run holds back while it goes on: search, Get FW Ver. and the delay.
+    void setRunButtonsEnabled(bool enabled);
     bool rowShowsDevice(int row, const WorkerOutcome& outcome) const;
 
     QWidget& m_window;
