@@ -67,7 +67,14 @@ const std::set<std::string> kUpgradeOptions = {"file", "user", "password", "form
 const char* const kUpnpInfoUsage = "usage: zeltra-cli upnp-info [--local ADDR] [--verbose] [IP]\n";
 
 const char* const kSearchSynopsis =
-    "usage: zeltra-cli search [search options] [--upnp] [--format table|json|csv] [--verbose]\n";
+    "usage: zeltra-cli search [search options] [--upnp] [--firmware [--user U] [--password P]]\n"
+    "                         [--format table|json|csv] [--verbose]\n";
+
+const char* const kSearchFirmwareNote =
+    "  --firmware asks every listed device but the UPnP ones its firmware version after the search, as\n"
+    "  fw-version does: the Firmware column gets the version, or \"Unauthorized\" or \"unknown\". The\n"
+    "  account defaults to Admin / 8642; the password may also come from the ZELTRA_PASSWORD environment\n"
+    "  variable.\n";
 
 const char* const kSetNetworkSynopsis =
     "usage: zeltra-cli set-network --mac MAC --mode static|dhcp [--ip A] [--netmask M] [--gateway G]\n"
@@ -145,7 +152,8 @@ const std::vector<CliCommand>& Commands() {
     // clang-format off
     static const std::vector<CliCommand> commands = {
         {"search", "find devices on the local network or through a relay device",
-         SearchingUsage(kSearchSynopsis, ""), WithSearchOptions({"format"}), {"upnp"},
+         SearchingUsage(kSearchSynopsis, kSearchFirmwareNote), WithSearchOptions({"format", "user", "password"}),
+         {"upnp", "firmware"},
          RunSearchCommand},
         Reporting({"fw-version", "read the firmware version of devices",
          kDeviceUsage, kDeviceOptions, {},

@@ -14,7 +14,9 @@ namespace zeltra::cli {
 
 enum class OutputFormat { Table, Csv, Json };
 
-// titles: the column titles, written as the first line.
-void WriteTable(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& rows);
+// titles: the column titles, written as the first line; columns: how many of the grid's columns, from the
+// first.
+void WriteTable(std::ostream& out, const GridRow& titles, const std::vector<GridRow>& rows,
+                int columns = kGridColumns);
 
 } // namespace zeltra::cli

@@ -10,6 +10,7 @@
 #include "discovery/relay_tcp.h"
 #include "discovery/search_run.h"
 #include "i18n/message_entries.h"
+#include "listed_firmware.h"
 #include "listing/list_export.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
@@ -139,8 +140,17 @@ namespace {
 struct SearchSettings {
     SearchPlan plan; // without a local address when --local is not given
     OutputFormat format = OutputFormat::Table;
-    bool upnp = false; // --upnp: also the UPnP devices, when the filter takes them
+    bool upnp = false;     // --upnp: also the UPnP devices, when the filter takes them
+    bool firmware = false; // --firmware: every listed device asked its version
 };
+
+// --firmware and the account it asks with, which nothing else of a search uses.
+std::optional<std::string> ReadFirmwareOptions(const CliOptions& options, bool& firmware) {
+    firmware = options.flag("firmware");
+    if (!firmware && (options.value("user") || options.value("password")))
+        return std::string("--user and --password apply to --firmware");
+    return std::nullopt;
+}
 
 // Reads and checks the options; on failure returns nothing and has written a message naming the problem.
 std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
@@ -153,6 +163,8 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
     if (!options.positional().empty())
         return fail("unexpected argument '" + options.positional().front() + "'");
     settings.upnp = options.flag("upnp");
+    if (const auto problem = ReadFirmwareOptions(options, settings.firmware))
+        return fail(*problem);
 
     if (const auto problem = ReadSearchOptions(options, settings.plan))
         return fail(*problem);
@@ -181,15 +193,20 @@ std::vector<const tComUnitInfo*> ByModel(const std::vector<const tComUnitInfo*>&
 }
 
 // The shown devices sorted by model, then the UPnP devices in the order they answered.
-void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, const UpnpListing& upnp) {
+void WriteDevices(const CommandCall& call, const SearchSettings& settings, SearchResult& result,
+                  const UpnpListing& upnp) {
+    std::ostream& out = call.out;
     std::vector<const tComUnitInfo*> records = ByModel(result.shown);
     // The UPnP devices join the search's list as the window lists them: one at the address of a searched
     // device is an address conflict on both rows.
     for (const tComUnitInfo& record : upnp.records)
         records.push_back(&result.devices.append(record));
-    const std::vector<GridRow> rows = RowsFor(records);
-    if (format == OutputFormat::Table) {
-        WriteTable(out, GridColumnTitles(), rows);
+    std::vector<GridRow> rows = RowsFor(records);
+    if (settings.firmware)
+        ReadListedFirmware(call, records, rows);
+    if (settings.format == OutputFormat::Table) {
+        // The Firmware column only holds something when it was asked for.
+        WriteTable(out, GridColumnTitles(), rows, settings.firmware ? kGridColumns : kColFirmware);
         return;
     }
     const ListWarnings warnings(result.devices, result.searchedFrom);
@@ -197,7 +214,7 @@ void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, 
     listed.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
         listed.push_back(ListedRowFor(rows[i], *records[i], result.devices, warnings));
-    if (format == OutputFormat::Csv)
+    if (settings.format == OutputFormat::Csv)
         WriteListCsv(out, listed);
     else
         WriteListJson(out, listed);
@@ -228,7 +245,6 @@ void WriteAdaptersLeftOut(std::ostream& err, std::string_view command, const Sea
 }
 
 int RunSearchCommand(const CommandCall& call) {
-    std::ostream& out = call.out;
     std::ostream& err = call.err;
     std::optional<SearchSettings> settings = ReadSettings(call);
     if (!settings)
@@ -296,7 +312,7 @@ int RunSearchCommand(const CommandCall& call) {
             << kMaxListedDevices << " are not listed\n";
 
     const bool none = result.shown.empty() && upnpListing.records.empty();
-    WriteDevices(out, settings->format, result, upnpListing);
+    WriteDevices(call, *settings, result, upnpListing);
     if (none)
         err << Text(ItemStringEntry::NoDeviceFound) << '\n';
     return none ? 1 : 0;
