@@ -73,6 +73,9 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::DeviceBeyondListLimit, "%d device beyond the first %d not listed"},
     {MessageEntry::RelayNotReached, "Relay device not reached: %s"},
     {MessageEntry::NoWebBrowser, "No web browser could be started. Open this address in one: %s"},
+    {MessageEntry::HandoverHeading, "Handover report: %s"},
+    {MessageEntry::FieldWas, "%s was %s"},
+    {MessageEntry::MovedFrom, "moved from %s"},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
@@ -161,6 +164,21 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::ConfigFiles, "Configuration files"},
     {ItemStringEntry::AllFiles, "All files"},
     {ItemStringEntry::DeviceCount, "%d devices"},
+    {ItemStringEntry::HandoverSaved, "Saved"},
+    {ItemStringEntry::HandoverComparedWith, "Compared with the visit"},
+    {ItemStringEntry::AdaptersSearched, "Adapters searched"},
+    {ItemStringEntry::RelaysSearched, "Relay devices searched"},
+    {ItemStringEntry::NoneSearched, "none"},
+    {ItemStringEntry::HandoverDevices, "Devices"},
+    {ItemStringEntry::Warnings, "Warnings"},
+    {ItemStringEntry::Change, "Change"},
+    {ItemStringEntry::ChangeNew, "new"},
+    {ItemStringEntry::ChangeSame, "unchanged"},
+    {ItemStringEntry::ChangeMissing, "missing: not found on this visit"},
+    {ItemStringEntry::FirmwareChartTitle, "Firmware versions per model"},
+    {ItemStringEntry::OlderVersion, "older version"},
+    {ItemStringEntry::FirmwareChartNote, "Devices per firmware version of each model. A dashed bar marks a "
+                                         "version older than another device of the same model runs."},
 };
 
 } // namespace

@@ -61,6 +61,10 @@ enum class MessageEntry : int {
     RelayNotReached = 63,        // "%s": the relay's address and why
     DeviceBeyondListLimit = 71,  // DevicesBeyondListLimit for one device
     NoWebBrowser = 73,           // "%s": the address to open by hand
+    // The handover report.
+    HandoverHeading = 80, // "%s": the site's name
+    FieldWas = 81,        // "%s": a field's title, "%s": its value on the earlier visit
+    MovedFrom = 82,       // "%s": the address on the earlier visit
     SearchingUpnpWait = 11,
 };
 
@@ -151,6 +155,21 @@ enum class ItemStringEntry : int {
     ConfigFiles = 91,
     AllFiles = 92,
     DeviceCount = 95, // "%d": how many devices the sign-in is for, two or more
+    // The handover report.
+    HandoverSaved = 110,
+    HandoverComparedWith = 111,
+    AdaptersSearched = 112,
+    RelaysSearched = 113,
+    NoneSearched = 114,
+    HandoverDevices = 115,
+    Warnings = 116,
+    Change = 117,
+    ChangeNew = 118,
+    ChangeSame = 119,
+    ChangeMissing = 120,
+    FirmwareChartTitle = 121,
+    OlderVersion = 122,
+    FirmwareChartNote = 123,
 };
 
 // The entry's number in its table, as a pack's key names it.
