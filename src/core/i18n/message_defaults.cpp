@@ -176,6 +176,7 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::SiteNotRegularFile, "it is not a regular file"},
     {ItemStringEntry::SiteFileNotThere, "there is no such file"},
     {ItemStringEntry::SiteFileNotOpened, "it cannot be opened or read (permissions?)"},
+    {ItemStringEntry::SiteChangeColumn, "Change"},
 };
 
 } // namespace

@@ -167,6 +167,7 @@ enum class ItemStringEntry : int {
     SiteNotRegularFile = 106,
     SiteFileNotThere = 107,
     SiteFileNotOpened = 108,
+    SiteChangeColumn = 109, // zeltra-cli's table: what changed since the compared site
 };
 
 // The entry's number in its table, as a pack's key names it.
