@@ -8,6 +8,7 @@
 #include "report/run_report.h"
 #include "run_records.h"
 #include "search_command.h"
+#include "site_options.h"
 #include "upgrade_command.h"
 #include "upnp_info_command.h"
 #include "util/debug_log.h"
@@ -68,8 +69,8 @@ const std::set<std::string> kUpgradeOptions = {"file", "user", "password", "form
 const char* const kUpnpInfoUsage = "usage: zeltra-cli upnp-info [--local ADDR] [--verbose] [IP]\n";
 
 const char* const kSearchSynopsis =
-    "usage: zeltra-cli search [search options] [--upnp] [--firmware [--user U] [--password P]]\n"
-    "                         [--format table|json|csv] [--verbose]\n";
+    "usage: zeltra-cli search [search options] [site options] [--upnp]\n"
+    "                         [--firmware [--user U] [--password P]] [--format table|json|csv] [--verbose]\n";
 
 const char* const kSearchFirmwareNote =
     "  --firmware asks every listed device but the UPnP ones its firmware version after the search, as\n"
@@ -106,6 +107,12 @@ std::string SearchingUsage(const char* synopsis, const char* passwordNote) {
 // The command's own options and the search options.
 std::set<std::string> WithSearchOptions(std::set<std::string> valued) {
     valued.insert(SearchOptionNames().begin(), SearchOptionNames().end());
+    return valued;
+}
+
+// Search's own options: those of a site.
+std::set<std::string> WithSiteOptions(std::set<std::string> valued) {
+    valued.insert(SiteOptionNames().begin(), SiteOptionNames().end());
     return valued;
 }
 
@@ -161,9 +168,12 @@ const std::vector<CliCommand>& Commands() {
     // clang-format off
     static const std::vector<CliCommand> commands = {
         {"search", "find devices on the local network or through a relay device",
-         SearchingUsage(kSearchSynopsis, kSearchFirmwareNote), WithSearchOptions({"format", "user", "password"}),
-         {"upnp", "firmware"},
+         SearchingUsage(kSearchSynopsis, kSearchFirmwareNote) + SiteOptionsUsage(),
+         WithSiteOptions(WithSearchOptions({"format", "user", "password"})), {"upnp", "firmware"},
          RunSearchCommand},
+        {"handover", "write a saved site's handover report as one HTML page",
+         kHandoverUsage, {"site", "compare", "out"}, {},
+         RunHandoverCommand},
         Reporting({"fw-version", "read the firmware version of devices",
          kDeviceUsage, kDeviceOptions, {},
          RunDeviceCommand}),
@@ -182,9 +192,6 @@ const std::vector<CliCommand>& Commands() {
         Reporting({"upload-config", "upload a configuration file to devices",
          kUpgradeUsage, kUpgradeOptions, {},
          RunUpgradeWithProgress}),
-        {"handover", "write a saved site's handover report as one HTML page",
-         kHandoverUsage, {"site", "compare", "out"}, {},
-         RunHandoverCommand},
         {"upnp-info", "the UPnP description texts of AXIS and Vivotek devices",
          kUpnpInfoUsage, {"local"}, {},
          RunUpnpInfoCommand},

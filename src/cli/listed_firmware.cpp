@@ -7,13 +7,13 @@
 
 namespace zeltra::cli {
 
-void ReadListedFirmware(const CommandCall& call, const std::vector<const tComUnitInfo*>& records,
-                        std::vector<GridRow>& rows) {
+void ReadListedFirmware(const CommandCall& call, std::vector<ListedRow>& rows) {
     std::vector<CommandTarget> targets;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (FieldText(records[i]->mac) == kUpnpMark)
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (FieldText(rows[i].record->mac) == kUpnpMark)
             continue;
-        targets.push_back({static_cast<int>(i), rows[i][kColIp], rows[i][kColPort], rows[i][kColMac],
+        const GridRow& cells = rows[i].cells;
+        targets.push_back({static_cast<int>(i), cells[kColIp], cells[kColPort], cells[kColMac],
                            CommandKind::CheckedFirmwareVersion});
     }
     if (targets.empty())
@@ -23,7 +23,7 @@ void ReadListedFirmware(const CommandCall& call, const std::vector<const tComUni
     exchange.messages = PrintingMessageSink(call.err);
     DeviceCommandRun run(targets, credentials.user, credentials.password, exchange);
     run.collect([&rows](const WorkerOutcome& outcome) {
-        rows[static_cast<std::size_t>(outcome.row)][kColFirmware] = outcome.text;
+        rows[static_cast<std::size_t>(outcome.row)].cells[kColFirmware] = outcome.text;
     });
 }
 

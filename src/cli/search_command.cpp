@@ -15,6 +15,7 @@
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
+#include "site_options.h"
 #include "upnp/port_forward_engine.h"
 #include "upnp/upnp_finder.h"
 #include "upnp/upnp_listing.h"
@@ -142,6 +143,7 @@ struct SearchSettings {
     OutputFormat format = OutputFormat::Table;
     bool upnp = false;     // --upnp: also the UPnP devices, when the filter takes them
     bool firmware = false; // --firmware: every listed device asked its version
+    SiteSettings site;
 };
 
 // --firmware and the account it asks with, which nothing else of a search uses.
@@ -172,6 +174,10 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
     if (!format)
         return std::nullopt;
     settings.format = *format;
+    std::optional<SiteSettings> site = ReadSiteSettings(call);
+    if (!site)
+        return std::nullopt;
+    settings.site = std::move(*site);
     return settings;
 }
 
@@ -193,28 +199,25 @@ std::vector<const tComUnitInfo*> ByModel(const std::vector<const tComUnitInfo*>&
 }
 
 // The shown devices sorted by model, then the UPnP devices in the order they answered.
-void WriteDevices(const CommandCall& call, const SearchSettings& settings, SearchResult& result,
-                  const UpnpListing& upnp) {
-    std::ostream& out = call.out;
+std::vector<ListedRow> ListDevices(SearchResult& result, const UpnpListing& upnp) {
     std::vector<const tComUnitInfo*> records = ByModel(result.shown);
     // The UPnP devices join the search's list as the window lists them: one at the address of a searched
     // device is an address conflict on both rows.
     for (const tComUnitInfo& record : upnp.records)
         records.push_back(&result.devices.append(record));
-    std::vector<GridRow> rows = RowsFor(records);
-    if (settings.firmware)
-        ReadListedFirmware(call, records, rows);
-    if (settings.format == OutputFormat::Table) {
-        // The Firmware column only holds something when it was asked for.
-        WriteTable(out, GridColumnTitles(), rows, settings.firmware ? kGridColumns : kColFirmware);
-        return;
-    }
+    const std::vector<GridRow> rows = RowsFor(records);
     const ListWarnings warnings(result.devices, result.searchedFrom);
     std::vector<ListedRow> listed;
     listed.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
         listed.push_back(ListedRowFor(rows[i], *records[i], result.devices, warnings));
-    if (settings.format == OutputFormat::Csv)
+    return listed;
+}
+
+void WriteDevices(std::ostream& out, const SearchSettings& settings, const std::vector<ListedRow>& listed) {
+    if (settings.format == OutputFormat::Table)
+        WriteListTable(out, listed, settings.firmware);
+    else if (settings.format == OutputFormat::Csv)
         WriteListCsv(out, listed);
     else
         WriteListJson(out, listed);
@@ -245,6 +248,7 @@ void WriteAdaptersLeftOut(std::ostream& err, std::string_view command, const Sea
 }
 
 int RunSearchCommand(const CommandCall& call) {
+    std::ostream& out = call.out;
     std::ostream& err = call.err;
     std::optional<SearchSettings> settings = ReadSettings(call);
     if (!settings)
@@ -312,10 +316,16 @@ int RunSearchCommand(const CommandCall& call) {
             << kMaxListedDevices << " are not listed\n";
 
     const bool none = result.shown.empty() && upnpListing.records.empty();
-    WriteDevices(call, *settings, result, upnpListing);
+    std::vector<ListedRow> listed = ListDevices(result, upnpListing);
+    if (settings->firmware)
+        ReadListedFirmware(call, listed); // before the site is saved: it keeps the versions
+    const bool saved = !settings->site.save || SaveSite(settings->site, plan, result, listed, err);
+    if (settings->site.compared)
+        AddSiteComparison(listed, *settings->site.compared);
+    WriteDevices(out, *settings, listed);
     if (none)
         err << Text(ItemStringEntry::NoDeviceFound) << '\n';
-    return none ? 1 : 0;
+    return none || !saved ? 1 : 0;
 }
 
 } // namespace zeltra::cli

@@ -66,12 +66,13 @@ class HandoverReport(e2e.E2eTestCase):
         self.assertNotIn("<script", page)
         root = ElementTree.fromstring(page)
         self.assertEqual(root.findtext("body/header/h1"), "Handover report: " + HOSTILE_SHOWN)
-        rows = [["".join(cell.itertext()) for cell in row] for row in root.iterfind(".//tbody/tr")]
+        # Each cell's lines (a change of several fields takes one line each).
+        rows = [[list(cell.itertext()) for cell in row] for row in root.iterfind(".//tbody/tr")]
         self.assertEqual([(row[1], row[2], row[4], row[6]) for row in rows], [
-            (HOSTILE_SHOWN, "10.77.1.15", "V2.4.1", "moved from 10.77.1.5"),
-            ("Lobby", "10.77.1.6", "V2.10.0", "Firmware was V2.4.1"),
-            ("Lobby", "10.77.1.7", "V2.4.1", "new"),
-            ("Lobby", "10.77.1.9", "V1.0", "missing: not found on this visit"),
+            ([HOSTILE_SHOWN], ["10.77.1.15"], ["V2.4.1"], ["moved from 10.77.1.5", "Name was Lobby"]),
+            (["Lobby"], ["10.77.1.6"], ["V2.10.0"], ["Firmware was V2.4.1"]),
+            (["Lobby"], ["10.77.1.7"], ["V2.4.1"], ["new"]),
+            (["Lobby"], ["10.77.1.9"], ["V1.0"], ["missing: not found on this visit"]),
         ])
         bars = ["".join(text.itertext()) for text in root.iterfind(".//svg/g/text")]
         self.assertEqual(bars, ["V2.4.1", "2 (older version)", "V2.10.0", "1"])

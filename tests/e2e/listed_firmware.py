@@ -5,7 +5,9 @@ without a word get the query's failure text, never a version."""
 
 import csv
 import io
+import json
 import os
+import tempfile
 
 import e2e_support as e2e
 
@@ -28,11 +30,16 @@ class ListedFirmware(e2e.E2eTestCase):
     def tearDownClass(cls):
         cls.devsim.__exit__(None, None, None)
 
-    def test_json_gives_each_device_its_version_or_the_failure_text(self):
-        result = e2e.search("--firmware")
-        self.assertEqual(firmware_by_ip(self.assertListed(result)),
-                         {ANSWERS: "V2.4.1-cam", OTHER_PASSWORD: "Unauthorized", SILENT: "unknown",
-                          ENDLESS: "unknown", CLOSES: "unknown"})
+    def test_json_and_the_saved_site_give_each_device_its_version_or_the_failure_text(self):
+        with tempfile.TemporaryDirectory() as folder:
+            site = os.path.join(folder, "site.json")
+            result = e2e.search("--firmware", "--save-site", site)
+            with open(site, encoding="utf-8") as file:
+                saved = json.load(file)
+        expected = {ANSWERS: "V2.4.1-cam", OTHER_PASSWORD: "Unauthorized", SILENT: "unknown",
+                    ENDLESS: "unknown", CLOSES: "unknown"}
+        self.assertEqual(firmware_by_ip(self.assertListed(result)), expected)
+        self.assertEqual(firmware_by_ip(saved["devices"]), expected)
         self.assertLess(result.elapsed_s, FIRMWARE_SEARCH_BOUND_S)
 
     def test_the_account_comes_from_the_environment_as_for_device_commands(self):

@@ -190,7 +190,7 @@ public:
               ItemStringEntry::Firmware, ItemStringEntry::Warnings})
             m_out << "<th>" << HtmlText(Text(title)) << "</th>";
         if (comparison)
-            m_out << "<th>" << HtmlText(Text(ItemStringEntry::Change)) << "</th>";
+            m_out << "<th>" << HtmlText(Text(ItemStringEntry::SiteChangeColumn)) << "</th>";
         m_out << "</tr></thead>\n<tbody>\n";
         for (std::size_t i = 0; i < site.devices.size(); ++i)
             row(site.devices[i], site, comparison ? &comparison->listed[i] : nullptr, false);

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeltra {
 
@@ -19,5 +20,7 @@ std::string JsonString(std::string_view text);
 // HTML (and XML) text or a quoted attribute's value, in UTF-8: "&", "<", ">", '"' and "'" as references,
 // and U+FFFE and U+FFFF, which XML does not allow, as escapes like DisplayText's.
 std::string HtmlText(std::string_view text);
+// A JSON array of such strings, as ["a", "b"].
+std::string JsonStringArray(const std::vector<std::string>& texts);
 
 } // namespace zeltra
