@@ -39,7 +39,9 @@ class ListedFirmware(e2e.E2eTestCase):
         expected = {ANSWERS: "V2.4.1-cam", OTHER_PASSWORD: "Unauthorized", SILENT: "unknown",
                     ENDLESS: "unknown", CLOSES: "unknown"}
         self.assertEqual(firmware_by_ip(self.assertListed(result)), expected)
-        self.assertEqual(firmware_by_ip(saved["devices"]), expected)
+        # The site keeps versions only: a failure text is nothing to compare the next visit with.
+        self.assertEqual(firmware_by_ip(saved["devices"]), {ip: version if version.startswith("V") else ""
+                                                            for ip, version in expected.items()})
         self.assertLess(result.elapsed_s, FIRMWARE_SEARCH_BOUND_S)
 
     def test_the_account_comes_from_the_environment_as_for_device_commands(self):

@@ -1,7 +1,6 @@
 #include "listing/handover_page.h"
 
 #include "devicecmd/command_result_text.h"
-#include "devicecmd/device_worker.h"
 #include "discovery/com_unit_info.h"
 #include "i18n/localisation.h"
 #include "i18n/message_entries.h"
@@ -49,14 +48,6 @@ constexpr int kLongestBar = 420;
 constexpr int kModelLine = 22;
 constexpr int kBarLine = 36;
 constexpr int kBarHeight = 14;
-
-// What the firmware column holds of a device that gave no version: nothing, or the query's failure text.
-bool KnownVersion(std::string_view firmware) {
-    return !firmware.empty() && firmware != kTextUnknown && firmware != kTextUnauthorized &&
-           firmware != kTextNotStarted && firmware != Text(ItemStringEntry::Unknown) &&
-           firmware != Text(ItemStringEntry::Unauthorized) &&
-           firmware != Text(ItemStringEntry::SkippedNotForDevice);
-}
 
 std::string LanguageCode() {
     switch (CurrentLanguage().index) {
@@ -277,7 +268,7 @@ std::vector<FirmwareBar> FirmwareChart(const std::vector<SiteDevice>& devices) {
     std::map<std::string, std::map<std::string, int>> perModel;
     for (const SiteDevice& device : devices)
         ++perModel[std::string(FieldText(device.record.model))]
-                  [KnownVersion(device.firmware) ? device.firmware : std::string()];
+                  [IsFirmwareVersion(device.firmware) ? device.firmware : std::string()];
     std::vector<FirmwareBar> bars;
     for (const auto& [model, versions] : perModel) {
         const std::size_t first = bars.size();

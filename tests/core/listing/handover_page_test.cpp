@@ -181,7 +181,7 @@ std::vector<Bar> Bars(const std::vector<SiteDevice>& devices) {
 
 TEST(FirmwareChart, CountsDevicesPerModelAndVersionWithTheUnknownLast) {
     std::vector<SiteDevice> devices;
-    for (const char* firmware : {"V1.2", "V1.10", "", "V1.2", "Unauthorized", "unknown", "V1.2"})
+    for (const char* firmware : {"V1.2", "V1.10", "", "V1.2", "Unauthorized", "unknown", "V1.2", "Reboot OK"})
         devices.push_back(Device("M1", "10.0.0.1", "02:01", firmware));
     devices.push_back(Device("M0", "10.0.0.2", "02:02", "V5"));
     devices.push_back(Device("M0", "10.0.0.3", "02:03", "V5"));
@@ -189,7 +189,7 @@ TEST(FirmwareChart, CountsDevicesPerModelAndVersionWithTheUnknownLast) {
     EXPECT_EQ(Bars(devices), (std::vector<Bar>{{"M0", "V5", 2, false},
                                                {"M1", "V1.2", 3, true},
                                                {"M1", "V1.10", 1, false},
-                                               {"M1", "", 3, false},
+                                               {"M1", "", 4, false},
                                                {"M2", "", 1, false}}));
 
     const Page page(HandoverHtml(Site{"Depot", "2026-12-14T03:52:07Z", {}, {}, devices}, nullptr));
@@ -199,7 +199,7 @@ TEST(FirmwareChart, CountsDevicesPerModelAndVersionWithTheUnknownLast) {
     EXPECT_EQ(page.text("string(//svg/g[2]/text[2])"), "3 (older version)");
     EXPECT_EQ(page.text("string(//svg/g[3]/text[2])"), "1");
     EXPECT_EQ(page.text("string(//svg/g[4]/text[1])"), "unknown");
-    EXPECT_EQ(page.text("string(//svg/g[4]/text[2])"), "3");
+    EXPECT_EQ(page.text("string(//svg/g[4]/text[2])"), "4");
 }
 
 TEST(FirmwareChart, OlderFollowsVersionOrderDigitsAsNumbers) {
