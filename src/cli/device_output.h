@@ -22,6 +22,6 @@ void WriteTable(std::ostream& out, const TableRow& titles, const std::vector<Tab
 
 // The listed rows as the grid shows them, and when they were compared with a site, a Change column: the
 // change and the old values ("moved ip=10.77.1.5").
-void WriteListTable(std::ostream& out, const std::vector<ListedRow>& rows);
+void WriteListTable(std::ostream& out, const std::vector<ListedRow>& listed);
 
 } // namespace zeltra::cli

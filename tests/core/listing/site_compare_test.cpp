@@ -34,6 +34,7 @@ SiteDevice Made(const Device& device) {
 
 std::vector<SiteDevice> Made(const std::vector<Device>& devices) {
     std::vector<SiteDevice> made;
+    made.reserve(devices.size());
     for (const Device& device : devices)
         made.push_back(Made(device));
     return made;
