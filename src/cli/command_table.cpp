@@ -67,7 +67,7 @@ const std::set<std::string> kUpgradeOptions = {"file", "user", "password", "form
 const char* const kUpnpInfoUsage = "usage: zeltra-cli upnp-info [--local ADDR] [--verbose] [IP]\n";
 
 const char* const kSearchSynopsis =
-    "usage: zeltra-cli search [search options] [--upnp] [--format table|json|csv] [--verbose]\n";
+    "usage: zeltra-cli search [search options] [--upnp] [--format table|json|csv] [--diagnose] [--verbose]\n";
 
 const char* const kSetNetworkSynopsis =
     "usage: zeltra-cli set-network --mac MAC --mode static|dhcp [--ip A] [--netmask M] [--gateway G]\n"
@@ -145,7 +145,7 @@ const std::vector<CliCommand>& Commands() {
     // clang-format off
     static const std::vector<CliCommand> commands = {
         {"search", "find devices on the local network or through a relay device",
-         SearchingUsage(kSearchSynopsis, ""), WithSearchOptions({"format"}), {"upnp"},
+         SearchingUsage(kSearchSynopsis, ""), WithSearchOptions({"format"}), {"upnp", "diagnose"},
          RunSearchCommand},
         Reporting({"fw-version", "read the firmware version of devices",
          kDeviceUsage, kDeviceOptions, {},

@@ -8,6 +8,7 @@
 #include "discovery/project_filter.h"
 #include "discovery/relay_page.h"
 #include "discovery/relay_tcp.h"
+#include "discovery/search_diagnosis.h"
 #include "discovery/search_run.h"
 #include "i18n/message_entries.h"
 #include "listing/list_export.h"
@@ -139,7 +140,8 @@ namespace {
 struct SearchSettings {
     SearchPlan plan; // without a local address when --local is not given
     OutputFormat format = OutputFormat::Table;
-    bool upnp = false; // --upnp: also the UPnP devices, when the filter takes them
+    bool upnp = false;     // --upnp: also the UPnP devices, when the filter takes them
+    bool diagnose = false; // --diagnose: what each adapter heard, also when devices are listed
 };
 
 // Reads and checks the options; on failure returns nothing and has written a message naming the problem.
@@ -153,6 +155,7 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
     if (!options.positional().empty())
         return fail("unexpected argument '" + options.positional().front() + "'");
     settings.upnp = options.flag("upnp");
+    settings.diagnose = options.flag("diagnose");
 
     if (const auto problem = ReadSearchOptions(options, settings.plan))
         return fail(*problem);
@@ -201,6 +204,12 @@ void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, 
         WriteListCsv(out, listed);
     else
         WriteListJson(out, listed);
+}
+
+// What each adapter heard, one line each; the relay ways have none.
+void WriteDiagnosis(std::ostream& err, const SearchResult& result) {
+    for (const std::string& line : DiagnosisLines(result.hearing))
+        err << line << '\n';
 }
 
 std::string JoinedAddresses(const std::vector<SearchedAdapter>& adapters) {
@@ -261,6 +270,7 @@ int RunSearchCommand(const CommandCall& call) {
 
     if (result.status == SearchStatus::NoAdapter) {
         err << "zeltra-cli search: " << kNoAdapterText << '\n';
+        WriteDiagnosis(err, result);
         return 1;
     }
     if (!result.searchedFrom.empty())
@@ -297,6 +307,8 @@ int RunSearchCommand(const CommandCall& call) {
 
     const bool none = result.shown.empty() && upnpListing.records.empty();
     WriteDevices(out, settings->format, result, upnpListing);
+    if (none || settings->diagnose)
+        WriteDiagnosis(err, result);
     if (none)
         err << Text(ItemStringEntry::NoDeviceFound) << '\n';
     return none ? 1 : 0;

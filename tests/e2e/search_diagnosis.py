@@ -1,0 +1,72 @@
+"""Why a search lists what it lists: one line per adapter on stderr when the broadcast search lists no
+device, or always with --diagnose, each saying only what was counted: a silent network, one where only
+junk answers, devices that answer from outside the adapter's subnet, and a port with no link."""
+
+import os
+import re
+import subprocess
+import sys
+
+import e2e_support as e2e
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from hostile_device import JUNK_PER_QUERY, READY_LINE  # noqa: E402
+
+FIRST, SECOND = "10.77.0.1", "192.168.1.10"  # as the test's netns-run options give them
+JUNK_SENDERS = ["10.77.3.1", "10.77.3.2"]
+UNPLUGGED = "10.0.0.5"
+HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hostile_device.py")
+
+
+class SearchDiagnosis(e2e.E2eTestCase):
+    @classmethod
+    def setUpClass(cls):
+        # Up, with an address, but its peer stays down: no carrier. Gone with the namespace.
+        subprocess.run(["ip", "link", "add", "zu0", "type", "veth", "peer", "name", "zu1"], check=True)
+        subprocess.run(["ip", "addr", "add", f"{UNPLUGGED}/24", "dev", "zu0"], check=True)
+        subprocess.run(["ip", "link", "set", "zu0", "up"], check=True)
+
+    def diagnosis(self, result):
+        return [line for line in result.stderr.splitlines() if re.match(r"\d+\.\d+\.\d+\.\d+: ", line)]
+
+    def test_a_silent_network_and_a_port_without_link(self):
+        result = e2e.run_cli("search", "--delay", "short")
+        self.assertEqual(result.returncode, 1, result.describe())
+        self.assertEqual(self.diagnosis(result), [f"{FIRST}: 2 queries sent, 0 datagrams heard",
+                                                  f"{SECOND}: 2 queries sent, 0 datagrams heard",
+                                                  f"{UNPLUGGED}: no link"], result.describe())
+        self.assertTrue(result.stderr.endswith("0 device(s) found!\n"), result.describe())
+
+    def test_only_junk_answers(self):
+        sender = [sys.executable, HELPER, "junk-answers", "--lifetime", "30"]
+        for address in JUNK_SENDERS:
+            sender += ["--from", address]
+        with e2e.Background(sender, READY_LINE) as junk:
+            result = e2e.run_cli("search", "--local", FIRST, "--delay", "short")
+            told = junk.stderr()
+        queries = told.count("junk: query")
+        self.assertEqual(queries, 2, told)
+        heard = queries * JUNK_PER_QUERY * len(JUNK_SENDERS)
+        self.assertEqual(result.returncode, 1, result.describe())
+        self.assertEqual(self.diagnosis(result), [
+            f"{FIRST}: 2 queries sent, {heard} datagrams from 2 addresses, none a device reply",
+            f"{UNPLUGGED}: no link"], result.describe())
+
+    def test_devices_from_outside_the_subnet_with_diagnose(self):
+        with e2e.Devsim("--bind", "0.0.0.0", "--config", e2e.data_path("lan_two.json"),
+                        namespace=os.environ["ZELTRA_DEVNS2"]):
+            result = e2e.run_cli("search", "--local", SECOND, "--delay", "short", "--format", "json",
+                                 "--diagnose")
+        records = self.assertListed(result)
+        outside = [record for record in records if "other-subnet" in record["warnings"]]
+        self.assertEqual(len(outside), 3, result.describe())
+        lines = self.diagnosis(result)
+        self.assertRegex(lines[0], rf"^{re.escape(SECOND)}: 2 queries sent, \d+ datagrams from 1 address, "
+                                   rf"\d+ device replies$")
+        self.assertEqual(lines[1:], [
+            f"{SECOND}: 3 devices answer from outside 192.168.1.0/24 (listed with other-subnet)",
+            f"{UNPLUGGED}: no link"], result.describe())
+
+
+if __name__ == "__main__":
+    e2e.main()
