@@ -27,15 +27,16 @@ class SearchDiagnosis(e2e.E2eTestCase):
         subprocess.run(["ip", "link", "set", "zu0", "up"], check=True)
 
     def diagnosis(self, result, searched):
-        """The lines of the search's stderr; on Windows each adapter searched has one for the firewall,
-        checked for its shape and left out (what wine answers is no Windows Firewall's)."""
+        """The lines of the search's stderr; on Windows each adapter searched has one more, naming the
+        profile of its network (wine's network list answers that) and the firewall's word, which is left
+        out (what wine answers is no Windows Firewall's)."""
         lines = [line for line in result.stderr.splitlines() if re.match(r"\d+\.\d+\.\d+\.\d+: ", line)]
         if not e2e.on_windows():
             return lines
         firewall = [line for line in lines if " network profile " in line]
         self.assertEqual([line.split(":")[0] for line in firewall], searched, result.describe())
         for line in firewall:
-            self.assertRegex(line, r": network profile (Public|Private|Domain|unknown), ")
+            self.assertRegex(line, r": network profile (Public|Private|Domain), ")
         return [line for line in lines if line not in firewall]
 
     def unplugged(self):

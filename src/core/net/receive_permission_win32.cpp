@@ -2,9 +2,8 @@
 // (INetFwPolicy2), read through COM. Every call that fails leaves its part unknown: a firewall that
 // could not be read is never taken to allow anything.
 
-#include "net/receive_permission.h"
-
 #include "net/adapters.h"
+#include "net/receive_permission.h"
 #include "net/socket.h" // Winsock first: the COM headers pull in windows.h
 
 #include <netfw.h>
@@ -99,7 +98,8 @@ std::wstring ThisProgram() {
 // A rule's program with its environment variables (%ProgramFiles%) expanded.
 std::wstring Expanded(const std::wstring& path) {
     std::vector<wchar_t> expanded(32768);
-    const DWORD length = ExpandEnvironmentStringsW(path.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
+    const DWORD length =
+        ExpandEnvironmentStringsW(path.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
     return length == 0 || length > expanded.size() ? path : std::wstring(expanded.data());
 }
 
@@ -132,8 +132,8 @@ NET_FW_PROFILE_TYPE2 FirewallProfileOf(NetworkProfile profile) {
 // The category of the network the adapter named by its GUID ("{...}") is connected to.
 NetworkProfile ReadProfile(const std::string& adapterGuid) {
     ComPtr<INetworkListManager> manager;
-    if (FAILED(CoCreateInstance(CLSID_NetworkListManager, nullptr, CLSCTX_ALL, IID_INetworkListManager,
-                                reinterpret_cast<void**>(manager.out()))))
+    if (FAILED(CoCreateInstance(__uuidof(NetworkListManager), nullptr, CLSCTX_ALL,
+                                __uuidof(INetworkListManager), reinterpret_cast<void**>(manager.out()))))
         return NetworkProfile::Unknown;
     ComPtr<IEnumNetworkConnections> connections;
     if (FAILED(manager->GetNetworkConnections(connections.out())) || !connections)
@@ -151,7 +151,8 @@ NetworkProfile ReadProfile(const std::string& adapterGuid) {
             continue;
         ComPtr<INetwork> network;
         NLM_NETWORK_CATEGORY category{};
-        if (FAILED(connection->GetNetwork(network.out())) || !network || FAILED(network->GetCategory(&category)))
+        if (FAILED(connection->GetNetwork(network.out())) || !network ||
+            FAILED(network->GetCategory(&category)))
             return NetworkProfile::Unknown;
         return ProfileOf(category);
     }
@@ -197,8 +198,8 @@ FirewallVerdict ReadVerdict(NetworkProfile profile, int port) {
     if (profile == NetworkProfile::Unknown)
         return FirewallVerdict::Unknown;
     ComPtr<INetFwPolicy2> policy;
-    if (FAILED(CoCreateInstance(CLSID_NetFwPolicy2, nullptr, CLSCTX_INPROC_SERVER, IID_INetFwPolicy2,
-                                reinterpret_cast<void**>(policy.out()))))
+    if (FAILED(CoCreateInstance(__uuidof(NetFwPolicy2), nullptr, CLSCTX_INPROC_SERVER,
+                                __uuidof(INetFwPolicy2), reinterpret_cast<void**>(policy.out()))))
         return FirewallVerdict::Unknown;
     const NET_FW_PROFILE_TYPE2 type = FirewallProfileOf(profile);
     VARIANT_BOOL enabled = VARIANT_FALSE;
@@ -218,7 +219,7 @@ FirewallVerdict ReadVerdict(NetworkProfile profile, int port) {
         ComPtr<IEnumVARIANT> each;
         if (program.empty() || FAILED(policy->get_Rules(all.out())) || !all ||
             FAILED(all->get__NewEnum(enumerator.out())) || !enumerator ||
-            FAILED(enumerator->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(each.out()))))
+            FAILED(enumerator->QueryInterface(__uuidof(IEnumVARIANT), reinterpret_cast<void**>(each.out()))))
             return FirewallVerdict::Unknown;
         for (;;) {
             VARIANT item;
@@ -231,8 +232,8 @@ FirewallVerdict ReadVerdict(NetworkProfile profile, int port) {
                 return FirewallVerdict::Unknown;
             ComPtr<INetFwRule> rule;
             const bool isRule = item.vt == VT_DISPATCH && item.pdispVal != nullptr &&
-                                SUCCEEDED(item.pdispVal->QueryInterface(IID_INetFwRule,
-                                                                        reinterpret_cast<void**>(rule.out())));
+                                SUCCEEDED(item.pdispVal->QueryInterface(
+                                    __uuidof(INetFwRule), reinterpret_cast<void**>(rule.out())));
             VariantClear(&item);
             FirewallRule read;
             if (!isRule || !ReadRule(rule.get(), type, program, read))
