@@ -28,8 +28,7 @@ struct AdapterHearing {
     int deviceReplies = 0;    // of those looked at, the ones that hold a device's search reply
     std::size_t senders = 0;  // distinct sender addresses, at most kMaxCountedSenders
     bool moreSenders = false; // more senders came than were counted
-    int listed = 0;           // listed devices heard on it
-    int outsideSubnet = 0;    // of them, those whose address lies outside its subnet (OutsideSubnet)
+    int outsideSubnet = 0; // listed devices heard on it whose address lies outside its subnet (OutsideSubnet)
     ReceivePermission permission = {}; // the system firewall's word on it, where the system has one
 };
 

@@ -32,7 +32,7 @@ std::vector<Ipv4Address> LinklessNotSearched(const std::vector<Ipv4Address>& sea
 }
 
 // What each adapter of a broadcast search heard: the channel's counts, the search's, the listed devices
-// heard on it, and the system firewall's word on it.
+// heard on it from outside its subnet, and the system firewall's word on it.
 std::vector<AdapterHearing> HearingOf(const AdapterChannel& channel, const SearchOutcome& outcome,
                                       const SearchResult& result) {
     std::vector<AdapterHearing> hearing = channel.hearing();
@@ -46,7 +46,6 @@ std::vector<AdapterHearing> HearingOf(const AdapterChannel& channel, const Searc
         for (AdapterHearing& adapter : hearing) {
             if (!heardOn || adapter.adapter.address != *heardOn)
                 continue;
-            ++adapter.listed;
             if (OutsideSubnet(adapter.adapter, FieldText(record->ip)))
                 ++adapter.outsideSubnet;
             break;

@@ -63,7 +63,6 @@ struct LocalInterface {
     std::uint32_t broadcast = 0; // the subnet's broadcast address, host order; 0 when it has none
     std::uint32_t mask = 0;      // the subnet mask, host order; 0 when the system gives none
     bool link = true;            // as AdapterState::carrier tells it, false also for an adapter that is down
-    std::string name = {};       // the system's name of the interface (Windows: its GUID, "{...}")
 };
 
 // The interface holding the address (host order), or nothing when no interface of this computer does.

@@ -137,7 +137,6 @@ std::optional<LocalInterface> FindLocalInterface(std::uint32_t address) {
         LocalInterface local;
         local.address = address;
         local.index = if_nametoindex(entry->ifa_name);
-        local.name = entry->ifa_name;
         local.link = (entry->ifa_flags & IFF_UP) != 0 && (entry->ifa_flags & IFF_RUNNING) != 0;
         if (entry->ifa_netmask != nullptr && entry->ifa_netmask->sa_family == AF_INET)
             local.mask = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr);

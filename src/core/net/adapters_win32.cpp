@@ -146,7 +146,6 @@ std::optional<LocalInterface> FindLocalInterface(std::uint32_t address) {
             local.address = address;
             local.index = entry->IfIndex;
             local.link = entry->OperStatus == IfOperStatusUp;
-            local.name = entry->AdapterName != nullptr ? entry->AdapterName : "";
             const std::uint32_t mask = PrefixMask(unicast->OnLinkPrefixLength);
             local.mask = mask;
             local.broadcast = mask == 0xFFFFFFFFu ? 0 : (address | ~mask);

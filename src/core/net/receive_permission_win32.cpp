@@ -6,6 +6,7 @@
 #include "net/receive_permission.h"
 #include "net/socket.h" // Winsock first: the COM headers pull in windows.h
 
+#include <iphlpapi.h>
 #include <netfw.h>
 #include <netlistmgr.h>
 #include <objbase.h>
@@ -129,8 +130,13 @@ NET_FW_PROFILE_TYPE2 FirewallProfileOf(NetworkProfile profile) {
     return NET_FW_PROFILE2_PUBLIC; // not asked: an unknown profile has no verdict
 }
 
-// The category of the network the adapter named by its GUID ("{...}") is connected to.
-NetworkProfile ReadProfile(const std::string& adapterGuid) {
+// The category of the network the interface (the system's index) is connected to.
+NetworkProfile ReadProfile(unsigned interfaceIndex) {
+    NET_LUID luid{};
+    GUID adapter{};
+    if (ConvertInterfaceIndexToLuid(interfaceIndex, &luid) != NO_ERROR ||
+        ConvertInterfaceLuidToGuid(&luid, &adapter) != NO_ERROR)
+        return NetworkProfile::Unknown;
     ComPtr<INetworkListManager> manager;
     if (FAILED(CoCreateInstance(__uuidof(NetworkListManager), nullptr, CLSCTX_ALL,
                                 __uuidof(INetworkListManager), reinterpret_cast<void**>(manager.out()))))
@@ -144,10 +150,7 @@ NetworkProfile ReadProfile(const std::string& adapterGuid) {
         if (connections->Next(1, connection.out(), &fetched) != S_OK || fetched != 1)
             return NetworkProfile::Unknown;
         GUID id{};
-        wchar_t idText[64] = {};
-        if (FAILED(connection->GetAdapterId(&id)) || StringFromGUID2(id, idText, 64) == 0)
-            continue;
-        if (_wcsicmp(idText, std::wstring(adapterGuid.begin(), adapterGuid.end()).c_str()) != 0)
+        if (FAILED(connection->GetAdapterId(&id)) || !IsEqualGUID(id, adapter))
             continue;
         ComPtr<INetwork> network;
         NLM_NETWORK_CATEGORY category{};
@@ -253,7 +256,7 @@ ReceivePermission ReceivePermissionOn(Ipv4Address local, int port) {
     const std::optional<LocalInterface> adapter = FindLocalInterface(local.hostOrder());
     if (!com.usable() || !adapter)
         return permission;
-    permission.profile = ReadProfile(adapter->name);
+    permission.profile = ReadProfile(adapter->index);
     permission.verdict = ReadVerdict(permission.profile, port);
     return permission;
 }
