@@ -69,7 +69,7 @@ const std::set<std::string> kUpgradeOptions = {"file", "user", "password", "form
 const char* const kUpnpInfoUsage = "usage: zeltra-cli upnp-info [--local ADDR] [--verbose] [IP]\n";
 
 const char* const kSearchSynopsis =
-    "usage: zeltra-cli search [search options] [site options] [--upnp]\n"
+    "usage: zeltra-cli search [search options] [site options] [--upnp] [--diagnose]\n"
     "                         [--firmware [--user U] [--password P]] [--format table|json|csv] [--verbose]\n";
 
 const char* const kSearchFirmwareNote =
@@ -169,7 +169,7 @@ const std::vector<CliCommand>& Commands() {
     static const std::vector<CliCommand> commands = {
         {"search", "find devices on the local network or through a relay device",
          SearchingUsage(kSearchSynopsis, kSearchFirmwareNote) + SiteOptionsUsage(),
-         WithSiteOptions(WithSearchOptions({"format", "user", "password"})), {"upnp", "firmware"},
+         WithSiteOptions(WithSearchOptions({"format", "user", "password"})), {"upnp", "firmware", "diagnose"},
          RunSearchCommand},
         {"handover", "write a saved site's handover report as one HTML page",
          kHandoverUsage, {"site", "compare", "out"}, {},

@@ -8,6 +8,7 @@
 #include "discovery/project_filter.h"
 #include "discovery/relay_page.h"
 #include "discovery/relay_tcp.h"
+#include "discovery/search_diagnosis.h"
 #include "discovery/search_run.h"
 #include "i18n/message_entries.h"
 #include "listed_firmware.h"
@@ -144,6 +145,7 @@ struct SearchSettings {
     bool upnp = false;     // --upnp: also the UPnP devices, when the filter takes them
     bool firmware = false; // --firmware: every listed device asked its version
     SiteSettings site;
+    bool diagnose = false; // --diagnose: what each adapter heard, also when devices are listed
 };
 
 // --firmware and the account it asks with, which nothing else of a search uses.
@@ -167,6 +169,7 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
     settings.upnp = options.flag("upnp");
     if (const auto problem = ReadFirmwareOptions(options, settings.firmware))
         return fail(*problem);
+    settings.diagnose = options.flag("diagnose");
 
     if (const auto problem = ReadSearchOptions(options, settings.plan))
         return fail(*problem);
@@ -221,6 +224,12 @@ void WriteDevices(std::ostream& out, const SearchSettings& settings, const std::
         WriteListCsv(out, listed);
     else
         WriteListJson(out, listed);
+}
+
+// What each adapter heard, one line each; the relay ways have none.
+void WriteDiagnosis(std::ostream& err, const SearchResult& result) {
+    for (const std::string& line : DiagnosisLines(result.hearing))
+        err << line << '\n';
 }
 
 std::string JoinedAddresses(const std::vector<SearchedAdapter>& adapters) {
@@ -281,6 +290,7 @@ int RunSearchCommand(const CommandCall& call) {
 
     if (result.status == SearchStatus::NoAdapter) {
         err << "zeltra-cli search: " << kNoAdapterText << '\n';
+        WriteDiagnosis(err, result);
         return 1;
     }
     if (!result.searchedFrom.empty())
@@ -323,6 +333,8 @@ int RunSearchCommand(const CommandCall& call) {
     if (settings->site.compared)
         AddSiteComparison(listed, *settings->site.compared);
     WriteDevices(out, *settings, listed);
+    if (none || settings->diagnose)
+        WriteDiagnosis(err, result);
     if (none)
         err << Text(ItemStringEntry::NoDeviceFound) << '\n';
     return none || !saved ? 1 : 0;

@@ -4,6 +4,9 @@ READY_LINE once its socket is open. Run as a program (usually through
 e2e_support.Background in the device namespace):
 
   hostile_device.py empty-datagrams --to ADDR   an empty UDP datagram to ADDR:6667 every 0.3 s
+  hostile_device.py junk-answers --from ADDR...  answers each search query on 6666 with JUNK_PER_QUERY
+                                                datagrams from each ADDR, none a device's reply; prints
+                                                "junk: query" to stderr for each query heard
   hostile_device.py comma-relay --bind ADDR     TCP relay on 6666: ~4 MiB whose decoded text is
                                                 "Brevane,01," and commas
   hostile_device.py digest-trickler --bind ADDR HTTP on 80: answers each Digest reboot step,
@@ -59,6 +62,36 @@ def empty_datagrams(args):
         while alive():
             sender.sendto(b"", (args.to, CLIENT_PORT))
             time.sleep(0.3)
+
+
+# A junk answer: bytes that decode to nothing, a search query as another program would send it, and an
+# empty datagram.
+JUNK_ANSWER = [b"\x00\xffnot a reply", wire_text(b"Brevane,00,"), b""]
+JUNK_PER_QUERY = len(JUNK_ANSWER)
+
+
+def junk_answers(args):
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as listener:
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        listener.bind(("", RELAY_PORT))
+        listener.settimeout(0.2)
+        senders = []
+        for address in getattr(args, "from"):
+            sender = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            sender.bind((address, 0))
+            senders.append(sender)
+        ready()
+        while alive():
+            try:
+                _, searcher = listener.recvfrom(2048)
+            except socket.timeout:
+                continue
+            print("junk: query", file=sys.stderr, flush=True)
+            for sender in senders:
+                for datagram in JUNK_ANSWER:
+                    sender.sendto(datagram, (searcher[0], CLIENT_PORT))
+        for sender in senders:
+            sender.close()
 
 
 def comma_relay(args):
@@ -197,10 +230,11 @@ def serve_http(args, handler, ports):
 def main():
     global _deadline
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("mode", choices=["empty-datagrams", "comma-relay", "digest-trickler", "forged-version",
+    parser.add_argument("mode", choices=["empty-datagrams", "junk-answers", "comma-relay", "digest-trickler", "forged-version",
                                          "platform-trickler", "ssdp-elsewhere", "witness"])
     parser.add_argument("--to", help="empty-datagrams: the client's address")
     parser.add_argument("--bind", help="the address to serve on")
+    parser.add_argument("--from", action="append", default=[], help="junk-answers: an address to send from")
     parser.add_argument("--location", action="append", default=[], help="ssdp-elsewhere: a LOCATION to give")
     parser.add_argument("--port", type=int, help="witness: the port to listen on")
     parser.add_argument("--lifetime", type=float, default=150)
@@ -208,6 +242,8 @@ def main():
     _deadline = time.monotonic() + args.lifetime
     if args.mode == "empty-datagrams":
         empty_datagrams(args)
+    elif args.mode == "junk-answers":
+        junk_answers(args)
     elif args.mode == "comma-relay":
         comma_relay(args)
     elif args.mode == "digest-trickler":

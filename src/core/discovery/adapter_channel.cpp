@@ -31,6 +31,9 @@ bool AdapterChannel::open(const std::vector<Ipv4Address>& addresses, std::vector
         }
         m_adapters.push_back(adapter);
         m_opened.push_back({address, found ? found->mask : 0});
+        // An interface the system does not name has no link state to tell.
+        m_hearing.push_back({.adapter = m_opened.back(), .link = !found || found->link});
+        m_senders.emplace_back();
     }
     return !m_adapters.empty();
 }
@@ -55,24 +58,46 @@ int AdapterChannel::receive(std::uint8_t* buffer, std::size_t capacity) {
         return n;
     if (!told) {
         m_source = m_ready; // a socket of its own for each adapter
+        heard(from);
         return n;
     }
     for (std::size_t i = 0; i < m_adapters.size(); ++i) {
         if (KeepDatagram(*m_adapters[i].chosen, arrival)) {
             m_source = static_cast<int>(i);
+            heard(from);
             return n;
         }
     }
     return -1; // for another local address, or a broadcast on an adapter not searched
 }
 
+void AdapterChannel::heard(const sockaddr_in& from) {
+    const auto source = static_cast<std::size_t>(m_source);
+    ++m_hearing[source].datagrams;
+    m_senders[source].add(Ipv4Address(SocketAddressHost(from)));
+}
+
+std::vector<AdapterHearing> AdapterChannel::hearing() const {
+    std::vector<AdapterHearing> hearing = m_hearing;
+    for (std::size_t i = 0; i < hearing.size(); ++i) {
+        hearing[i].senders = m_senders[i].count();
+        hearing[i].moreSenders = m_senders[i].more();
+    }
+    return hearing;
+}
+
 int AdapterChannel::send(const char* encoded, std::optional<Ipv4Address> destination) {
     int result = 0;
-    for (const Adapter& adapter : m_adapters) {
+    for (std::size_t i = 0; i < m_adapters.size(); ++i) {
+        const Adapter& adapter = m_adapters[i];
         const LocalInterface* via = adapter.chosen ? &*adapter.chosen : nullptr;
         if (DM_SendUDP(kDevicePort, m_handles[static_cast<std::size_t>(adapter.socket)], encoded, destination,
-                       via) != 0)
+                       via) != 0) {
+            ++m_hearing[i].queriesNotSent;
             result = -1;
+        } else {
+            ++m_hearing[i].queriesSent;
+        }
     }
     return result;
 }

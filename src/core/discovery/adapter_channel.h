@@ -9,6 +9,7 @@
 // the replies meant for the others. Elsewhere each adapter has a socket bound to its own address, which
 // hears that adapter's broadcasts and the replies sent to it.
 
+#include "discovery/adapter_hearing.h"
 #include "discovery/search_adapters.h"
 #include "discovery/transport.h"
 
@@ -35,7 +36,14 @@ public:
     // The adapters opened, in the order given; source() is a place in this list.
     const std::vector<SearchedAdapter>& opened() const { return m_opened; }
 
+    // What each adapter opened sent and heard so far, in the same order (the counts of datagrams looked
+    // at, device replies and listed devices are the search's to fill in).
+    std::vector<AdapterHearing> hearing() const;
+
 private:
+    // Counts a datagram read for the adapter m_source names.
+    void heard(const sockaddr_in& from);
+
     struct Adapter {
         std::optional<LocalInterface> chosen; // none: its socket is bound to its address and takes all
         int socket = 0;                       // index into m_sockets
@@ -44,6 +52,8 @@ private:
     std::vector<SocketHandle> m_handles; // the same, for the wait
     std::vector<Adapter> m_adapters;
     std::vector<SearchedAdapter> m_opened; // the same, as the search reports them
+    std::vector<AdapterHearing> m_hearing; // the same, with what each sent and heard
+    std::vector<SenderCount> m_senders;    // the same
     int m_ready = 0;
     int m_source = 0;
 };

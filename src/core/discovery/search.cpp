@@ -36,9 +36,12 @@ DelayTime DelayTimeFromCaption(std::string_view caption, std::string_view shortT
 DeviceCollector::DeviceCollector(DeviceList& devices, std::string filter, ShownSink onShown)
     : m_devices(devices), m_filter(std::move(filter)), m_onShown(std::move(onShown)) {}
 
-int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t length,
-                                    std::optional<Ipv4Address> heardOn, const RecordTest& takes) {
-    int added = 0;
+namespace {
+
+// Parses each of the buffer's NUL-terminated texts, up to the first empty one, and hands onPacket its flag
+// and record; onPacket returns whether to go on.
+template <class OnPacket>
+void ForEachPacket(const std::uint8_t* buffer, std::size_t length, OnPacket onPacket) {
     std::size_t offset = 0;
     while (offset < length) {
         const char* text = reinterpret_cast<const char*>(buffer + offset);
@@ -50,6 +53,33 @@ int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t leng
         const bool terminated = textLength < length - offset;
         const int flag = terminated ? DM_ParsePacket(text, &record)
                                     : DM_ParsePacket(std::string(text, textLength).c_str(), &record);
+        if (!onPacket(flag, record))
+            break;
+        offset += textLength + 1;
+    }
+}
+
+// For each adapter, the stored datagrams whose decoded texts hold a device's search reply.
+std::vector<int> DeviceRepliesBySource(ReceiveSlots& slots) {
+    std::vector<int> replies(static_cast<std::size_t>(slots.adapters()), 0);
+    for (int i = 0; i < slots.count(); ++i) {
+        bool reply = false;
+        ForEachPacket(slots.decodedSlot(i), kDatagramDecodeLimit, [&reply](int flag, const tComUnitInfo&) {
+            reply = flag == kFlagDeviceInfo;
+            return !reply;
+        });
+        if (reply)
+            ++replies[static_cast<std::size_t>(slots.source(i))];
+    }
+    return replies;
+}
+
+} // namespace
+
+int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t length,
+                                    std::optional<Ipv4Address> heardOn, const RecordTest& takes) {
+    int added = 0;
+    ForEachPacket(buffer, length, [&](int flag, const tComUnitInfo& record) {
         if (flag == kFlagDeviceInfo && (!takes || takes(record))) {
             if (const tComUnitInfo* listed = m_devices.find(record.ip, record.mac)) {
                 // The same device answering twice is one record; another device copying its ip and mac is
@@ -63,8 +93,8 @@ int DeviceCollector::ParserPlainPkg(const std::uint8_t* buffer, std::size_t leng
                     m_onShown(stored);
             }
         }
-        offset += textLength + 1;
-    }
+        return true;
+    });
     return added;
 }
 
@@ -134,6 +164,11 @@ SearchOutcome RunSearchPasses(DatagramChannel& channel, const RequestSender& sen
     DebugLog("UDP_recvCount[%d : %d]", outcome.firstPassCount, outcome.secondPassCount);
 
     outcome.added = ProcessStoredDatagrams(slots, collector, heardOn);
+    outcome.deviceReplies = DeviceRepliesBySource(slots);
+    outcome.examined.assign(outcome.deviceReplies.size(), 0);
+    for (const PassResult& pass : passes)
+        for (std::size_t adapter = 0; adapter < pass.taken.size(); ++adapter)
+            outcome.examined[adapter] += pass.taken[adapter];
     return outcome;
 }
 

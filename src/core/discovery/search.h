@@ -65,6 +65,10 @@ struct SearchOutcome {
     int secondPassCount = 0;
     bool storeFull = false; // the second pass ended at its limit
     int added = 0;          // devices added to the list
+    // For each adapter, in the channel's order: the datagrams looked at, and of them those that hold a
+    // device's search reply.
+    std::vector<int> examined;
+    std::vector<int> deviceReplies;
 };
 
 // Called when a pass starts (0 or 1), for a progress indication.

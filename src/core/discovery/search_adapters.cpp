@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 namespace zeltra {
 
@@ -29,6 +30,20 @@ AdapterRank RankOf(Ipv4Address address) {
 bool SubnetHolds(const SearchedAdapter& adapter, Ipv4Address address) {
     return adapter.mask != 0 &&
            (adapter.address.hostOrder() & adapter.mask) == (address.hostOrder() & adapter.mask);
+}
+
+bool OutsideSubnet(const SearchedAdapter& adapter, std::string_view deviceIp) {
+    if (adapter.mask == 0)
+        return false;
+    const std::optional<Ipv4Address> device = Ipv4Address::FromDeviceText(deviceIp);
+    return device && !SubnetHolds(adapter, *device);
+}
+
+std::string SubnetText(const SearchedAdapter& adapter) {
+    if (adapter.mask == 0)
+        return "";
+    return Ipv4Address(adapter.address.hostOrder() & adapter.mask).text() + "/" +
+           std::to_string(std::popcount(adapter.mask));
 }
 
 bool IsHomeAdapter(const std::vector<SearchedAdapter>& adapters, std::size_t index, Ipv4Address address) {

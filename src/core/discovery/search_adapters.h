@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zeltra {
@@ -23,6 +25,14 @@ struct SearchedAdapter {
 
 // Whether the adapter's subnet holds the address; never when the mask is unknown.
 bool SubnetHolds(const SearchedAdapter& adapter, Ipv4Address address);
+
+// Whether a device's address (its record's text) lies outside the adapter's subnet, so that it answers
+// broadcasts there but cannot be reached until re-addressed; never when the mask is unknown or the text is
+// no address.
+bool OutsideSubnet(const SearchedAdapter& adapter, std::string_view deviceIp);
+
+// The adapter's subnet as "network/prefix length", as in "192.168.1.0/24"; "" when the mask is unknown.
+std::string SubnetText(const SearchedAdapter& adapter);
 
 // Whether the address belongs to the adapter at index: its subnet holds it and no other adapter's narrower
 // subnet does (the system sends to it from the narrowest); the first of equal subnets.

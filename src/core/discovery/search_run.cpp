@@ -7,6 +7,7 @@
 #include "discovery/transport.h"
 #include "net/adapters.h"
 #include "util/debug_log.h"
+#include "util/fixed_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -21,6 +22,38 @@ SearchAdapterChoice OneAdapter(std::optional<Ipv4Address> address) {
     return {{*address}, {}};
 }
 
+// The linkless adapters a search from `searched` leaves out; those it searched have their own hearing.
+std::vector<Ipv4Address> LinklessNotSearched(const std::vector<Ipv4Address>& searched) {
+    std::vector<Ipv4Address> linkless = AddressesWithoutLink();
+    std::erase_if(linkless, [&searched](Ipv4Address address) {
+        return std::find(searched.begin(), searched.end(), address) != searched.end();
+    });
+    return linkless;
+}
+
+// What each adapter of a broadcast search heard: the channel's counts, the search's, the listed devices
+// heard on it from outside its subnet, and the system firewall's word on it.
+std::vector<AdapterHearing> HearingOf(const AdapterChannel& channel, const SearchOutcome& outcome,
+                                      const SearchResult& result) {
+    std::vector<AdapterHearing> hearing = channel.hearing();
+    for (std::size_t i = 0; i < hearing.size(); ++i) {
+        hearing[i].examined = outcome.examined[i];
+        hearing[i].deviceReplies = outcome.deviceReplies[i];
+        hearing[i].permission = ReceivePermissionOn(hearing[i].adapter.address, kLocalPort);
+    }
+    for (const tComUnitInfo* record : result.shown) {
+        const std::optional<Ipv4Address> heardOn = result.devices.heardOn(*record);
+        for (AdapterHearing& adapter : hearing) {
+            if (!heardOn || adapter.adapter.address != *heardOn)
+                continue;
+            if (OutsideSubnet(adapter.adapter, FieldText(record->ip)))
+                ++adapter.outsideSubnet;
+            break;
+        }
+    }
+    return hearing;
+}
+
 // The two passes on the discovery sockets of the local addresses: the broadcast search (flag 00) from
 // every adapter of the plan at once, or the relay search (flag 02) sent to the relay device.
 void RunUdpWay(const SearchPlan& plan, DeviceCollector& collector, const PassStarted& onPass,
@@ -29,6 +62,9 @@ void RunUdpWay(const SearchPlan& plan, DeviceCollector& collector, const PassSta
     const SearchAdapterChoice adapters =
         plan.way == SearchWay::Broadcast ? PlannedAdapters(plan) : OneAdapter(plan.localAddress);
     result.beyondAdapterLimit = adapters.leftOut;
+    const bool relay = plan.way == SearchWay::UdpRelay;
+    if (!relay)
+        result.hearing.linkless = LinklessNotSearched(adapters.chosen);
     if (!adapters.leftOut.empty())
         DebugLog("Searching from %d of %d adapters\n", kMaxSearchAdapters,
                  static_cast<int>(adapters.chosen.size() + adapters.leftOut.size()));
@@ -43,7 +79,6 @@ void RunUdpWay(const SearchPlan& plan, DeviceCollector& collector, const PassSta
         result.status = SearchStatus::SocketFailed;
         return;
     }
-    const bool relay = plan.way == SearchWay::UdpRelay;
     // Relay rows came through the relay, not in on an adapter of this computer.
     if (!relay)
         result.searchedFrom = channel.opened();
@@ -56,6 +91,8 @@ void RunUdpWay(const SearchPlan& plan, DeviceCollector& collector, const PassSta
     result.firstPassCount = outcome.firstPassCount;
     result.secondPassCount = outcome.secondPassCount;
     result.storeFull = outcome.storeFull;
+    if (!relay)
+        result.hearing.adapters = HearingOf(channel, outcome, result);
 }
 
 void RunTcpRelayWay(const SearchPlan& plan, DeviceCollector& collector, SearchResult& result) {

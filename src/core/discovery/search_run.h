@@ -4,6 +4,7 @@
 // and show the result; the ways, and every way a search can fail, live here. Blocks for the waits;
 // callers with a window run it off the window thread.
 
+#include "discovery/adapter_hearing.h"
 #include "discovery/com_unit_info.h"
 #include "discovery/device_list.h"
 #include "discovery/search.h"
@@ -74,6 +75,7 @@ struct SearchResult {
     std::vector<SearchedAdapter> searchedFrom;   // the broadcast way's adapters, in the plan's order
     std::vector<Ipv4Address> notOpened;          // adapters left out: their socket could not be opened
     std::vector<Ipv4Address> beyondAdapterLimit; // adapters left out beyond kMaxSearchAdapters
+    SearchHearing hearing;                       // the broadcast way's: its adapters beside searchedFrom
     int firstPassCount = 0;
     int secondPassCount = 0;
     bool storeFull = false; // the second pass ended at its limit

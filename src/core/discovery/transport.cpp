@@ -141,11 +141,12 @@ bool ReceiveSlots::store(const std::uint8_t* datagram, std::size_t length, int s
 PassResult ReceivePass(DatagramChannel& channel, ReceiveSlots& slots, std::uint8_t* datagramBuffer,
                        int firstWaitMs, int laterWaitMs, const PassClock& clock) {
     PassResult result;
+    std::vector<int>& taken = result.taken;
+    taken.assign(static_cast<std::size_t>(slots.adapters()), 0);
     std::memset(datagramBuffer, 0, kDatagramBufferSize);
     if (channel.waitReadable(firstWaitMs) != 1)
         return result;
     const auto deadline = clock() + std::chrono::milliseconds(kPassDeadlineMs);
-    std::vector<int> taken(static_cast<std::size_t>(slots.adapters()), 0);
     int adaptersAtLimit = 0;
     for (;;) {
         // A failed read is no datagram: it is not counted, and the deadline bounds a run of them.

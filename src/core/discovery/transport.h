@@ -116,6 +116,7 @@ private:
 struct PassResult {
     int received = 0;       // datagrams taken in this pass; empty ones count but take no slot
     bool storeFull = false; // an adapter reached its limit: what it sent after that was dropped
+    std::vector<int> taken; // the datagrams taken from each adapter, in the channel's order
 };
 
 // Real devices answer well within this; a flood of datagrams must not hold a pass longer.

@@ -82,6 +82,29 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::HandoverHeading, "Handover report: %s"},
     {MessageEntry::FieldWas, "%s was %s"},
     {MessageEntry::MovedFrom, "moved from %s"},
+    {MessageEntry::DiagnosisLine, "%s: %s"},
+    {MessageEntry::DiagnosisParts, "%s, %s"},
+    {MessageEntry::QueriesSent, "%d queries sent"},
+    {MessageEntry::QuerySent, "%d query sent"},
+    {MessageEntry::QueriesNotSent, "%d could not be sent"},
+    {MessageEntry::NothingHeard, "0 datagrams heard"},
+    {MessageEntry::OneDatagramHeard, "1 datagram from 1 address"},
+    {MessageEntry::DatagramsFromOneAddress, "%d datagrams from 1 address"},
+    {MessageEntry::DatagramsFromAddresses, "%d datagrams from %d addresses"},
+    {MessageEntry::DatagramsFromAtLeast, "%d datagrams from at least %d addresses"},
+    {MessageEntry::NoDeviceReply, "none a device reply"},
+    {MessageEntry::NoDeviceReplyAmongFirst, "none of the first %d a device reply"},
+    {MessageEntry::DeviceReplies, "%d device replies"},
+    {MessageEntry::DeviceReply, "%d device reply"},
+    {MessageEntry::DevicesOutsideSubnet, "%d devices answer from outside %s (listed with other-subnet)"},
+    {MessageEntry::DeviceOutsideSubnet, "%d device answers from outside %s (listed with other-subnet)"},
+    {MessageEntry::FirewallBlocks,
+     "network profile %s, Windows Firewall blocks this program from receiving on UDP 6667"},
+    {MessageEntry::FirewallAllows,
+     "network profile %s, Windows Firewall lets this program receive on UDP 6667"},
+    {MessageEntry::FirewallOff, "network profile %s, Windows Firewall is off"},
+    {MessageEntry::FirewallUnknown,
+     "network profile %s, unknown whether Windows Firewall lets this program receive on UDP 6667"},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
@@ -194,6 +217,10 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::OlderVersion, "older version"},
     {ItemStringEntry::FirmwareChartNote, "Devices per firmware version of each model. A dashed bar marks a "
                                          "version older than another device of the same model runs."},
+    {ItemStringEntry::NoLink, "no link"},
+    {ItemStringEntry::ProfilePublic, "Public"},
+    {ItemStringEntry::ProfilePrivate, "Private"},
+    {ItemStringEntry::ProfileDomain, "Domain"},
 };
 
 } // namespace

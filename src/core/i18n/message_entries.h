@@ -72,6 +72,29 @@ enum class MessageEntry : int {
     FieldWas = 81,        // "%s": a field's title, "%s": its value on the earlier visit
     MovedFrom = 82,       // "%s": the address on the earlier visit
     SearchingUpnpWait = 11,
+    // What each adapter of a search heard: "%s: %s", the adapter's address and what it tells, whose
+    // parts are joined two by two with "%s, %s". Each "one" text is its "several" text for a count of one.
+    DiagnosisLine = 90,
+    DiagnosisParts = 109,
+    QueriesSent = 91, // "%d": the queries the system sent
+    QuerySent = 92,
+    QueriesNotSent = 93, // "%d": the queries the system refused
+    NothingHeard = 94,
+    OneDatagramHeard = 95,        // one datagram, so one address
+    DatagramsFromOneAddress = 96, // "%d": the datagrams
+    DatagramsFromAddresses = 97,  // "%d": the datagrams, "%d": the addresses
+    DatagramsFromAtLeast = 98,    // the same, when more addresses sent than were counted
+    NoDeviceReply = 99,
+    NoDeviceReplyAmongFirst = 100, // "%d": the datagrams looked at, fewer than were heard
+    DeviceReplies = 101,           // "%d": the datagrams that hold a device's reply
+    DeviceReply = 102,
+    DevicesOutsideSubnet = 103, // "%d": the devices, "%s": the adapter's subnet
+    DeviceOutsideSubnet = 104,
+    // Windows: "%s": the adapter's network profile (ItemStringEntry::ProfilePublic...).
+    FirewallBlocks = 105,
+    FirewallAllows = 106,
+    FirewallOff = 107,
+    FirewallUnknown = 108,
 };
 
 enum class ItemStringEntry : int {
@@ -186,6 +209,11 @@ enum class ItemStringEntry : int {
     FirmwareChartTitle = 121,
     OlderVersion = 122,
     FirmwareChartNote = 123,
+    NoLink = 140,     // an adapter with an address but no link
+    // The network profiles of Windows; ItemStringEntry::Unknown when none was read.
+    ProfilePublic = 141,
+    ProfilePrivate = 142,
+    ProfileDomain = 143,
 };
 
 // The entry's number in its table, as a pack's key names it.

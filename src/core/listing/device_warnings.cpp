@@ -52,10 +52,8 @@ DeviceWarnings ListWarnings::of(const tComUnitInfo& record) const {
     const bool listed = m_devices.find(ip, FieldText(record.mac)) == &record;
     warnings.ipConflict = sameIp != m_recordsByIp.end() && sameIp->second > (listed ? 1 : 0);
     warnings.macConflict = listed && m_claimedMacs.contains(MacKey(FieldText(record.mac)));
-    if (const SearchedAdapter* adapter = adapterOf(record); adapter != nullptr && adapter->mask != 0) {
-        const std::optional<Ipv4Address> device = Ipv4Address::FromDeviceText(ip);
-        warnings.otherSubnet = device && !SubnetHolds(*adapter, *device);
-    }
+    if (const SearchedAdapter* adapter = adapterOf(record))
+        warnings.otherSubnet = OutsideSubnet(*adapter, ip);
     return warnings;
 }
 

@@ -23,8 +23,8 @@ struct AdapterInfo {
     std::string gateway = "0.0.0.0"; // the adapter's default gateway, when it has one
 };
 
-// The usable adapters (UsableAdapter), in the system's order;
+// The adapters whose state `keep` takes (the usable ones by default), in the system's order;
 // ok is false when the system gives no list at all.
-std::vector<AdapterInfo> ListAdapters(bool& ok);
+std::vector<AdapterInfo> ListAdapters(bool& ok, bool (*keep)(const AdapterState&) = UsableAdapter);
 
 } // namespace zeltra

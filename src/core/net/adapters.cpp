@@ -52,6 +52,16 @@ void GetAdapterAddresses(AdapterAddressTable& table) {
     }
 }
 
+std::vector<Ipv4Address> AddressesWithoutLink() {
+    bool ok = false;
+    std::vector<Ipv4Address> addresses;
+    for (const AdapterInfo& adapter : ListAdapters(ok, LinklessAdapter))
+        for (const auto& address : adapter.addresses)
+            if (const std::optional<Ipv4Address> parsed = Ipv4Address::FromDeviceText(address.ip))
+                addresses.push_back(*parsed);
+    return addresses;
+}
+
 std::vector<std::string> SortedAdapterAddresses(const AdapterAddressTable& table) {
     std::vector<std::string> sorted;
     sorted.reserve(static_cast<std::size_t>(table.count));

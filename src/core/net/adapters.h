@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/ipv4.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +24,12 @@ constexpr bool UsableAdapter(const AdapterState& state) {
     return state.up && !state.loopback && state.carrier && state.hasIPv4;
 }
 
+// An adapter with an IPv4 address that a search cannot ask from for want of a link alone: down, or up
+// without a carrier. An installer whose list stays empty wants to hear of it.
+constexpr bool LinklessAdapter(const AdapterState& state) {
+    return !state.loopback && state.hasIPv4 && !(state.up && state.carrier);
+}
+
 // The local IPv4 addresses of the usable adapters, in adapter order and, within an adapter, in the order
 // the system lists them.
 struct AdapterAddressTable {
@@ -41,6 +49,9 @@ std::vector<std::string> SortedAdapterAddresses(const AdapterAddressTable& table
 // The address a search uses when none is chosen: the lowest-sorting one; nothing when the table is empty.
 std::optional<std::string> DefaultLocalAddress(const AdapterAddressTable& table);
 
+// The IPv4 addresses of the linkless adapters (LinklessAdapter), in adapter order.
+std::vector<Ipv4Address> AddressesWithoutLink();
+
 // What a search says when no adapter is left to search from.
 constexpr const char* kNoAdapterText = "no network adapter with an IPv4 address";
 
@@ -51,6 +62,7 @@ struct LocalInterface {
     unsigned index = 0;          // the system's interface index
     std::uint32_t broadcast = 0; // the subnet's broadcast address, host order; 0 when it has none
     std::uint32_t mask = 0;      // the subnet mask, host order; 0 when the system gives none
+    bool link = true;            // as AdapterState::carrier tells it, false also for an adapter that is down
 };
 
 // The interface holding the address (host order), or nothing when no interface of this computer does.

@@ -55,7 +55,7 @@ std::string DefaultGateway(const std::string& interfaceName) {
 
 } // namespace
 
-std::vector<AdapterInfo> ListAdapters(bool& ok) {
+std::vector<AdapterInfo> ListAdapters(bool& ok, bool (*keep)(const AdapterState&)) {
     std::vector<AdapterInfo> adapters;
     std::vector<AdapterState> states; // beside adapters, one for each
     ifaddrs* list = nullptr;
@@ -114,14 +114,14 @@ std::vector<AdapterInfo> ListAdapters(bool& ok) {
 #endif
     }
     freeifaddrs(list);
-    std::vector<AdapterInfo> usable;
+    std::vector<AdapterInfo> kept;
     for (std::size_t i = 0; i < adapters.size(); ++i) {
-        if (!UsableAdapter(states[i]))
+        if (!keep(states[i]))
             continue;
         adapters[i].gateway = DefaultGateway(adapters[i].name);
-        usable.push_back(std::move(adapters[i]));
+        kept.push_back(std::move(adapters[i]));
     }
-    return usable;
+    return kept;
 }
 
 std::optional<LocalInterface> FindLocalInterface(std::uint32_t address) {
@@ -137,6 +137,7 @@ std::optional<LocalInterface> FindLocalInterface(std::uint32_t address) {
         LocalInterface local;
         local.address = address;
         local.index = if_nametoindex(entry->ifa_name);
+        local.link = (entry->ifa_flags & IFF_UP) != 0 && (entry->ifa_flags & IFF_RUNNING) != 0;
         if (entry->ifa_netmask != nullptr && entry->ifa_netmask->sa_family == AF_INET)
             local.mask = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr);
         if ((entry->ifa_flags & IFF_BROADCAST) && entry->ifa_broadaddr != nullptr &&

@@ -65,7 +65,7 @@ bool IsIPv4(const SOCKET_ADDRESS& address) {
 
 // The operational status is up only with a link; an adapter that is down reports no other status, so
 // both of the rule's first questions read it.
-bool Usable(const IP_ADAPTER_ADDRESSES& adapter) {
+AdapterState StateOf(const IP_ADAPTER_ADDRESSES& adapter) {
     AdapterState state;
     state.up = adapter.OperStatus == IfOperStatusUp;
     state.carrier = adapter.OperStatus == IfOperStatusUp;
@@ -73,7 +73,7 @@ bool Usable(const IP_ADAPTER_ADDRESSES& adapter) {
     for (const IP_ADAPTER_UNICAST_ADDRESS* unicast = adapter.FirstUnicastAddress; unicast != nullptr;
          unicast = unicast->Next)
         state.hasIPv4 = state.hasIPv4 || IsIPv4(unicast->Address);
-    return UsableAdapter(state);
+    return state;
 }
 
 std::string Narrow(const wchar_t* text) {
@@ -102,12 +102,12 @@ const char* TypeName(IFTYPE type) {
 
 } // namespace
 
-std::vector<AdapterInfo> ListAdapters(bool& ok) {
+std::vector<AdapterInfo> ListAdapters(bool& ok, bool (*keep)(const AdapterState&)) {
     std::vector<AdapterInfo> adapters;
     AdapterTable table;
     ok = ReadAdapterTable(table);
     for (const IP_ADAPTER_ADDRESSES* entry = table.first; ok && entry != nullptr; entry = entry->Next) {
-        if (!Usable(*entry))
+        if (!keep(StateOf(*entry)))
             continue;
         AdapterInfo adapter;
         adapter.name = entry->AdapterName != nullptr ? entry->AdapterName : "";
@@ -145,6 +145,7 @@ std::optional<LocalInterface> FindLocalInterface(std::uint32_t address) {
             LocalInterface local;
             local.address = address;
             local.index = entry->IfIndex;
+            local.link = entry->OperStatus == IfOperStatusUp;
             const std::uint32_t mask = PrefixMask(unicast->OnLinkPrefixLength);
             local.mask = mask;
             local.broadcast = mask == 0xFFFFFFFFu ? 0 : (address | ~mask);

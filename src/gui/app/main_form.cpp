@@ -90,6 +90,8 @@ TMainForm::TMainForm(QWidget* parent)
     setWindowIcon(QApplication::windowIcon());
     TagProtocolItems(*m_ui->ComboBox2);
     m_ui->Memo1->setMaximumBlockCount(kLogLines);
+    m_whyLink = new WhyLink(this);
+    m_ui->ResultLayout->insertWidget(m_ui->ResultLayout->indexOf(m_ui->Label1) + 1, m_whyLink);
     // Lines from other threads are queued, so Memo1 is only ever touched on the window thread.
     SetDebugLogSink([this](std::string_view line) {
         if (m_dispatcher.onWindowThread())
@@ -308,6 +310,7 @@ void TMainForm::Button1Click() {
     m_ui->StringGrid1->beginSearch();
     // The previous count beside an emptied grid would tell of devices no longer listed.
     m_ui->Label1->clear();
+    m_whyLink->searchStarted();
     m_ui->Button1->setEnabled(false);
     m_ui->Button1->setText(Item(ItemStringEntry::Searching));
     m_ui->Button2->setEnabled(false);
@@ -369,6 +372,7 @@ void TMainForm::searchFinished(SearchResult& result, const SearchPlan& plan) {
     // The list keeps its records where they are when it moves: the shown ones are still those of m_devices.
     m_devices = std::move(result.devices);
     m_searchedFrom = std::move(result.searchedFrom);
+    m_whyLink->searchEnded(std::move(result.hearing));
     for (const tComUnitInfo* record : result.shown)
         m_ui->StringGrid1->appendRow(GridRowFor(*record));
     showSearchResult(plan.filter);
@@ -388,6 +392,7 @@ void TMainForm::showSearchResult(const std::string& filter) {
             });
         return;
     }
+    m_whyLink->devicesListed(devices == 0);
     m_searching = false;
     // Without the UPnP box ticked a filter that takes UPnP devices offers "Get FW Ver." only after
     // devices were found; any other filter offers it whatever this search found.
@@ -420,6 +425,7 @@ void TMainForm::listUpnpDevices(UpnpListing& listing, std::vector<UpnpDeviceDesc
         grid.setGridRowCount(2);
     markWarnedRows();
     showResultLine(logic::DeviceCountText(grid.gridRowCount(), none));
+    m_whyLink->devicesListed(none);
     m_ui->Button2->setEnabled(!none);
     m_ui->ExportList1->setEnabled(!none);
     m_ui->Button1->setEnabled(true);

@@ -9,6 +9,7 @@
 #include "app/listed_devices.h"
 #include "app/search_runner.h"
 #include "app/upnp_list_runner.h"
+#include "app/why_link.h"
 #include "app/window_language.h"
 #include "app/window_settings.h"
 #include "common/window_dispatcher.h"
@@ -117,6 +118,7 @@ private:
 
     std::unique_ptr<Ui::TMainForm> m_ui;
     QMenu* m_popupMenu = nullptr; // PopupMenu1, owned by the window
+    WhyLink* m_whyLink = nullptr; // beside the result line, owned by the window
     DeviceList m_devices;
     // The usable adapters' addresses, sorted as the local-address box lists them.
     std::vector<std::string> m_localAddresses;

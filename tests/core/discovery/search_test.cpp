@@ -47,8 +47,7 @@ struct SearchFixture : ::testing::Test {
             sent.emplace_back(encoded);
             return 0;
         };
-        const SearchOutcome outcome =
-            RunSearchPasses(channel, send, kFlagSearch, waits, collector, {}, heardOn);
+        SearchOutcome outcome = RunSearchPasses(channel, send, kFlagSearch, waits, collector, {}, heardOn);
         beyondLimit = collector.limit().overLimit();
         return outcome;
     }

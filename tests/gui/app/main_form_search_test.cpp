@@ -59,6 +59,7 @@ private slots:
     void protocolBoxChoosesTheWayByItemNotCaption();
     void adaptersAreReadAgainBeforeEachSearch();
     void newSearchDropsThePreviousCount();
+    void whyLinkSaysWhatTheAdapterHeardWhenNothingIsListed();
     void rightClickOpensTheMenuForTheRowUnderThePointer();
 
 private:
@@ -366,6 +367,33 @@ void MainFormSearchTest::newSearchDropsThePreviousCount() {
     waitForSearchEnd();
     QCOMPARE(child<QLabel>("Label1").text(),
              MainFormFixture::fromClient(QStringLiteral("0 appareil trouvé\u00A0!")));
+}
+
+void MainFormSearchTest::whyLinkSaysWhatTheAdapterHeardWhenNothingIsListed() {
+    QPushButton& why = child<QPushButton>("WhyLink");
+    const QString client = qEnvironmentVariable("ZELTRA_CLIENT_ADDR");
+    pressSearch();
+    QVERIFY(!why.isVisible());
+    waitForSearchEnd();
+    QVERIFY(why.isVisible());
+    QTest::mouseClick(&why, Qt::LeftButton);
+    QCOMPARE(m_fixture->boxes().size(), std::size_t{1});
+    QCOMPARE(m_fixture->boxes().back().caption, QStringLiteral("Why?"));
+    QCOMPARE(m_fixture->boxes().back().text, client + QStringLiteral(": 2 queries sent, 0 datagrams heard"));
+
+    // The lines are told in the language shown when the link is opened.
+    child<QComboBox>("ComboBox4").setCurrentIndex(1);
+    QTest::mouseClick(&why, Qt::LeftButton);
+    QCOMPARE(m_fixture->boxes().back().caption, QStringLiteral("Pourquoi ?"));
+    QCOMPARE(m_fixture->boxes().back().text,
+             client + QStringLiteral(" : 2 requêtes envoyées, 0 datagramme reçu"));
+
+    DevsimProcess devsim({"--bind", "0.0.0.0", "--config", ZELTRA_E2E_DATA "/site.json"});
+    pressSearch();
+    QVERIFY(!why.isVisible());
+    waitForSearchEnd();
+    QCOMPARE(child<DeviceGrid>("StringGrid1").dataRowCount(), 7);
+    QVERIFY(!why.isVisible());
 }
 
 void MainFormSearchTest::rightClickOpensTheMenuForTheRowUnderThePointer() {
