@@ -7,6 +7,7 @@
 #include "report/run_report.h"
 #include "run_records.h"
 #include "search_command.h"
+#include "site_options.h"
 #include "upgrade_command.h"
 #include "upnp_info_command.h"
 #include "util/debug_log.h"
@@ -66,8 +67,8 @@ const std::set<std::string> kUpgradeOptions = {"file", "user", "password", "form
 
 const char* const kUpnpInfoUsage = "usage: zeltra-cli upnp-info [--local ADDR] [--verbose] [IP]\n";
 
-const char* const kSearchSynopsis =
-    "usage: zeltra-cli search [search options] [--upnp] [--format table|json|csv] [--verbose]\n";
+const char* const kSearchSynopsis = "usage: zeltra-cli search [search options] [site options] [--upnp] "
+                                    "[--format table|json|csv] [--verbose]\n";
 
 const char* const kSetNetworkSynopsis =
     "usage: zeltra-cli set-network --mac MAC --mode static|dhcp [--ip A] [--netmask M] [--gateway G]\n"
@@ -90,6 +91,12 @@ std::string SearchingUsage(const char* synopsis, const char* passwordNote) {
 // The command's own options and the search options.
 std::set<std::string> WithSearchOptions(std::set<std::string> valued) {
     valued.insert(SearchOptionNames().begin(), SearchOptionNames().end());
+    return valued;
+}
+
+// Search's own options: those of a site.
+std::set<std::string> WithSiteOptions(std::set<std::string> valued) {
+    valued.insert(SiteOptionNames().begin(), SiteOptionNames().end());
     return valued;
 }
 
@@ -145,7 +152,7 @@ const std::vector<CliCommand>& Commands() {
     // clang-format off
     static const std::vector<CliCommand> commands = {
         {"search", "find devices on the local network or through a relay device",
-         SearchingUsage(kSearchSynopsis, ""), WithSearchOptions({"format"}), {"upnp"},
+         SearchingUsage(kSearchSynopsis, "") + SiteOptionsUsage(), WithSiteOptions(WithSearchOptions({"format"})), {"upnp"},
          RunSearchCommand},
         Reporting({"fw-version", "read the firmware version of devices",
          kDeviceUsage, kDeviceOptions, {},

@@ -14,6 +14,7 @@
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
+#include "site_options.h"
 #include "upnp/port_forward_engine.h"
 #include "upnp/upnp_finder.h"
 #include "upnp/upnp_listing.h"
@@ -140,6 +141,7 @@ struct SearchSettings {
     SearchPlan plan; // without a local address when --local is not given
     OutputFormat format = OutputFormat::Table;
     bool upnp = false; // --upnp: also the UPnP devices, when the filter takes them
+    SiteSettings site;
 };
 
 // Reads and checks the options; on failure returns nothing and has written a message naming the problem.
@@ -160,6 +162,10 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
     if (!format)
         return std::nullopt;
     settings.format = *format;
+    std::optional<SiteSettings> site = ReadSiteSettings(call);
+    if (!site)
+        return std::nullopt;
+    settings.site = std::move(*site);
     return settings;
 }
 
@@ -181,23 +187,25 @@ std::vector<const tComUnitInfo*> ByModel(const std::vector<const tComUnitInfo*>&
 }
 
 // The shown devices sorted by model, then the UPnP devices in the order they answered.
-void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, const UpnpListing& upnp) {
+std::vector<ListedRow> ListDevices(SearchResult& result, const UpnpListing& upnp) {
     std::vector<const tComUnitInfo*> records = ByModel(result.shown);
     // The UPnP devices join the search's list as the window lists them: one at the address of a searched
     // device is an address conflict on both rows.
     for (const tComUnitInfo& record : upnp.records)
         records.push_back(&result.devices.append(record));
     const std::vector<GridRow> rows = RowsFor(records);
-    if (format == OutputFormat::Table) {
-        WriteTable(out, GridColumnTitles(), rows);
-        return;
-    }
     const ListWarnings warnings(result.devices, result.searchedFrom);
     std::vector<ListedRow> listed;
     listed.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
         listed.push_back(ListedRowFor(rows[i], *records[i], result.devices, warnings));
-    if (format == OutputFormat::Csv)
+    return listed;
+}
+
+void WriteDevices(std::ostream& out, OutputFormat format, const std::vector<ListedRow>& listed) {
+    if (format == OutputFormat::Table)
+        WriteListTable(out, listed);
+    else if (format == OutputFormat::Csv)
         WriteListCsv(out, listed);
     else
         WriteListJson(out, listed);
@@ -296,10 +304,14 @@ int RunSearchCommand(const CommandCall& call) {
             << kMaxListedDevices << " are not listed\n";
 
     const bool none = result.shown.empty() && upnpListing.records.empty();
-    WriteDevices(out, settings->format, result, upnpListing);
+    std::vector<ListedRow> listed = ListDevices(result, upnpListing);
+    const bool saved = !settings->site.save || SaveSite(settings->site, plan, result, listed, err);
+    if (settings->site.compared)
+        AddSiteComparison(listed, *settings->site.compared);
+    WriteDevices(out, settings->format, listed);
     if (none)
         err << Text(ItemStringEntry::NoDeviceFound) << '\n';
-    return none ? 1 : 0;
+    return none || !saved ? 1 : 0;
 }
 
 } // namespace zeltra::cli

@@ -1,6 +1,7 @@
 #include "discovery/com_unit_info.h"
 
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 namespace zeltra {
@@ -38,6 +39,12 @@ const char* ComUnitField(const tComUnitInfo& record, int index, int* capacity) {
     if (capacity != nullptr)
         *capacity = kFields[index].capacity;
     return reinterpret_cast<const char*>(&record) + kFields[index].offset;
+}
+
+std::string_view ComUnitFieldText(const tComUnitInfo& record, int index) {
+    int capacity = 0;
+    const char* text = ComUnitField(record, index, &capacity);
+    return std::string_view(text, strnlen(text, static_cast<std::size_t>(capacity)));
 }
 
 } // namespace zeltra

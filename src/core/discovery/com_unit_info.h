@@ -3,6 +3,8 @@
 // One discovered device: thirteen fixed-capacity, NUL-terminated 8-bit text fields (capacity includes the
 // NUL). Copied whole; always zero-filled before it is filled in.
 
+#include <string_view>
+
 namespace zeltra {
 
 struct tComUnitInfo {
@@ -51,5 +53,7 @@ extern const char* const kComUnitFieldNames[kComUnitFieldCount];
 // Field i of the record (0-based, record order) with its capacity.
 char* ComUnitField(tComUnitInfo& record, int index, int* capacity);
 const char* ComUnitField(const tComUnitInfo& record, int index, int* capacity = nullptr);
+// Its text, up to its NUL (or its whole capacity when it holds none).
+std::string_view ComUnitFieldText(const tComUnitInfo& record, int index);
 
 } // namespace zeltra

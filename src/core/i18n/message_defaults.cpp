@@ -73,6 +73,12 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::DeviceBeyondListLimit, "%d device beyond the first %d not listed"},
     {MessageEntry::RelayNotReached, "Relay device not reached: %s"},
     {MessageEntry::NoWebBrowser, "No web browser could be started. Open this address in one: %s"},
+    {MessageEntry::SiteFileUnreadable, "The site file %s cannot be read: %s."},
+    {MessageEntry::SiteFileNotJson, "This is not a site file: its text stops being JSON at byte %d."},
+    {MessageEntry::SiteFileOtherFormat, "This is not a site file: its \"format\" is not \"zeltra-site\"."},
+    {MessageEntry::SiteFileNewerVersion,
+     "This site file is of version %d, newer than this program reads (%d): open it with a newer Zeltra."},
+    {MessageEntry::SiteFileInvalid, "This site file is refused: %s."},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
@@ -161,6 +167,16 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::ConfigFiles, "Configuration files"},
     {ItemStringEntry::AllFiles, "All files"},
     {ItemStringEntry::DeviceCount, "%d devices"},
+    {ItemStringEntry::SiteKeyWrong, "\"%s\" is missing or not of its type"},
+    {ItemStringEntry::SiteDeviceKeyWrong, "device %d: \"%s\" is missing or not of its type"},
+    {ItemStringEntry::SiteDeviceFieldTooLong, "device %d (MAC %s): \"%s\" is longer than %d bytes"},
+    {ItemStringEntry::SiteFileTooLarge, "it is larger than %d MiB"},
+    {ItemStringEntry::SiteTooManyDevices, "it lists more than %d devices"},
+    {ItemStringEntry::SiteNestedTooDeep, "it is nested deeper than a site file is"},
+    {ItemStringEntry::SiteNotRegularFile, "it is not a regular file"},
+    {ItemStringEntry::SiteFileNotThere, "there is no such file"},
+    {ItemStringEntry::SiteFileNotOpened, "it cannot be opened or read (permissions?)"},
+    {ItemStringEntry::SiteChangeColumn, "Change"},
 };
 
 } // namespace

@@ -61,6 +61,12 @@ enum class MessageEntry : int {
     RelayNotReached = 63,        // "%s": the relay's address and why
     DeviceBeyondListLimit = 71,  // DevicesBeyondListLimit for one device
     NoWebBrowser = 73,           // "%s": the address to open by hand
+    // Why a site file is refused.
+    SiteFileUnreadable = 74,   // "%s": its path, "%s": why (an ItemString below)
+    SiteFileNotJson = 75,      // "%d": the byte where its text stops being JSON
+    SiteFileOtherFormat = 76,  // JSON, but not a site file
+    SiteFileNewerVersion = 77, // "%d": its version, "%d": the newest this program reads
+    SiteFileInvalid = 78,      // "%s": what is wrong in it (an ItemString below)
     SearchingUpnpWait = 11,
 };
 
@@ -151,6 +157,17 @@ enum class ItemStringEntry : int {
     ConfigFiles = 91,
     AllFiles = 92,
     DeviceCount = 95, // "%d": how many devices the sign-in is for, two or more
+    // What is wrong in a refused site file (SiteFileInvalid) or its path (SiteFileUnreadable).
+    SiteKeyWrong = 100,           // "%s": the key
+    SiteDeviceKeyWrong = 101,     // "%d": the device's place in the file, "%s": the key
+    SiteDeviceFieldTooLong = 102, // "%d": its place, "%s": its MAC, "%s": the key, "%d": the most bytes
+    SiteFileTooLarge = 103,       // "%d": the limit in MiB
+    SiteTooManyDevices = 104,     // "%d": the limit
+    SiteNestedTooDeep = 105,
+    SiteNotRegularFile = 106,
+    SiteFileNotThere = 107,
+    SiteFileNotOpened = 108,
+    SiteChangeColumn = 109, // zeltra-cli's table: what changed since the compared site
 };
 
 // The entry's number in its table, as a pack's key names it.

@@ -2,7 +2,7 @@
 
 #include "util/record_text.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace zeltra {
 
@@ -12,7 +12,7 @@ void WriteCsvLine(std::ostream& out, const GridRow& cells, const std::string& lo
                   const std::string& warnings) {
     for (int column = 0; column < kGridColumns; ++column)
         out << (column ? "," : "") << CsvCell(cells[column]);
-    out << ',' << CsvCell(local) << ',' << CsvCell(warnings) << '\n';
+    out << ',' << CsvCell(local) << ',' << CsvCell(warnings);
 }
 
 std::string Joined(const std::vector<std::string>& names, const char* separator) {
@@ -22,35 +22,61 @@ std::string Joined(const std::vector<std::string>& names, const char* separator)
     return joined;
 }
 
+bool AnyChange(const std::vector<ListedRow>& rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const ListedRow& row) { return row.change.has_value(); });
+}
+
+std::string WasJson(const std::vector<FieldWas>& was) {
+    std::string object = "{";
+    for (std::size_t i = 0; i < was.size(); ++i)
+        object += (i ? ", " : "") + JsonString(was[i].field) + ": " + JsonString(was[i].value);
+    return object + '}';
+}
+
 } // namespace
 
 ListedRow ListedRowFor(const GridRow& cells, const tComUnitInfo& record, const DeviceList& devices,
                        const ListWarnings& warnings) {
-    return {cells, &record, devices.heardOnText(record), warnings.of(record)};
+    return {cells, &record, devices.heardOnText(record), warnings.of(record), std::nullopt};
 }
 
 void WriteListCsv(std::ostream& out, const std::vector<ListedRow>& rows) {
+    const bool compared = AnyChange(rows);
     WriteCsvLine(out, GridColumnTitles(), "local", "warnings");
-    for (const ListedRow& row : rows)
+    out << (compared ? ",change,was\n" : "\n");
+    for (const ListedRow& row : rows) {
         WriteCsvLine(out, row.cells, row.local, Joined(WarningNames(row.warnings), ";"));
+        if (compared && row.change)
+            out << ',' << SiteChangeName(row.change->change) << ',' << CsvCell(WasText(row.change->was));
+        else if (compared)
+            out << ",,";
+        out << '\n';
+    }
+}
+
+std::string DeviceJsonMembers(const tComUnitInfo& record, std::string_view firmware, std::string_view local,
+                              const std::vector<std::string>& warnings) {
+    std::string members;
+    for (int field = 0; field < kComUnitFieldCount; ++field)
+        members += (field ? ", " : "") + JsonString(kComUnitFieldNames[field]) + ": " +
+                   JsonString(ComUnitFieldText(record, field));
+    return members + ", \"firmware\": " + JsonString(firmware) + ", \"local\": " + JsonString(local) +
+           ", \"warnings\": " + JsonStringArray(warnings);
 }
 
 void WriteListJson(std::ostream& out, const std::vector<ListedRow>& rows) {
+    const bool compared = AnyChange(rows);
     out << '[';
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        out << (i ? ",\n " : "\n ") << '{';
-        for (int field = 0; field < kComUnitFieldCount; ++field) {
-            int capacity = 0;
-            const char* value = ComUnitField(*rows[i].record, field, &capacity);
-            out << (field ? ", " : "") << JsonString(kComUnitFieldNames[field]) << ": "
-                << JsonString(std::string_view(value, strnlen(value, static_cast<std::size_t>(capacity))));
-        }
-        out << ", \"firmware\": " << JsonString(rows[i].cells[kColFirmware])
-            << ", \"local\": " << JsonString(rows[i].local) << ", \"warnings\": [";
-        const std::vector<std::string> names = WarningNames(rows[i].warnings);
-        for (std::size_t n = 0; n < names.size(); ++n)
-            out << (n ? ", " : "") << JsonString(names[n]);
-        out << "]}";
+        const ListedRow& row = rows[i];
+        out << (i ? ",\n " : "\n ") << '{'
+            << DeviceJsonMembers(*row.record, row.cells[kColFirmware], row.local, WarningNames(row.warnings));
+        if (compared && row.change)
+            out << ", \"change\": " << JsonString(SiteChangeName(row.change->change))
+                << ", \"was\": " << WasJson(row.change->was);
+        else if (compared)
+            out << ", \"change\": null, \"was\": {}";
+        out << '}';
     }
     out << (rows.empty() ? "]\n" : "\n]\n");
 }

@@ -36,4 +36,11 @@ std::string JsonString(std::string_view text) {
     return out + '"';
 }
 
+std::string JsonStringArray(const std::vector<std::string>& texts) {
+    std::string array = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        array += (i ? ", " : "") + JsonString(texts[i]);
+    return array + ']';
+}
+
 } // namespace zeltra

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zeltra {
 
@@ -14,5 +15,8 @@ std::string CsvCell(std::string_view cell);
 
 // A JSON string literal for 8-bit device text, in UTF-8.
 std::string JsonString(std::string_view text);
+
+// A JSON array of such strings, as ["a", "b"].
+std::string JsonStringArray(const std::vector<std::string>& texts);
 
 } // namespace zeltra

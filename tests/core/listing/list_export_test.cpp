@@ -67,5 +67,31 @@ TEST_F(ListExport, JsonGivesDeviceTextExactlyWithFirmwareLocalAndWarnings) {
     EXPECT_EQ(empty.str(), "[]\n");
 }
 
+TEST_F(ListExport, ComparedRowsTellTheirChangeAndOldValues) {
+    rows[0].change = DeviceChange{SiteChange::Moved, {{"ip", "10.0.0.9"}, {"name", "=old;x"}}};
+    rows[1].change = DeviceChange{SiteChange::Missing, {}};
+    std::ostringstream csv;
+    WriteListCsv(csv, rows);
+    std::istringstream lines(csv.str());
+    std::string title;
+    std::string first;
+    std::string second;
+    std::getline(lines, title);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(title.substr(title.size() - std::string(",local,warnings,change,was").size()),
+              ",local,warnings,change,was");
+    EXPECT_EQ(first.substr(first.find(",moved,")), ",moved,ip=10.0.0.9;name==old\\x3bx") << first;
+    EXPECT_EQ(second.substr(second.size() - 9), ",missing,") << second;
+
+    std::ostringstream json;
+    WriteListJson(json, rows);
+    EXPECT_NE(json.str().find("\"warnings\": [\"ip-conflict\", \"other-subnet\"], \"change\": \"moved\", "
+                              "\"was\": {\"ip\": \"10.0.0.9\", \"name\": \"=old;x\"}}"),
+              std::string::npos)
+        << json.str();
+    EXPECT_NE(json.str().find("\"change\": \"missing\", \"was\": {}}"), std::string::npos) << json.str();
+}
+
 } // namespace
 } // namespace zeltra
