@@ -33,9 +33,10 @@ void WriteTable(std::ostream& out, const TableRow& titles, const std::vector<Tab
         writeLine(row);
 }
 
-void WriteListTable(std::ostream& out, const std::vector<ListedRow>& listed) {
+void WriteListTable(std::ostream& out, const std::vector<ListedRow>& listed, bool firmware) {
     const GridRow gridTitles = GridColumnTitles();
-    TableRow titles(gridTitles.begin(), gridTitles.end());
+    const int gridColumns = firmware ? kGridColumns : kColFirmware;
+    TableRow titles(gridTitles.begin(), gridTitles.begin() + gridColumns);
     const bool compared = std::any_of(listed.begin(), listed.end(),
                                       [](const ListedRow& row) { return row.change.has_value(); });
     if (compared)
@@ -43,7 +44,7 @@ void WriteListTable(std::ostream& out, const std::vector<ListedRow>& listed) {
     std::vector<TableRow> rows;
     rows.reserve(listed.size());
     for (const ListedRow& row : listed) {
-        TableRow cells(row.cells.begin(), row.cells.end());
+        TableRow cells(row.cells.begin(), row.cells.begin() + gridColumns);
         if (compared) {
             const std::string was = row.change ? WasText(row.change->was) : "";
             cells.push_back(row.change ? std::string(SiteChangeName(row.change->change)) +

@@ -20,8 +20,9 @@ using TableRow = std::vector<std::string>;
 // titles: the column titles, written as the first line; every row has as many cells.
 void WriteTable(std::ostream& out, const TableRow& titles, const std::vector<TableRow>& rows);
 
-// The listed rows as the grid shows them, and when they were compared with a site, a Change column: the
-// change and the old values ("moved ip=10.77.1.5").
-void WriteListTable(std::ostream& out, const std::vector<ListedRow>& rows);
+// The listed rows as the grid shows them, the Firmware column only when the versions were asked for
+// (firmware), and when they were compared with a site, a Change column: the change and the old values
+// ("moved ip=10.77.1.5").
+void WriteListTable(std::ostream& out, const std::vector<ListedRow>& rows, bool firmware);
 
 } // namespace zeltra::cli

@@ -10,6 +10,7 @@
 #include "discovery/relay_tcp.h"
 #include "discovery/search_run.h"
 #include "i18n/message_entries.h"
+#include "listed_firmware.h"
 #include "listing/list_export.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
@@ -140,9 +141,18 @@ namespace {
 struct SearchSettings {
     SearchPlan plan; // without a local address when --local is not given
     OutputFormat format = OutputFormat::Table;
-    bool upnp = false; // --upnp: also the UPnP devices, when the filter takes them
+    bool upnp = false;     // --upnp: also the UPnP devices, when the filter takes them
+    bool firmware = false; // --firmware: every listed device asked its version
     SiteSettings site;
 };
+
+// --firmware and the account it asks with, which nothing else of a search uses.
+std::optional<std::string> ReadFirmwareOptions(const CliOptions& options, bool& firmware) {
+    firmware = options.flag("firmware");
+    if (!firmware && (options.value("user") || options.value("password")))
+        return std::string("--user and --password apply to --firmware");
+    return std::nullopt;
+}
 
 // Reads and checks the options; on failure returns nothing and has written a message naming the problem.
 std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
@@ -155,6 +165,8 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
     if (!options.positional().empty())
         return fail("unexpected argument '" + options.positional().front() + "'");
     settings.upnp = options.flag("upnp");
+    if (const auto problem = ReadFirmwareOptions(options, settings.firmware))
+        return fail(*problem);
 
     if (const auto problem = ReadSearchOptions(options, settings.plan))
         return fail(*problem);
@@ -202,10 +214,10 @@ std::vector<ListedRow> ListDevices(SearchResult& result, const UpnpListing& upnp
     return listed;
 }
 
-void WriteDevices(std::ostream& out, OutputFormat format, const std::vector<ListedRow>& listed) {
-    if (format == OutputFormat::Table)
-        WriteListTable(out, listed);
-    else if (format == OutputFormat::Csv)
+void WriteDevices(std::ostream& out, const SearchSettings& settings, const std::vector<ListedRow>& listed) {
+    if (settings.format == OutputFormat::Table)
+        WriteListTable(out, listed, settings.firmware);
+    else if (settings.format == OutputFormat::Csv)
         WriteListCsv(out, listed);
     else
         WriteListJson(out, listed);
@@ -305,10 +317,12 @@ int RunSearchCommand(const CommandCall& call) {
 
     const bool none = result.shown.empty() && upnpListing.records.empty();
     std::vector<ListedRow> listed = ListDevices(result, upnpListing);
+    if (settings->firmware)
+        ReadListedFirmware(call, listed); // before the site is saved: it keeps the versions
     const bool saved = !settings->site.save || SaveSite(settings->site, plan, result, listed, err);
     if (settings->site.compared)
         AddSiteComparison(listed, *settings->site.compared);
-    WriteDevices(out, settings->format, listed);
+    WriteDevices(out, *settings, listed);
     if (none)
         err << Text(ItemStringEntry::NoDeviceFound) << '\n';
     return none || !saved ? 1 : 0;

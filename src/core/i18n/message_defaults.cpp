@@ -79,6 +79,9 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::SiteFileNewerVersion,
      "This site file is of version %d, newer than this program reads (%d): open it with a newer Zeltra."},
     {MessageEntry::SiteFileInvalid, "This site file is refused: %s."},
+    {MessageEntry::HandoverHeading, "Handover report: %s"},
+    {MessageEntry::FieldWas, "%s was %s"},
+    {MessageEntry::MovedFrom, "moved from %s"},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
@@ -177,6 +180,20 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::SiteFileNotThere, "there is no such file"},
     {ItemStringEntry::SiteFileNotOpened, "it cannot be opened or read (permissions?)"},
     {ItemStringEntry::SiteChangeColumn, "Change"},
+    {ItemStringEntry::HandoverSaved, "Saved"},
+    {ItemStringEntry::HandoverComparedWith, "Compared with the visit"},
+    {ItemStringEntry::AdaptersSearched, "Adapters searched"},
+    {ItemStringEntry::RelaysSearched, "Relay devices searched"},
+    {ItemStringEntry::NoneSearched, "none"},
+    {ItemStringEntry::HandoverDevices, "Devices"},
+    {ItemStringEntry::Warnings, "Warnings"},
+    {ItemStringEntry::ChangeNew, "new"},
+    {ItemStringEntry::ChangeSame, "unchanged"},
+    {ItemStringEntry::ChangeMissing, "missing: not found on this visit"},
+    {ItemStringEntry::FirmwareChartTitle, "Firmware versions per model"},
+    {ItemStringEntry::OlderVersion, "older version"},
+    {ItemStringEntry::FirmwareChartNote, "Devices per firmware version of each model. A dashed bar marks a "
+                                         "version older than another device of the same model runs."},
 };
 
 } // namespace

@@ -67,6 +67,10 @@ enum class MessageEntry : int {
     SiteFileOtherFormat = 76,  // JSON, but not a site file
     SiteFileNewerVersion = 77, // "%d": its version, "%d": the newest this program reads
     SiteFileInvalid = 78,      // "%s": what is wrong in it (an ItemString below)
+    // The handover report.
+    HandoverHeading = 80, // "%s": the site's name
+    FieldWas = 81,        // "%s": a field's title, "%s": its value on the earlier visit
+    MovedFrom = 82,       // "%s": the address on the earlier visit
     SearchingUpnpWait = 11,
 };
 
@@ -168,6 +172,20 @@ enum class ItemStringEntry : int {
     SiteFileNotThere = 107,
     SiteFileNotOpened = 108,
     SiteChangeColumn = 109, // zeltra-cli's table: what changed since the compared site
+    // The handover report.
+    HandoverSaved = 110,
+    HandoverComparedWith = 111,
+    AdaptersSearched = 112,
+    RelaysSearched = 113,
+    NoneSearched = 114,
+    HandoverDevices = 115,
+    Warnings = 116,
+    ChangeNew = 118,
+    ChangeSame = 119,
+    ChangeMissing = 120,
+    FirmwareChartTitle = 121,
+    OlderVersion = 122,
+    FirmwareChartNote = 123,
 };
 
 // The entry's number in its table, as a pack's key names it.
