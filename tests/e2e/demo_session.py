@@ -16,6 +16,7 @@ EARLIER_VISIT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "
 PROMISED = {
     ("Far shed", "10.77.1.9"): ("new", {}),
     ("Back office", "10.77.1.5"): ("moved", {"ip": "10.77.1.15"}),
+    ("Server room", "10.77.1.6"): ("changed", {"firmware": "V2.3.9"}),
     ("Control room", "10.77.1.7"): ("changed", {"name": "Control desk"}),
     ("Side gate", "10.77.1.10"): ("missing", {}),
 }
@@ -36,8 +37,8 @@ class DemoSession(e2e.E2eTestCase):
         return sorted(record["name"] for record in self.assertListed(result, expected_exit))
 
     def test_the_earlier_visit_shows_each_promised_change(self):
-        # The default delay, so that the slow device is heard; no versions are read, so none is compared.
-        result = e2e.run_cli("search", "--compare", EARLIER_VISIT, "--format", "json")
+        # The default delay, so that the slow device is heard; the versions are read as the README says.
+        result = e2e.run_cli("search", "--firmware", "--compare", EARLIER_VISIT, "--format", "json")
         self.assertEqual(result.returncode, 0, result.describe())
         listed = {(record["name"], record["ip"]): (record["change"], record["was"])
                   for record in result.json()}
