@@ -79,6 +79,10 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::SiteFileNewerVersion,
      "This site file is of version %d, newer than this program reads (%d): open it with a newer Zeltra."},
     {MessageEntry::SiteFileInvalid, "This site file is refused: %s."},
+    {MessageEntry::MovedFrom, "moved from %s"},
+    {MessageEntry::FieldWas, "%s was %s"},
+    {MessageEntry::NotHeardNow, "Not heard in this search: listed from the site file"},
+    {MessageEntry::NotASiteFile, "This file cannot be compared with the list."},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
@@ -176,6 +180,14 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::SiteNotRegularFile, "it is not a regular file"},
     {ItemStringEntry::SiteFileNotThere, "there is no such file"},
     {ItemStringEntry::SiteFileNotOpened, "it cannot be opened or read (permissions?)"},
+    {ItemStringEntry::Change, "Change"},
+    {ItemStringEntry::ChangeNew, "new"},
+    {ItemStringEntry::ChangeMoved, "moved"},
+    {ItemStringEntry::ChangeChanged, "changed"},
+    {ItemStringEntry::ChangeSame, "same"},
+    {ItemStringEntry::ChangeMissing, "missing"},
+    {ItemStringEntry::SiteFiles, "Zeltra site"},
+    {ItemStringEntry::SiteName, "Site name:"},
 };
 
 } // namespace

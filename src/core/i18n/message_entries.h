@@ -67,6 +67,11 @@ enum class MessageEntry : int {
     SiteFileOtherFormat = 76,  // JSON, but not a site file
     SiteFileNewerVersion = 77, // "%d": its version, "%d": the newest this program reads
     SiteFileInvalid = 78,      // "%s": what is wrong in it (an ItemString below)
+    // The Change column's tooltips and the rows of a compared site file.
+    MovedFrom = 85,    // "%s": the address the site file had
+    FieldWas = 86,     // "%s": the field's name, "%s": its value in the site file
+    NotHeardNow = 87,  // a row of the site file that this search did not hear
+    NotASiteFile = 88, // a file "Compare with site..." refuses; its path and why follow
     SearchingUpnpWait = 11,
 };
 
@@ -167,6 +172,15 @@ enum class ItemStringEntry : int {
     SiteNotRegularFile = 106,
     SiteFileNotThere = 107,
     SiteFileNotOpened = 108,
+    // The Change column of a comparison with a site file: its title and its cells.
+    Change = 145,
+    ChangeNew = 146,
+    ChangeMoved = 147,
+    ChangeChanged = 148,
+    ChangeSame = 149,
+    ChangeMissing = 150,
+    SiteFiles = 151, // the file type of "Save site..." and "Compare with site..."
+    SiteName = 153,  // what "Save site..." asks first
 };
 
 // The entry's number in its table, as a pack's key names it.
