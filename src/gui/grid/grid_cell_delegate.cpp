@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace zeltra::gui {
@@ -90,9 +91,12 @@ bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         tip << warning;
     if (!missing.isEmpty())
         tip << missing;
-    if (!tip.isEmpty())
-        QToolTip::showText(event->globalPos(), tip.join(QStringLiteral("\n\n")), view->viewport(),
-                           option.rect);
+    QString shown = tip.join(QStringLiteral("\n\n"));
+    // A tooltip that looks like markup is drawn as markup: device text never may be.
+    if (Qt::mightBeRichText(shown))
+        shown = Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal);
+    if (!shown.isEmpty())
+        QToolTip::showText(event->globalPos(), shown, view->viewport(), option.rect);
     else
         QToolTip::hideText();
     return true;

@@ -615,7 +615,7 @@ void DeviceGridTest::missingRowsStayLastAndEveryRowKeepsItsChangeInEverySort() {
     m_grid->setChangeColumnShown(true);
     for (int row = 1; row < m_grid->gridRowCount(); ++row)
         m_grid->setRowChange(row, changeOf.at(m_grid->cellText(row, kColModel)),
-                             row == 2 ? QStringLiteral("moved from 10.0.0.9") : QString());
+                             row == 2 ? QStringLiteral("name was <b>yard</b>\nmodel was Cam") : QString());
     m_grid->appendMissingRow({"Gone", "DVR", "shed", "10.0.0.2", "80", "255.0.0.0", "00:02", "V1"},
                              QStringLiteral("not heard"));
     m_grid->setRowChange(5, changeOf.at("Gone"), {});
@@ -644,8 +644,11 @@ void DeviceGridTest::missingRowsStayLastAndEveryRowKeepsItsChangeInEverySort() {
     QCOMPARE(camARows.size(), std::size_t(1));
     const int camA = camARows.front();
     QCOMPARE(m_grid->cellText(camA, kColModel), std::string("camA"));
-    QVERIFY2(toolTipAt(camA, kColChange).contains(QStringLiteral("moved from 10.0.0.9")),
-             qPrintable(toolTipAt(camA, kColChange)));
+    // The old values are device text: shown as written, never as markup.
+    const QString camATip = toolTipAt(camA, kColChange);
+    QVERIFY2(camATip.contains(QStringLiteral("name was &lt;b&gt;yard&lt;/b&gt;")) &&
+                 camATip.contains(QStringLiteral("model was Cam")),
+             qPrintable(camATip));
     QCOMPARE(toolTipAt(m_grid->gridRowCount() - 1, kColName), QStringLiteral("not heard"));
 
     m_grid->removeMissingRows();
