@@ -8,10 +8,11 @@ readonly ZELTRA_WINDOWS_PACKAGE_DIR=${ZELTRA_WINDOWS_PACKAGE_DIR:-$ZELTRA_BUILD_
 readonly ZELTRA_MINGW_OBJDUMP=x86_64-w64-mingw32-objdump ZELTRA_MINGW_STRIP=x86_64-w64-mingw32-strip
 # The Qt plugins the window loads on Windows: the platform itself and the native widget style.
 readonly ZELTRA_WINDOWS_QT_PLUGINS=(platforms/qwindows.dll styles/qwindowsvistastyle.dll)
-# The licence texts every download holds: Zeltra's; pugixml's, which both programs have inside; those of
-# the GCC runtime (libstdc++, libgcc) and winpthreads, linked into both programs (and the DLLs Qt needs).
-readonly ZELTRA_WINDOWS_LICENCES=(LICENSE.txt licenses/pugixml/LICENSE.txt licenses/winpthreads/COPYRIGHT.txt
-  licenses/GCC/COPYING3.txt licenses/GCC/RUNTIME-LIBRARY-EXCEPTION.txt)
+# The licence texts every download holds: Zeltra's; pugixml's and nlohmann_json's, which both programs have
+# inside; those of the GCC runtime (libstdc++, libgcc) and winpthreads, linked into both programs (and the
+# DLLs Qt needs).
+readonly ZELTRA_WINDOWS_LICENCES=(LICENSE.txt licenses/pugixml/LICENSE.txt licenses/nlohmann-json/COPYRIGHT.txt
+  licenses/winpthreads/COPYRIGHT.txt licenses/GCC/COPYING3.txt licenses/GCC/RUNTIME-LIBRARY-EXCEPTION.txt)
 # With the window: Qt's, where its source is, and the scripts that built it.
 readonly ZELTRA_WINDOWS_QT_LICENCES=(licenses/Qt/LGPL-3.0-only.txt licenses/Qt/GPL-3.0-only.txt licenses/Qt/README.txt
   licenses/Qt/build-scripts/scripts/lib/windows_qt.sh licenses/Qt/build-scripts/scripts/lib/qt-wintab.h)
@@ -95,9 +96,20 @@ stage_windows_window() {
 stage_licences() {
   local dir=$1
   cp "$ZELTRA_ROOT/LICENSE" "$dir/LICENSE.txt"
-  mkdir -p "$dir/licenses/pugixml" "$dir/licenses/winpthreads" "$dir/licenses/GCC"
+  mkdir -p "$dir/licenses/pugixml" "$dir/licenses/nlohmann-json" "$dir/licenses/winpthreads" "$dir/licenses/GCC"
   cp "$ZELTRA_WINDOWS_DIR/pugixml-source/LICENSE.md" "$dir/licenses/pugixml/LICENSE.txt" ||
     fail "pugixml's sources hold no LICENSE.md"
+  # nlohmann_json (header-only, the site file's reader): the paragraphs on its headers and their licence.
+  {
+    echo "nlohmann_json $(dpkg-query -W -f='${Version}' nlohmann-json3-dev), compiled into zeltra.exe and zeltra-cli.exe."
+    echo "From Debian's copyright file of its package."
+    echo
+    awk -v RS= -v ORS='\n\n' '/^Files: (\*|include\/)/ || /^License: Expat\n/' \
+      /usr/share/doc/nlohmann-json3-dev/copyright
+  } >"$dir/licenses/nlohmann-json/COPYRIGHT.txt"
+  grep -q 'Niels Lohmann' "$dir/licenses/nlohmann-json/COPYRIGHT.txt" &&
+    grep -q 'Permission is hereby granted' "$dir/licenses/nlohmann-json/COPYRIGHT.txt" ||
+    fail "no nlohmann_json licence in /usr/share/doc/nlohmann-json3-dev/copyright"
   # winpthreads: the paragraphs on its files (but its tests, which are not shipped) and the licences they name.
   {
     echo "winpthreads, of mingw-w64 $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev): libwinpthread-1.dll, and"

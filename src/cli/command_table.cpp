@@ -3,10 +3,12 @@
 #include "cli_options.h"
 #include "console.h"
 #include "device_command.h"
+#include "handover_command.h"
 #include "network_command.h"
 #include "report/run_report.h"
 #include "run_records.h"
 #include "search_command.h"
+#include "site_options.h"
 #include "upgrade_command.h"
 #include "upnp_info_command.h"
 #include "util/debug_log.h"
@@ -67,7 +69,22 @@ const std::set<std::string> kUpgradeOptions = {"file", "user", "password", "form
 const char* const kUpnpInfoUsage = "usage: zeltra-cli upnp-info [--local ADDR] [--verbose] [IP]\n";
 
 const char* const kSearchSynopsis =
-    "usage: zeltra-cli search [search options] [--upnp] [--format table|json|csv] [--verbose]\n";
+    "usage: zeltra-cli search [search options] [site options] [--upnp]\n"
+    "                         [--firmware [--user U] [--password P]] [--format table|json|csv] [--verbose]\n";
+
+const char* const kSearchFirmwareNote =
+    "  --firmware asks every listed device but the UPnP ones its firmware version after the search, as\n"
+    "  fw-version does: the Firmware column gets the version, or \"Unauthorized\" or \"unknown\". The\n"
+    "  account defaults to Admin / 8642; the password may also come from the ZELTRA_PASSWORD environment\n"
+    "  variable.\n";
+
+const char* const kHandoverUsage =
+    "usage: zeltra-cli handover --site FILE [--compare OLD] --out FILE.html [--verbose]\n"
+    "  writes the handover report of the site saved in FILE (search --save-site) as one page that\n"
+    "  stands alone, to read and print: the site, its devices and their firmware versions per model; with\n"
+    "  --compare, what changed since the visit saved in OLD. The page is written whole or not at all, and\n"
+    "  only over a regular file; a site file that cannot be read, or is not a site file this version\n"
+    "  reads, is refused and nothing is written. The window's \"Handover report...\" also writes PDF.\n";
 
 const char* const kSetNetworkSynopsis =
     "usage: zeltra-cli set-network --mac MAC --mode static|dhcp [--ip A] [--netmask M] [--gateway G]\n"
@@ -90,6 +107,12 @@ std::string SearchingUsage(const char* synopsis, const char* passwordNote) {
 // The command's own options and the search options.
 std::set<std::string> WithSearchOptions(std::set<std::string> valued) {
     valued.insert(SearchOptionNames().begin(), SearchOptionNames().end());
+    return valued;
+}
+
+// Search's own options: those of a site.
+std::set<std::string> WithSiteOptions(std::set<std::string> valued) {
+    valued.insert(SiteOptionNames().begin(), SiteOptionNames().end());
     return valued;
 }
 
@@ -145,8 +168,12 @@ const std::vector<CliCommand>& Commands() {
     // clang-format off
     static const std::vector<CliCommand> commands = {
         {"search", "find devices on the local network or through a relay device",
-         SearchingUsage(kSearchSynopsis, ""), WithSearchOptions({"format"}), {"upnp"},
+         SearchingUsage(kSearchSynopsis, kSearchFirmwareNote) + SiteOptionsUsage(),
+         WithSiteOptions(WithSearchOptions({"format", "user", "password"})), {"upnp", "firmware"},
          RunSearchCommand},
+        {"handover", "write a saved site's handover report as one HTML page",
+         kHandoverUsage, {"site", "compare", "out"}, {},
+         RunHandoverCommand},
         Reporting({"fw-version", "read the firmware version of devices",
          kDeviceUsage, kDeviceOptions, {},
          RunDeviceCommand}),

@@ -10,10 +10,12 @@
 #include "discovery/relay_tcp.h"
 #include "discovery/search_run.h"
 #include "i18n/message_entries.h"
+#include "listed_firmware.h"
 #include "listing/list_export.h"
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
+#include "site_options.h"
 #include "upnp/port_forward_engine.h"
 #include "upnp/upnp_finder.h"
 #include "upnp/upnp_listing.h"
@@ -139,8 +141,18 @@ namespace {
 struct SearchSettings {
     SearchPlan plan; // without a local address when --local is not given
     OutputFormat format = OutputFormat::Table;
-    bool upnp = false; // --upnp: also the UPnP devices, when the filter takes them
+    bool upnp = false;     // --upnp: also the UPnP devices, when the filter takes them
+    bool firmware = false; // --firmware: every listed device asked its version
+    SiteSettings site;
 };
+
+// --firmware and the account it asks with, which nothing else of a search uses.
+std::optional<std::string> ReadFirmwareOptions(const CliOptions& options, bool& firmware) {
+    firmware = options.flag("firmware");
+    if (!firmware && (options.value("user") || options.value("password")))
+        return std::string("--user and --password apply to --firmware");
+    return std::nullopt;
+}
 
 // Reads and checks the options; on failure returns nothing and has written a message naming the problem.
 std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
@@ -153,6 +165,8 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
     if (!options.positional().empty())
         return fail("unexpected argument '" + options.positional().front() + "'");
     settings.upnp = options.flag("upnp");
+    if (const auto problem = ReadFirmwareOptions(options, settings.firmware))
+        return fail(*problem);
 
     if (const auto problem = ReadSearchOptions(options, settings.plan))
         return fail(*problem);
@@ -160,6 +174,10 @@ std::optional<SearchSettings> ReadSettings(const CommandCall& call) {
     if (!format)
         return std::nullopt;
     settings.format = *format;
+    std::optional<SiteSettings> site = ReadSiteSettings(call);
+    if (!site)
+        return std::nullopt;
+    settings.site = std::move(*site);
     return settings;
 }
 
@@ -181,23 +199,25 @@ std::vector<const tComUnitInfo*> ByModel(const std::vector<const tComUnitInfo*>&
 }
 
 // The shown devices sorted by model, then the UPnP devices in the order they answered.
-void WriteDevices(std::ostream& out, OutputFormat format, SearchResult& result, const UpnpListing& upnp) {
+std::vector<ListedRow> ListDevices(SearchResult& result, const UpnpListing& upnp) {
     std::vector<const tComUnitInfo*> records = ByModel(result.shown);
     // The UPnP devices join the search's list as the window lists them: one at the address of a searched
     // device is an address conflict on both rows.
     for (const tComUnitInfo& record : upnp.records)
         records.push_back(&result.devices.append(record));
     const std::vector<GridRow> rows = RowsFor(records);
-    if (format == OutputFormat::Table) {
-        WriteTable(out, GridColumnTitles(), rows);
-        return;
-    }
     const ListWarnings warnings(result.devices, result.searchedFrom);
     std::vector<ListedRow> listed;
     listed.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
         listed.push_back(ListedRowFor(rows[i], *records[i], result.devices, warnings));
-    if (format == OutputFormat::Csv)
+    return listed;
+}
+
+void WriteDevices(std::ostream& out, const SearchSettings& settings, const std::vector<ListedRow>& listed) {
+    if (settings.format == OutputFormat::Table)
+        WriteListTable(out, listed, settings.firmware);
+    else if (settings.format == OutputFormat::Csv)
         WriteListCsv(out, listed);
     else
         WriteListJson(out, listed);
@@ -296,10 +316,16 @@ int RunSearchCommand(const CommandCall& call) {
             << kMaxListedDevices << " are not listed\n";
 
     const bool none = result.shown.empty() && upnpListing.records.empty();
-    WriteDevices(out, settings->format, result, upnpListing);
+    std::vector<ListedRow> listed = ListDevices(result, upnpListing);
+    if (settings->firmware)
+        ReadListedFirmware(call, listed); // before the site is saved: it keeps the versions
+    const bool saved = !settings->site.save || SaveSite(settings->site, plan, result, listed, err);
+    if (settings->site.compared)
+        AddSiteComparison(listed, *settings->site.compared);
+    WriteDevices(out, *settings, listed);
     if (none)
         err << Text(ItemStringEntry::NoDeviceFound) << '\n';
-    return none ? 1 : 0;
+    return none || !saved ? 1 : 0;
 }
 
 } // namespace zeltra::cli

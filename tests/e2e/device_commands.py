@@ -93,7 +93,7 @@ class DeviceCommands(e2e.E2eTestCase):
         listing = e2e.run_cli("--help")
         self.assertEqual(listing.returncode, 0, listing.describe())
         commands = re.findall(r"^  (\S+) +\S", listing.stdout, re.MULTILINE)
-        self.assertEqual(commands, ["search", "fw-version", "restart", "factory-default", "api", "upgrade",
+        self.assertEqual(commands, ["search", "handover", "fw-version", "restart", "factory-default", "api", "upgrade",
                                     "upload-config", "upnp-info", "set-network", "batch-network"])
         for command in commands:
             with self.subTest(command=command):

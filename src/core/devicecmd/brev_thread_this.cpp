@@ -2,6 +2,7 @@
 
 #include "devicecmd/command_result_text.h"
 #include "devicecmd/digest_reboot.h"
+#include "devicecmd/version_query.h"
 #include "http/exchange.h"
 #include "http/request_catalogue.h"
 #include "util/base64.h"
@@ -19,6 +20,9 @@ std::string RunCommand(CommandKind kind, WorkerJob& job) {
     case CommandKind::FirmwareVersion:
         CommandExchange(job.exchange, ip, job.device.port, FirmwareVersionRequest(ip, basic), options);
         return VersionResultText(job.exchange.response);
+    case CommandKind::CheckedFirmwareVersion:
+        CommandExchange(job.exchange, ip, job.device.port, FirmwareVersionRequest(ip, basic), options);
+        return CheckedVersionText(job.exchange);
     case CommandKind::Restart:
         CommandExchange(job.exchange, ip, job.device.port, RestartRequest(ip, basic), options);
         return RestartResultText(job.exchange.response);

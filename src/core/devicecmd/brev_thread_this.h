@@ -14,6 +14,9 @@ enum class CommandKind {
     Restart = 1,         // "Reboot OK", "Unauthorized" or "Send Command"
     DigestReboot = 2,    // "Reboot OK", "Unauthorized", "Send Command" or "Reboot failed"
     FactoryDefault = 3,  // "Default OK", "Unauthorized" or "Send Command"
+    // The version only from a whole answer that succeeded, as ReadBackVersion reads it, else "Unauthorized"
+    // or "unknown": a list of devices must not show junk or half an answer as a version.
+    CheckedFirmwareVersion = 4,
 };
 
 class CBrevThread_this final : public DeviceWorker {

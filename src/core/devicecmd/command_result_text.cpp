@@ -1,7 +1,11 @@
 #include "devicecmd/command_result_text.h"
 
+#include "devicecmd/device_worker.h"
 #include "http/answer_judge.h"
 #include "i18n/message_entries.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace zeltra {
 
@@ -62,6 +66,20 @@ std::string ApiResultText(std::string_view answer, std::string_view command) {
     if (answer.empty() && AnswerContains(command, "default_test"))
         return std::string(kTextApiOk);
     return std::string(kTextUnknown);
+}
+
+bool IsFirmwareVersion(std::string_view cell) {
+    static constexpr std::string_view kResultTexts[] = {kTextUnauthorized, kTextUnknown,     kTextRebootOk,
+                                                        kTextRebootFailed, kTextSendCommand, kTextDefaultOk,
+                                                        kTextApiOk,        kTextNotStarted};
+    if (cell.empty() ||
+        std::find(std::begin(kResultTexts), std::end(kResultTexts), cell) != std::end(kResultTexts))
+        return false;
+    for (const ItemStringEntry shown :
+         {ItemStringEntry::Unauthorized, ItemStringEntry::Unknown, ItemStringEntry::SkippedNotForDevice})
+        if (cell == Text(shown))
+            return false;
+    return true;
 }
 
 std::string ShownResultText(std::string_view text) {

@@ -33,6 +33,10 @@ std::string FactoryDefaultResultText(std::string_view answer);
 // answer counts as sent.
 std::string ApiResultText(std::string_view answer, std::string_view command);
 
+// Whether a Firmware cell holds a version: not empty, and none of the texts a command run leaves in that
+// column instead, in zeltra-cli's words or the window's (a restart's "Reboot OK" shows there too).
+bool IsFirmwareVersion(std::string_view cell);
+
 // A result text as the window shows it: "Unauthorized" and "unknown" in the language shown now, any other
 // text (a version, a device's own words) as it is. Reports and zeltra-cli keep the words above.
 std::string ShownResultText(std::string_view text);

@@ -11,6 +11,7 @@ CommandKind RestartKindFor(std::string_view project) {
 bool CommandSucceeded(CommandKind kind, std::string_view text) {
     switch (kind) {
     case CommandKind::FirmwareVersion:
+    case CommandKind::CheckedFirmwareVersion:
         return text != kTextUnknown && text != kTextUnauthorized && text != kTextNotStarted;
     case CommandKind::Restart:
     case CommandKind::DigestReboot:

@@ -46,6 +46,13 @@ std::optional<std::string> ReadBackVersion(const ExchangeRecord& exchange) {
     return version ? std::optional(std::string(*version)) : std::nullopt;
 }
 
+std::string CheckedVersionText(const ExchangeRecord& exchange) {
+    if (std::optional<std::string> version = ReadBackVersion(exchange))
+        return std::move(*version);
+    return std::string(VersionResultText(exchange.response) == kTextUnauthorized ? kTextUnauthorized
+                                                                                 : kTextUnknown);
+}
+
 VersionPoll PollVersion(const DeviceLogin& device, const ExchangeOptions& options) {
     const ExchangeRecord exchange = AskVersion(device, options);
     if (std::optional<std::string> version = ReadBackVersion(exchange))

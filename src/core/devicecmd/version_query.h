@@ -17,6 +17,10 @@ namespace zeltra {
 // version lines agree. None for anything else: an error text, a refusal, an answer cut or reset.
 std::optional<std::string> ReadBackVersion(const ExchangeRecord& exchange);
 
+// The version ReadBackVersion reads, else "Unauthorized" for a device that refused the account, else
+// "unknown".
+std::string CheckedVersionText(const ExchangeRecord& exchange);
+
 // One query and what it shows of the device.
 struct VersionPoll {
     std::optional<std::string> version;

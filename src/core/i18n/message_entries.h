@@ -67,9 +67,11 @@ enum class MessageEntry : int {
     SiteFileOtherFormat = 76,  // JSON, but not a site file
     SiteFileNewerVersion = 77, // "%d": its version, "%d": the newest this program reads
     SiteFileInvalid = 78,      // "%s": what is wrong in it (an ItemString below)
-    // The Change column's tooltips and the rows of a compared site file.
-    MovedFrom = 85,    // "%s": the address the site file had
-    FieldWas = 86,     // "%s": the field's name, "%s": its value in the site file
+    // The handover report; the last two also the Change column's tooltips in the window.
+    HandoverHeading = 80, // "%s": the site's name
+    FieldWas = 81,        // "%s": a field's title, "%s": its value on the earlier visit
+    MovedFrom = 82,       // "%s": the address on the earlier visit
+    // The rows of a compared site file in the window.
     NotHeardNow = 87,  // a row of the site file that this search did not hear
     NotASiteFile = 88, // a file "Compare with site..." refuses; its path and why follow
     SearchingUpnpWait = 11,
@@ -172,13 +174,27 @@ enum class ItemStringEntry : int {
     SiteNotRegularFile = 106,
     SiteFileNotThere = 107,
     SiteFileNotOpened = 108,
-    // The Change column of a comparison with a site file: its title and its cells.
-    Change = 145,
-    ChangeNew = 146,
-    ChangeMoved = 147,
-    ChangeChanged = 148,
-    ChangeSame = 149,
-    ChangeMissing = 150,
+    SiteChangeColumn = 109, // zeltra-cli's table: what changed since the compared site
+    // The handover report.
+    HandoverSaved = 110,
+    HandoverComparedWith = 111,
+    AdaptersSearched = 112,
+    RelaysSearched = 113,
+    NoneSearched = 114,
+    HandoverDevices = 115,
+    Warnings = 116,
+    ChangeNew = 118,
+    ChangeSame = 119,
+    ChangeMissing = 120,
+    FirmwareChartTitle = 121,
+    OlderVersion = 122,
+    FirmwareChartNote = 123,
+    // The cells of the window's Change column (its title: SiteChangeColumn).
+    ChangeCellNew = 146,
+    ChangeCellMoved = 147,
+    ChangeCellChanged = 148,
+    ChangeCellSame = 149,
+    ChangeCellMissing = 150,
     SiteFiles = 151, // the file type of "Save site..." and "Compare with site..."
     SiteName = 153,  // what "Save site..." asks first
 };

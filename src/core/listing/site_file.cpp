@@ -1,5 +1,6 @@
 #include "listing/site_file.h"
 
+#include "devicecmd/command_result_text.h"
 #include "discovery/device_address.h"
 #include "discovery/grid_sort.h"
 #include "i18n/message_entries.h"
@@ -181,8 +182,12 @@ std::string Unreadable(const std::string& path, ItemStringEntry why) {
 std::vector<SiteDevice> SiteDevicesOf(const std::vector<ListedRow>& rows) {
     std::vector<SiteDevice> devices;
     devices.reserve(rows.size());
-    for (const ListedRow& row : rows)
-        devices.push_back({*row.record, row.cells[kColFirmware], row.local, WarningNames(row.warnings)});
+    for (const ListedRow& row : rows) {
+        // A query's failure text ("Unauthorized") is no version to compare with on the next visit.
+        const std::string& firmware = row.cells[kColFirmware];
+        devices.push_back({*row.record, IsFirmwareVersion(firmware) ? firmware : std::string(), row.local,
+                           WarningNames(row.warnings)});
+    }
     return devices;
 }
 

@@ -36,6 +36,41 @@ std::string JsonString(std::string_view text) {
     return out + '"';
 }
 
+std::string HtmlText(std::string_view text) {
+    const std::string shown = Utf8OrLatin1(DisplayText(text));
+    std::string out;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const char c = shown[i];
+        // U+FFFE and U+FFFF (EF BF BE, EF BF BF): XML allows neither, and its readers stop at them.
+        if (std::string_view(shown).substr(i, 2) == "\xEF\xBF" && i + 2 < shown.size() &&
+            (shown[i + 2] == '\xBE' || shown[i + 2] == '\xBF')) {
+            out += shown[i + 2] == '\xBE' ? "\\xef\\xbf\\xbe" : "\\xef\\xbf\\xbf";
+            i += 2;
+            continue;
+        }
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string JsonStringArray(const std::vector<std::string>& texts) {
     std::string array = "[";
     for (std::size_t i = 0; i < texts.size(); ++i)

@@ -3,7 +3,7 @@
 #include "common/qt_text.h"
 #include "grid/device_grid.h"
 #include "i18n/message_entries.h"
-#include "i18n/placeholder_text.h"
+#include "listing/handover_page.h"
 #include "listing/site_compare.h"
 
 #include <QStringList>
@@ -15,29 +15,25 @@ namespace {
 QString ChangeText(SiteChange change) {
     switch (change) {
     case SiteChange::New:
-        return ToQString(Text(ItemStringEntry::ChangeNew));
+        return ToQString(Text(ItemStringEntry::ChangeCellNew));
     case SiteChange::Moved:
-        return ToQString(Text(ItemStringEntry::ChangeMoved));
+        return ToQString(Text(ItemStringEntry::ChangeCellMoved));
     case SiteChange::Changed:
-        return ToQString(Text(ItemStringEntry::ChangeChanged));
+        return ToQString(Text(ItemStringEntry::ChangeCellChanged));
     case SiteChange::Same:
-        return ToQString(Text(ItemStringEntry::ChangeSame));
+        return ToQString(Text(ItemStringEntry::ChangeCellSame));
     case SiteChange::Missing:
         break;
     }
-    return ToQString(Text(ItemStringEntry::ChangeMissing));
+    return ToQString(Text(ItemStringEntry::ChangeCellMissing));
 }
 
-// One line per field that differs: "moved from 10.77.1.5", "firmware was V2.4.1". The old values are the
-// file's text: shown as device text, never as a line break or markup.
+// One line per field that differs, as the handover report says it. The old values are the file's text:
+// shown as device text, never as a line break of their own.
 QString WasTip(const std::vector<FieldWas>& was) {
     QStringList lines;
-    for (const FieldWas& field : was) {
-        const std::string line =
-            field.field == "ip" ? FilledText(Text(MessageEntry::MovedFrom), {.s = {field.value}})
-                                : FilledText(Text(MessageEntry::FieldWas), {.s = {field.field, field.value}});
+    for (const std::string& line : WasLines(was))
         lines << DeviceText(line);
-    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -70,7 +66,7 @@ void ComparedSite::show(DeviceGrid& grid, const DeviceList& devices, const ListW
     grid.setChangeColumnShown(m_site.has_value());
     if (!m_site)
         return;
-    grid.setChangeTitle(ToQString(Text(ItemStringEntry::Change)));
+    grid.setChangeTitle(ToQString(Text(ItemStringEntry::SiteChangeColumn)));
     const ListedGridRows listed = ListedRowsOf(grid, devices, warnings);
     const SiteComparison comparison = Compare(listed, *m_site);
     for (std::size_t i = 0; i < listed.gridRows.size(); ++i)

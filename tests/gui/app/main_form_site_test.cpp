@@ -224,7 +224,7 @@ void MainFormSiteTest::aSavedSiteComparedOnTheNextVisitShowsEachChange() {
              (std::vector<std::string>{"Lobby", "Recorder", "Server", "Gate"}));
     QCOMPARE(changes(), (std::vector<QString>{"moved", "changed", "new", "missing"}));
     QCOMPARE(changeTip(1), QStringLiteral("moved from 10.77.3.9"));
-    QCOMPARE(changeTip(2), QStringLiteral("firmware was V3.0.0-nvr"));
+    QCOMPARE(changeTip(2), QStringLiteral("Firmware was V3.0.0-nvr"));
     QCOMPARE(changeTip(3), QString());
     QVERIFY(grid().rowMissing(4));
     QCOMPARE(grid().cellText(4, zeltra::kColFirmware), std::string("V0.9-file"));
