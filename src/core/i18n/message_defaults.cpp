@@ -84,6 +84,7 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::MovedFrom, "moved from %s"},
     {MessageEntry::NotHeardNow, "Not heard in this search: listed from the site file"},
     {MessageEntry::NotASiteFile, "This file cannot be compared with the list."},
+    {MessageEntry::PdfNotMade, "The PDF could not be made."},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
@@ -202,6 +203,7 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::ChangeCellSame, "same"},
     {ItemStringEntry::ChangeCellMissing, "missing"},
     {ItemStringEntry::SiteFiles, "Zeltra site"},
+    {ItemStringEntry::WebPages, "Web page"},
     {ItemStringEntry::SiteName, "Site name:"},
 };
 

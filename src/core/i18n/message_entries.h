@@ -74,6 +74,7 @@ enum class MessageEntry : int {
     // The rows of a compared site file in the window.
     NotHeardNow = 87,  // a row of the site file that this search did not hear
     NotASiteFile = 88, // a file "Compare with site..." refuses; its path and why follow
+    PdfNotMade = 89,   // the handover report's PDF writer made nothing
     SearchingUpnpWait = 11,
 };
 
@@ -196,6 +197,7 @@ enum class ItemStringEntry : int {
     ChangeCellSame = 149,
     ChangeCellMissing = 150,
     SiteFiles = 151, // the file type of "Save site..." and "Compare with site..."
+    WebPages = 152,  // the handover report's file type
     SiteName = 153,  // what "Save site..." asks first
 };
 

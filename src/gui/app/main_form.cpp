@@ -138,6 +138,7 @@ void TMainForm::connectHandlers() {
     connect(m_ui->ExportList1, &QPushButton::clicked, this, &TMainForm::ExportList1Click);
     connect(m_ui->SaveSite1, &QPushButton::clicked, this, &TMainForm::SaveSite1Click);
     connect(m_ui->CompareSite1, &QPushButton::clicked, this, &TMainForm::CompareSite1Click);
+    connect(m_ui->Handover1, &QPushButton::clicked, this, &TMainForm::Handover1Click);
     connect(m_ui->RestartDevice1, &QAction::triggered, this,
             [this] { m_deviceCommands.RestartDevice1Click(); });
     connect(m_ui->FactoryDefault1, &QAction::triggered, this,
@@ -584,7 +585,7 @@ void TMainForm::ExportList1Click() {
 }
 
 void TMainForm::setListButtonsEnabled(bool enabled) {
-    for (QPushButton* button : {m_ui->ExportList1, m_ui->SaveSite1, m_ui->CompareSite1})
+    for (QPushButton* button : {m_ui->ExportList1, m_ui->SaveSite1, m_ui->CompareSite1, m_ui->Handover1})
         button->setEnabled(enabled);
 }
 
@@ -643,6 +644,20 @@ void TMainForm::CompareSite1Click() {
     showComparison();
     markWarnedRows();
     showDeviceCount();
+}
+
+void TMainForm::Handover1Click() {
+    const QString path = ChooseHandoverFile(this).path;
+    if (path.isEmpty())
+        return;
+    const Site site = listedSite(m_siteName.isEmpty() ? QFileInfo(path).completeBaseName() : m_siteName);
+    if (const QString reason = WriteHandoverReport(path, site, m_comparedSite.site()); !reason.isEmpty()) {
+        DebugLog("Handover report: %s not written: %s\n", ToBytes(path).c_str(), ToBytes(reason).c_str());
+        ShowFileError(this, path, reason);
+        return;
+    }
+    DebugLog("Handover report: %d device(s) written to %s\n", static_cast<int>(site.devices.size()),
+             ToBytes(path).c_str());
 }
 
 void TMainForm::SoftwareUpgrade1Click() {

@@ -102,6 +102,8 @@ private:
     // Compares the listed devices with a site file: the Change column and the grey rows of the devices
     // not heard now. A file refused leaves the grid as it was.
     void CompareSite1Click();
+    // The report for the customer: the list as a site, with what changed since the compared site file.
+    void Handover1Click();
     void Browser1Click();
 
     // The upgrade dialog in its two modes: the devices of SelectionList, or the command row's.
@@ -117,7 +119,7 @@ private:
     // The records devices answered a network setup with join the list; the count line follows.
     void listReplyRecords(const std::vector<AskedDevice>& asked, const std::vector<std::string>& records);
     void showDeviceCount();
-    // Export list, Save site and Compare with site: usable once devices are listed.
+    // Export list, Save site, Compare with site and Handover report: usable once devices are listed.
     void setListButtonsEnabled(bool enabled);
     // The listed devices as a site of this name, with the adapters and relay the last search asked.
     Site listedSite(const QString& name) const;

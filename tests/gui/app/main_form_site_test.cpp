@@ -1,8 +1,8 @@
 // The main window's site files against zeltra-devsim: "Save site..." then "Compare with site..." on the
 // next visit (the Change column, its tooltips, the grey rows of the devices not heard), the commands that
-// never act on a grey row, and a refused file. The devices are found by a search, which broadcasts, so the
-// suite runs only inside scripts/netns-run with the devices' addresses (10.77.3.1 to 10.77.3.3) on the
-// device side.
+// never act on a grey row, a refused file, and "Handover report..." as a web page and as PDF. The devices
+// are found by a search, which broadcasts, so the suite runs only inside scripts/netns-run with the
+// devices' addresses (10.77.3.1 to 10.77.3.3) on the device side.
 
 #include "common/file_chooser_service.h"
 #include "devsim_process.h"
@@ -100,6 +100,7 @@ private slots:
     void noCommandActsOnAGreyRow();
     void aRefusedSiteFileLeavesTheGridAsItWas_data();
     void aRefusedSiteFileLeavesTheGridAsItWas();
+    void theHandoverReportIsAWebPageOrAPdf();
 
 private:
     template <class T> T& child(const char* name) const { return m_fixture->child<T>(name); }
@@ -187,7 +188,7 @@ void MainFormSiteTest::aSavedSiteComparedOnTheNextVisitShowsEachChange() {
     ModalAnswer<TSignInForm> signIn([](TSignInForm& form) { form.LoginBtnClick(); });
     QTest::mouseClick(&child<QPushButton>("Button2"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("Button2").isEnabled(), kCommandTimeoutMs);
-    for (const char* button : {"SaveSite1", "CompareSite1"})
+    for (const char* button : {"SaveSite1", "CompareSite1", "Handover1"})
         QVERIFY(child<QPushButton>(button).isEnabled());
 
     const QString first = m_data.filePath(QStringLiteral("first-visit.json"));
@@ -375,6 +376,35 @@ void MainFormSiteTest::aRefusedSiteFileLeavesTheGridAsItWas() {
     QCOMPARE(ColumnTexts(grid(), zeltra::kColName), names);
     QCOMPARE(changes(), before);
     QCOMPARE(grid().missingRowCount(), 2);
+}
+
+void MainFormSiteTest::theHandoverReportIsAWebPageOrAPdf() {
+    search();
+    compareWith(writeSite(QStringLiteral("gone.json"), SiteWithTwoGoneCameras()));
+
+    const QString page = m_data.filePath(QStringLiteral("handover.html"));
+    clickWithFile("Handover1", page);
+    const QByteArray html = ReadAll(page);
+    QVERIFY2(html.contains("<html") && html.contains("Recorder") && html.contains("Plant A") &&
+                 html.contains("Yard") && html.contains("<svg"),
+             html.constData());
+
+    const QString pdfPath = m_data.filePath(QStringLiteral("handover.PDF"));
+    clickWithFile("Handover1", pdfPath);
+    const QByteArray pdf = ReadAll(pdfPath);
+    QVERIFY2(pdf.startsWith("%PDF-"), pdf.left(16).constData());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("/Type\\s*/Page\\b")).match(QString::fromLatin1(pdf)).hasMatch());
+    QVERIFY(pdf.contains("/Subtype /Image") || pdf.contains("/Subtype/Image"));
+    QVERIFY(m_fixture->boxes().empty());
+
+    // A folder where the report should go: refused, and the folder stays.
+    const QString folder = m_data.filePath(QStringLiteral("taken.pdf"));
+    QVERIFY(QDir().mkpath(folder));
+    clickWithFile("Handover1", folder);
+    QCOMPARE(m_fixture->boxes().size(), std::size_t(1));
+    QVERIFY(m_fixture->boxes().back().text.startsWith(QStringLiteral("File Error.\n")));
+    QVERIFY(QFileInfo(folder).isDir());
 }
 
 QTEST_MAIN(MainFormSiteTest)
