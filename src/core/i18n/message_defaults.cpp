@@ -82,6 +82,9 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::HandoverHeading, "Handover report: %s"},
     {MessageEntry::FieldWas, "%s was %s"},
     {MessageEntry::MovedFrom, "moved from %s"},
+    {MessageEntry::NotHeardNow, "Not heard in this search: listed from the site file"},
+    {MessageEntry::NotASiteFile, "This file cannot be compared with the list."},
+    {MessageEntry::PdfNotMade, "The PDF could not be made."},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
@@ -194,6 +197,14 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::OlderVersion, "older version"},
     {ItemStringEntry::FirmwareChartNote, "Devices per firmware version of each model. A dashed bar marks a "
                                          "version older than another device of the same model runs."},
+    {ItemStringEntry::ChangeCellNew, "new"},
+    {ItemStringEntry::ChangeCellMoved, "moved"},
+    {ItemStringEntry::ChangeCellChanged, "changed"},
+    {ItemStringEntry::ChangeCellSame, "same"},
+    {ItemStringEntry::ChangeCellMissing, "missing"},
+    {ItemStringEntry::SiteFiles, "Zeltra site"},
+    {ItemStringEntry::WebPages, "Web page"},
+    {ItemStringEntry::SiteName, "Site name:"},
 };
 
 } // namespace

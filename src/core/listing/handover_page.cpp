@@ -139,13 +139,8 @@ std::string ChangeHtml(const DeviceChange& change) {
         break;
     }
     std::string html;
-    for (const FieldWas& was : change.was) {
-        const std::string line =
-            was.field == "ip"
-                ? FilledText(Text(MessageEntry::MovedFrom), {.s = {was.value}})
-                : FilledText(Text(MessageEntry::FieldWas), {.s = {FieldTitle(was.field), was.value}});
+    for (const std::string& line : WasLines(change.was))
         html += (html.empty() ? "" : "<br/>") + HtmlText(line);
-    }
     return html;
 }
 
@@ -268,6 +263,15 @@ private:
 };
 
 } // namespace
+
+std::vector<std::string> WasLines(const std::vector<FieldWas>& was) {
+    std::vector<std::string> lines;
+    for (const FieldWas& field : was)
+        lines.push_back(field.field == "ip" ? FilledText(Text(MessageEntry::MovedFrom), {.s = {field.value}})
+                                            : FilledText(Text(MessageEntry::FieldWas),
+                                                         {.s = {FieldTitle(field.field), field.value}}));
+    return lines;
+}
 
 std::vector<FirmwareBar> FirmwareChart(const std::vector<SiteDevice>& devices) {
     std::map<std::string, std::map<std::string, int>> perModel;
