@@ -36,6 +36,7 @@ std::vector<SiteDevice> HeardNow() {
 
 std::vector<std::string> FieldsOf(const std::vector<FieldWas>& was) {
     std::vector<std::string> fields;
+    fields.reserve(was.size());
     for (const FieldWas& field : was)
         fields.push_back(field.field);
     return fields;
