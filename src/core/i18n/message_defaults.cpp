@@ -105,6 +105,9 @@ constexpr DefaultText<MessageEntry> kMessages[] = {
     {MessageEntry::FirewallOff, "network profile %s, Windows Firewall is off"},
     {MessageEntry::FirewallUnknown,
      "network profile %s, unknown whether Windows Firewall lets this program receive on UDP 6667"},
+    {MessageEntry::NotHeardNow, "Not heard in this search: listed from the site file"},
+    {MessageEntry::NotASiteFile, "This file cannot be compared with the list."},
+    {MessageEntry::PdfNotMade, "The PDF could not be made."},
 };
 
 constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
@@ -221,6 +224,14 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::ProfilePublic, "Public"},
     {ItemStringEntry::ProfilePrivate, "Private"},
     {ItemStringEntry::ProfileDomain, "Domain"},
+    {ItemStringEntry::ChangeCellNew, "new"},
+    {ItemStringEntry::ChangeCellMoved, "moved"},
+    {ItemStringEntry::ChangeCellChanged, "changed"},
+    {ItemStringEntry::ChangeCellSame, "same"},
+    {ItemStringEntry::ChangeCellMissing, "missing"},
+    {ItemStringEntry::SiteFiles, "Zeltra site"},
+    {ItemStringEntry::WebPages, "Web page"},
+    {ItemStringEntry::SiteName, "Site name:"},
 };
 
 } // namespace

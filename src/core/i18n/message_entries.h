@@ -67,10 +67,14 @@ enum class MessageEntry : int {
     SiteFileOtherFormat = 76,  // JSON, but not a site file
     SiteFileNewerVersion = 77, // "%d": its version, "%d": the newest this program reads
     SiteFileInvalid = 78,      // "%s": what is wrong in it (an ItemString below)
-    // The handover report.
+    // The handover report; the last two also the Change column's tooltips in the window.
     HandoverHeading = 80, // "%s": the site's name
     FieldWas = 81,        // "%s": a field's title, "%s": its value on the earlier visit
     MovedFrom = 82,       // "%s": the address on the earlier visit
+    // The rows of a compared site file in the window.
+    NotHeardNow = 87,  // a row of the site file that this search did not hear
+    NotASiteFile = 88, // a file "Compare with site..." refuses; its path and why follow
+    PdfNotMade = 89,   // the handover report's PDF writer made nothing
     SearchingUpnpWait = 11,
     // What each adapter of a search heard: "%s: %s", the adapter's address and what it tells, whose
     // parts are joined two by two with "%s, %s". Each "one" text is its "several" text for a count of one.
@@ -214,6 +218,15 @@ enum class ItemStringEntry : int {
     ProfilePublic = 141,
     ProfilePrivate = 142,
     ProfileDomain = 143,
+    // The cells of the window's Change column (its title: SiteChangeColumn).
+    ChangeCellNew = 146,
+    ChangeCellMoved = 147,
+    ChangeCellChanged = 148,
+    ChangeCellSame = 149,
+    ChangeCellMissing = 150,
+    SiteFiles = 151, // the file type of "Save site..." and "Compare with site..."
+    WebPages = 152,  // the handover report's file type
+    SiteName = 153,  // what "Save site..." asks first
 };
 
 // The entry's number in its table, as a pack's key names it.

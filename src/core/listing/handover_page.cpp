@@ -19,7 +19,9 @@ namespace zeltra {
 
 namespace {
 
-// Printed on A4 without colour: every mark that matters is also a word or a line style.
+// Printed on A4 without colour: every mark that matters is also a word or a line style. A device's text
+// may break anywhere, so that no long word pushes the table off the page; the text columns' least widths
+// keep a short model or name whole all the same.
 constexpr const char* kStyle = R"(
 @page { size: A4; margin: 15mm; }
 body { font-family: sans-serif; font-size: 10pt; color: #000; background: #fff; max-width: 190mm; margin: 0 auto; }
@@ -30,6 +32,9 @@ dt { font-weight: bold; }
 dd { margin: 0; }
 table { border-collapse: collapse; width: 100%; }
 th, td { border: 1px solid #000; padding: 2pt 4pt; text-align: left; vertical-align: top; overflow-wrap: anywhere; }
+td:nth-child(-n+2) { min-width: 6em; }
+td:nth-child(5) { min-width: 4.5em; }
+td:nth-child(n+6) { min-width: 7em; }
 thead { display: table-header-group; }
 tr { page-break-inside: avoid; }
 tr.missing td { font-style: italic; color: #555; }
@@ -134,13 +139,8 @@ std::string ChangeHtml(const DeviceChange& change) {
         break;
     }
     std::string html;
-    for (const FieldWas& was : change.was) {
-        const std::string line =
-            was.field == "ip"
-                ? FilledText(Text(MessageEntry::MovedFrom), {.s = {was.value}})
-                : FilledText(Text(MessageEntry::FieldWas), {.s = {FieldTitle(was.field), was.value}});
+    for (const std::string& line : WasLines(change.was))
         html += (html.empty() ? "" : "<br/>") + HtmlText(line);
-    }
     return html;
 }
 
@@ -263,6 +263,15 @@ private:
 };
 
 } // namespace
+
+std::vector<std::string> WasLines(const std::vector<FieldWas>& was) {
+    std::vector<std::string> lines;
+    for (const FieldWas& field : was)
+        lines.push_back(field.field == "ip" ? FilledText(Text(MessageEntry::MovedFrom), {.s = {field.value}})
+                                            : FilledText(Text(MessageEntry::FieldWas),
+                                                         {.s = {FieldTitle(field.field), field.value}}));
+    return lines;
+}
 
 std::vector<FirmwareBar> FirmwareChart(const std::vector<SiteDevice>& devices) {
     std::map<std::string, std::map<std::string, int>> perModel;

@@ -5,6 +5,7 @@
 // resource, its chart inline SVG; it is also well-formed XML. Every text a device or a site file chose
 // is escaped (HtmlText); the page's own words come from the message tables.
 
+#include "listing/site_compare.h"
 #include "listing/site_file.h"
 
 #include <string>
@@ -22,6 +23,10 @@ struct FirmwareBar {
 
 // Per model (in byte order), per version from the oldest (CompareVersions), the unknown firmware last.
 std::vector<FirmwareBar> FirmwareChart(const std::vector<SiteDevice>& devices);
+
+// The old values of a change as the user reads them, a line each: "moved from 10.77.1.5", "Firmware was
+// V2.4.1" (the field by its grid title). The page and the window's Change column say it alike.
+std::vector<std::string> WasLines(const std::vector<FieldWas>& was);
 
 // The page of the site: its name, when it was saved, the adapters and relays searched, its devices and
 // the chart; with a previous visit, what changed since it (CompareWithSite), the devices missing now

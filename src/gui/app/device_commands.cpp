@@ -40,8 +40,10 @@ QString DevicesText(MessageEntry title, const std::vector<DeviceRow>& devices) {
 }
 
 DeviceCommands::DeviceCommands(QWidget& window, Ui::TMainForm& ui, const DeviceList& devices,
-                               RememberedAccount account, WindowDispatcher& dispatcher)
-    : m_window(window), m_ui(ui), m_devices(devices), m_account(account), m_runs(dispatcher, &window) {}
+                               RememberedAccount account, WindowDispatcher& dispatcher,
+                               std::function<void()> runEnded)
+    : m_window(window), m_ui(ui), m_devices(devices), m_account(account), m_runEnded(std::move(runEnded)),
+      m_runs(dispatcher, &window) {}
 
 std::optional<DeviceCommands::OperationAccount>
 DeviceCommands::signIn(const std::vector<DeviceRow>& devices) {
@@ -62,11 +64,12 @@ DeviceCommands::signIn(const std::vector<DeviceRow>& devices) {
 void DeviceCommands::Button2Click() {
     QPushButton& getFirmwareVersion = *m_ui.Button2;
     getFirmwareVersion.setEnabled(false);
-    // The version is asked of every row.
+    // The version is asked of every row but those of devices this search did not hear.
     const DeviceGrid& grid = *m_ui.StringGrid1;
     std::vector<DeviceRow> rows;
     for (int row = 1; row < grid.gridRowCount(); ++row)
-        rows.push_back({row, grid.cellText(row, kColModel), grid.cellText(row, kColIp)});
+        if (!grid.rowMissing(row))
+            rows.push_back({row, grid.cellText(row, kColModel), grid.cellText(row, kColIp)});
     if (const std::optional<OperationAccount> account = signIn(rows)) {
         VersionQueryDriver(*account);
         return;
@@ -140,10 +143,13 @@ void DeviceCommands::VersionQueryDriver(const OperationAccount& account) {
     QPushButton* getFirmwareVersion = m_ui.Button2;
     getFirmwareVersion->setText(Item(ItemStringEntry::GettingVersion));
     m_versionQueryRunning = true;
-    // Every row, whatever is selected; the rows are read here, before the run, never by its threads.
+    // Every row that may hold a device, whatever is selected; the rows are read here, before the run,
+    // never by its threads.
     const DeviceGrid& grid = *m_ui.StringGrid1;
     std::vector<CommandTarget> targets;
     for (int row = 1; row < grid.gridRowCount(); ++row) {
+        if (grid.rowMissing(row))
+            continue;
         targets.push_back({row, grid.cellText(row, kColIp), grid.cellText(row, kColPort),
                            grid.cellText(row, kColMac), CommandKind::FirmwareVersion});
     }
@@ -221,6 +227,7 @@ void DeviceCommands::startCommandRun(std::vector<CommandTarget> targets, const O
             m_lastReport = std::move(gathered->records);
             m_ui.SaveReportBtn->setEnabled(true);
             onFinished();
+            m_runEnded();
             commandRunEnded();
         });
 }

@@ -44,9 +44,10 @@ QString DevicesText(MessageEntry title, const std::vector<DeviceRow>& devices);
 
 class DeviceCommands final {
 public:
-    // ui: the window's controls (built before the first command); devices: the list its grid shows.
+    // ui: the window's controls (built before the first command); devices: the list its grid shows;
+    // runEnded: called on the window thread when a run has written its last result into the grid.
     DeviceCommands(QWidget& window, Ui::TMainForm& ui, const DeviceList& devices, RememberedAccount account,
-                   WindowDispatcher& dispatcher);
+                   WindowDispatcher& dispatcher, std::function<void()> runEnded);
 
     void Button2Click();
     void FactoryDefault1Click();
@@ -103,6 +104,7 @@ private:
     RememberedAccount m_account;
     bool m_versionQueryRunning = false;
     std::vector<ReportRecord> m_lastReport;
+    std::function<void()> m_runEnded;
     // Last: the runs are joined before the state above goes.
     DeviceCommandRuns m_runs;
 };

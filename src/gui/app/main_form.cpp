@@ -4,6 +4,7 @@
 #include "app/list_export.h"
 #include "app/listed_devices.h"
 #include "app/network_setup_command.h"
+#include "app/site_files.h"
 #include "common/message_box_service.h"
 #include "common/qt_text.h"
 #include "dialogs/info_form.h"
@@ -23,6 +24,7 @@
 #include "net/adapters.h"
 #include "net/ipv4.h"
 #include "net/socket.h"
+#include "report/run_report.h"
 #include "ui_main_form.h"
 #include "upnp/upnp_finder.h"
 #include "util/debug_log.h"
@@ -33,11 +35,13 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSysInfo>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -134,6 +138,9 @@ void TMainForm::connectHandlers() {
     connect(m_ui->SaveReportBtn, &QPushButton::clicked, this,
             [this] { m_deviceCommands.SaveReportBtnClick(); });
     connect(m_ui->ExportList1, &QPushButton::clicked, this, &TMainForm::ExportList1Click);
+    connect(m_ui->SaveSite1, &QPushButton::clicked, this, &TMainForm::SaveSite1Click);
+    connect(m_ui->CompareSite1, &QPushButton::clicked, this, &TMainForm::CompareSite1Click);
+    connect(m_ui->Handover1, &QPushButton::clicked, this, &TMainForm::Handover1Click);
     connect(m_ui->RestartDevice1, &QAction::triggered, this,
             [this] { m_deviceCommands.RestartDevice1Click(); });
     connect(m_ui->FactoryDefault1, &QAction::triggered, this,
@@ -257,6 +264,7 @@ void TMainForm::LanChange(int item) {
         resultLine.clear();
         search.setText(Item(ItemStringEntry::Searching));
     } else {
+        showComparison();
         showResultLine(deviceCount);
         markWarnedRows();
     }
@@ -306,7 +314,14 @@ void TMainForm::Button1Click() {
 
     m_devices.clear();
     m_searchedFrom.clear();
+    m_searchedRelays.clear();
+    if (plan->way != SearchWay::Broadcast)
+        m_searchedRelays.push_back(ToBytes(m_ui->ComboBox1->currentText()));
     m_searchNotes = {};
+    // A new list is compared with nothing until the user asks again: its filter, adapters or even its
+    // site may be other than those of the list the file was compared with.
+    m_comparedSite.forget();
+    m_ui->StringGrid1->setChangeColumnShown(false);
     m_ui->StringGrid1->beginSearch();
     // The previous count beside an emptied grid would tell of devices no longer listed.
     m_ui->Label1->clear();
@@ -315,7 +330,7 @@ void TMainForm::Button1Click() {
     m_ui->Button1->setText(Item(ItemStringEntry::Searching));
     m_ui->Button2->setEnabled(false);
     m_ui->Button3->setEnabled(false);
-    m_ui->ExportList1->setEnabled(false);
+    setListButtonsEnabled(false);
 
     m_searching = true;
     m_ui->SearchProgress->setValue(0);
@@ -399,7 +414,7 @@ void TMainForm::showSearchResult(const std::string& filter) {
     m_ui->Button1->setEnabled(true);
     m_ui->Button1->setText(Item(ItemStringEntry::ProgramName));
     m_ui->Button2->setEnabled(devices > 0 || !ProjectFilter(filter).takesUpnpDevices());
-    m_ui->ExportList1->setEnabled(devices > 0);
+    setListButtonsEnabled(devices > 0);
     m_ui->Button3->setEnabled(true);
 }
 
@@ -427,7 +442,7 @@ void TMainForm::listUpnpDevices(UpnpListing& listing, std::vector<UpnpDeviceDesc
     showResultLine(logic::DeviceCountText(grid.gridRowCount(), none));
     m_whyLink->devicesListed(none);
     m_ui->Button2->setEnabled(!none);
-    m_ui->ExportList1->setEnabled(!none);
+    setListButtonsEnabled(!none);
     m_ui->Button1->setEnabled(true);
     m_ui->Button1->setText(Item(ItemStringEntry::ProgramName));
     m_ui->Button3->setEnabled(true);
@@ -448,6 +463,12 @@ void TMainForm::PopupMenu1Popup() {
     const std::string netmask = grid.cellText(row, kColNetmask);
     const logic::CommandMenuState state = logic::PopupMenu1Popup(
         {grid.deviceForRow(m_devices, row), mac, netmask, grid.selection().selectionList().size()});
+    // A grey row is a device of the site file this search did not hear: nothing can be sent to it.
+    const bool heard = !grid.rowMissing(row);
+    for (QAction* item : m_popupMenu->actions())
+        item->setEnabled(heard);
+    if (!heard)
+        return;
 
     m_ui->Info1->setEnabled(state.infoEnabled);
     m_ui->Browser1->setEnabled(state.browseEnabled);
@@ -520,13 +541,14 @@ void TMainForm::listReplyRecords(const std::vector<AskedDevice>& asked,
                                  const std::vector<std::string>& records) {
     DeviceGrid& grid = *m_ui->StringGrid1;
     ListReplyRecords(m_devices, grid, asked, records, ToBytes(m_ui->Proj->currentText()));
+    showComparison();
     markWarnedRows();
     showDeviceCount();
 }
 
 void TMainForm::showDeviceCount() {
     const DeviceGrid& grid = *m_ui->StringGrid1;
-    const int rows = grid.gridRowCount();
+    const int rows = grid.gridRowCount() - grid.missingRowCount();
     showResultLine(logic::DeviceCountText(rows, grid.cellText(rows - 1, kColIp).empty()));
 }
 
@@ -550,14 +572,10 @@ void TMainForm::ExportList1Click() {
     const QString& path = target.path;
     if (path.isEmpty())
         return;
-    // The rows as the grid shows them, in its order.
-    const DeviceGrid& grid = *m_ui->StringGrid1;
-    const ListWarnings warnings(m_devices, m_searchedFrom);
-    std::vector<ListedRow> rows;
-    for (int row = 1; row < grid.gridRowCount(); ++row) {
-        if (const tComUnitInfo* device = grid.deviceForRow(m_devices, row))
-            rows.push_back(ListedRowFor(grid.row(row), *device, m_devices, warnings));
-    }
+    // The rows as the grid shows them, in its order, with their changes and the devices not heard after a
+    // comparison.
+    const std::vector<ListedRow> rows = m_comparedSite.exportedRows(
+        ListedRowsOf(*m_ui->StringGrid1, m_devices, ListWarnings(m_devices, m_searchedFrom)));
     std::ostringstream out;
     if (target.format == ListFileFormat::Json)
         WriteListJson(out, rows);
@@ -565,14 +583,86 @@ void TMainForm::ExportList1Click() {
         WriteListCsv(out, rows);
     if (const QString reason = SaveListFile(target, out.str()); !reason.isEmpty()) {
         DebugLog("Export list: %s not written: %s\n", ToBytes(path).c_str(), ToBytes(reason).c_str());
-        ShowMessageBox(
-            {this,
-             QStringLiteral("%1\n%2\n%3")
-                 .arg(ToQString(Text(MessageEntry::FileError)), QDir::toNativeSeparators(path), reason),
-             Item(ItemStringEntry::Error), QMessageBox::Critical, QMessageBox::Ok});
+        ShowFileError(this, path, reason);
         return;
     }
     DebugLog("Export list: %d device(s) written to %s\n", static_cast<int>(rows.size()),
+             ToBytes(path).c_str());
+}
+
+void TMainForm::setListButtonsEnabled(bool enabled) {
+    for (QPushButton* button : {m_ui->ExportList1, m_ui->SaveSite1, m_ui->CompareSite1, m_ui->Handover1})
+        button->setEnabled(enabled);
+}
+
+Site TMainForm::listedSite(const QString& name) const {
+    Site site;
+    site.name = ToBytes(name);
+    site.saved = ReportTime(std::chrono::system_clock::now());
+    for (const SearchedAdapter& adapter : m_searchedFrom)
+        site.adapters.push_back(AdapterSubnetText(adapter));
+    site.relays = m_searchedRelays;
+    site.devices = SiteDevicesOf(
+        ListedRowsOf(*m_ui->StringGrid1, m_devices, ListWarnings(m_devices, m_searchedFrom)).rows);
+    return site;
+}
+
+void TMainForm::showComparison() {
+    m_comparedSite.show(*m_ui->StringGrid1, m_devices, ListWarnings(m_devices, m_searchedFrom));
+}
+
+void TMainForm::SaveSite1Click() {
+    const QString path = ChooseSiteFile(this, FileChoice::Save).path;
+    if (path.isEmpty())
+        return;
+    const std::optional<QString> name =
+        AskSiteName(this, m_siteName.isEmpty() ? QFileInfo(path).completeBaseName() : m_siteName);
+    if (!name)
+        return;
+    m_siteName = *name;
+    const Site site = listedSite(*name);
+    if (const std::string reason = WriteSiteFile(ToBytes(path), site); !reason.empty()) {
+        DebugLog("Save site: %s not written: %s\n", ToBytes(path).c_str(), reason.c_str());
+        ShowFileError(this, path, ToQString(reason));
+        return;
+    }
+    DebugLog("Save site: %d device(s) written to %s\n", static_cast<int>(site.devices.size()),
+             ToBytes(path).c_str());
+}
+
+void TMainForm::CompareSite1Click() {
+    const QString path = ChooseSiteFile(this, FileChoice::Open).path;
+    if (path.isEmpty())
+        return;
+    SiteRead read = ReadSiteFile(ToBytes(path));
+    if (!read.site) {
+        DebugLog("Compare with site: %s refused: %s\n", ToBytes(path).c_str(), read.problem.c_str());
+        ShowMessageBox({this,
+                        QStringLiteral("%1\n%2\n%3")
+                            .arg(ToQString(Text(MessageEntry::NotASiteFile)), QDir::toNativeSeparators(path),
+                                 MessageWithDeviceText(read.problem)),
+                        Item(ItemStringEntry::Warning), QMessageBox::Warning, QMessageBox::Ok});
+        return;
+    }
+    // The next visit's file is saved under the same name unless the user gives another.
+    m_siteName = ToQString(read.site->name);
+    m_comparedSite.compareWith(std::move(*read.site));
+    showComparison();
+    markWarnedRows();
+    showDeviceCount();
+}
+
+void TMainForm::Handover1Click() {
+    const QString path = ChooseHandoverFile(this).path;
+    if (path.isEmpty())
+        return;
+    const Site site = listedSite(m_siteName.isEmpty() ? QFileInfo(path).completeBaseName() : m_siteName);
+    if (const QString reason = WriteHandoverReport(path, site, m_comparedSite.site()); !reason.isEmpty()) {
+        DebugLog("Handover report: %s not written: %s\n", ToBytes(path).c_str(), ToBytes(reason).c_str());
+        ShowFileError(this, path, reason);
+        return;
+    }
+    DebugLog("Handover report: %d device(s) written to %s\n", static_cast<int>(site.devices.size()),
              ToBytes(path).c_str());
 }
 
@@ -603,7 +693,8 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
         for (const tComUnitInfo& device : m_devices) {
             for (const logic::tRowSelected& entry : selection) {
                 const std::string mac = grid.cellText(entry.row, kColMac);
-                if (grid.cellText(entry.row, kColIp) != FieldText(device.ip) || mac != FieldText(device.mac))
+                if (grid.rowMissing(entry.row) || grid.cellText(entry.row, kColIp) != FieldText(device.ip) ||
+                    mac != FieldText(device.mac))
                     continue;
                 if (logic::RowTakesCommand(&device, mac, command))
                     devices.push_back(
@@ -655,10 +746,9 @@ void TMainForm::openUpgradeDialog(UpgradeMode mode) {
 
 void TMainForm::showFirmware(const std::string& ip, const std::string& mac, const std::string& version) {
     DeviceGrid& grid = *m_ui->StringGrid1;
-    for (int row = 1; row < grid.gridRowCount(); ++row) {
-        if (grid.cellText(row, kColIp) == ip && grid.cellText(row, kColMac) == mac)
-            grid.setCell(row, kColFirmware, OneLine(version));
-    }
+    for (const int row : grid.rowsShowing(ip, mac))
+        grid.setCell(row, kColFirmware, OneLine(version));
+    showComparison();
 }
 
 } // namespace zeltra::gui

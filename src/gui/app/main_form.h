@@ -5,6 +5,7 @@
 // settings file (WindowSettings), the language (WindowLanguage) and the device commands (DeviceCommands)
 // are units of their own, which the window drives.
 
+#include "app/compared_site.h"
 #include "app/device_commands.h"
 #include "app/listed_devices.h"
 #include "app/search_runner.h"
@@ -96,6 +97,14 @@ private:
     void Info1Click();
     // Writes the listed rows as zeltra-cli's search does: CSV, or JSON for a ".json" file.
     void ExportList1Click();
+    // Writes the listed devices, with the adapters and relay searched, as a site file under a name the
+    // user gives.
+    void SaveSite1Click();
+    // Compares the listed devices with a site file: the Change column and the grey rows of the devices
+    // not heard now. A file refused leaves the grid as it was.
+    void CompareSite1Click();
+    // The report for the customer: the list as a site, with what changed since the compared site file.
+    void Handover1Click();
     void Browser1Click();
 
     // The upgrade dialog in its two modes: the devices of SelectionList, or the command row's.
@@ -111,6 +120,12 @@ private:
     // The records devices answered a network setup with join the list; the count line follows.
     void listReplyRecords(const std::vector<AskedDevice>& asked, const std::vector<std::string>& records);
     void showDeviceCount();
+    // Export list, Save site, Compare with site and Handover report: usable once devices are listed.
+    void setListButtonsEnabled(bool enabled);
+    // The listed devices as a site of this name, with the adapters and relay the last search asked.
+    Site listedSite(const QString& name) const;
+    // The comparison's marks written again for the grid as it is now (none without a site file).
+    void showComparison();
     // The result line: the count, and the addresses the last broadcast search asked from.
     void showResultLine(const std::string& countText);
     // Every device row's warning, from the whole list: a change to one device can end another's conflict.
@@ -125,6 +140,11 @@ private:
     std::string m_rememberedAdapter; // the settings file's local-address entry, empty when none
     // The adapters the last broadcast search asked from, with their masks, and what its result line adds.
     std::vector<SearchedAdapter> m_searchedFrom;
+    // The relay the last search asked, as typed; none for a broadcast search.
+    std::vector<std::string> m_searchedRelays;
+    // The site file the list was last compared with (until the next search), and the last site name used.
+    ComparedSite m_comparedSite;
+    QString m_siteName;
     logic::SearchNotes m_searchNotes;
     bool m_searching = false;
     // The running search has a UPnP search beside it, listed when it ends.
@@ -150,8 +170,9 @@ private:
     // above go.
     WindowDispatcher m_dispatcher;
     SearchRunner m_searchRunner{m_dispatcher};
-    DeviceCommands m_deviceCommands{
-        *this, *m_ui, m_devices, {m_rememberedId, m_rememberedPw, m_rememberMe}, m_dispatcher};
+    DeviceCommands m_deviceCommands{*this,        *m_ui,
+                                    m_devices,    {m_rememberedId, m_rememberedPw, m_rememberMe},
+                                    m_dispatcher, [this] { showComparison(); }};
     CPortForwardEngine m_upnpEngine;
     UpnpListRunner m_upnpListRunner{m_dispatcher, m_upnpEngine};
 };

@@ -50,7 +50,8 @@ std::string WindowLanguage::switchTo(int item) {
     refreshCachedTexts(previousCustomized);
 
     DeviceGrid& grid = *m_ui.StringGrid1;
-    const int rows = grid.gridRowCount();
+    // The grey rows of a compared site file are no devices found.
+    const int rows = grid.gridRowCount() - grid.missingRowCount();
     logic::MainFormTexts texts =
         logic::MainFormTextsAfterSwitch(noted, rows, grid.cellText(rows - 1, kColIp).empty(), ZELTRA_VERSION);
     grid.setRow(0, texts.gridTitles);

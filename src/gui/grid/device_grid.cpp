@@ -22,7 +22,7 @@ namespace zeltra::gui {
 
 namespace {
 
-constexpr std::array<int, kGridColumns> kDesignWidths = {109, 120, 169, 97, 27, 95, 142, 111};
+constexpr std::array<int, kShownColumns> kDesignWidths = {109, 120, 169, 97, 27, 95, 142, 111, 80};
 // A column widens for its texts up to this many times its design width, so that one very long text (a
 // device name of 300 characters) elides instead of pushing the other columns out of the window.
 constexpr int kMaxFitFactor = 2;
@@ -89,6 +89,39 @@ bool IsArrow(logic::GridKey key) {
            key == logic::GridKey::Down;
 }
 
+// What a row carries besides its record's cells; a sort moves it with them.
+struct RowMarks {
+    QString warning;
+    QString change;
+    QString changeTip;
+    QString missing;
+};
+
+// The rows' order for a sort by the column: the Change column by its text, then by address; the rows
+// of devices not heard stay after the others, in the same order among themselves.
+std::vector<std::size_t> RowOrder(const std::vector<GridRow>& rows, const std::vector<RowMarks>& marks,
+                                  int column, bool descending) {
+    const bool byChange = column == kColChange;
+    std::vector<std::size_t> order = GridRowOrder(rows, byChange ? kColIp : column, descending);
+    if (byChange)
+        std::stable_sort(order.begin(), order.end(), [&marks, descending](std::size_t a, std::size_t b) {
+            const int compared = QString::compare(marks[a].change, marks[b].change, Qt::CaseInsensitive);
+            return descending ? compared > 0 : compared < 0;
+        });
+    std::stable_partition(order.begin(), order.end(),
+                          [&marks](std::size_t index) { return marks[index].missing.isEmpty(); });
+    return order;
+}
+
+// The row's cell of the column, made when it has none yet (the table owns its items).
+QTableWidgetItem& ItemOf(QTableWidget& table, int modelRow, int col) {
+    if (QTableWidgetItem* existing = table.item(modelRow, col))
+        return *existing;
+    auto* created = std::make_unique<QTableWidgetItem>().release();
+    table.setItem(modelRow, col, created);
+    return *created;
+}
+
 } // namespace
 
 DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
@@ -125,7 +158,7 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
     m_titleGauge = std::make_unique<GridTextGauge>(m_header->font());
     const float designTotal = 870.0f;
     m_settingWidths = true;
-    for (int col = 0; col < kGridColumns; ++col) {
+    for (int col = 0; col < kShownColumns; ++col) {
         m_columnRatios[col] = static_cast<float>(kDesignWidths[col]) / designTotal;
         setColumnWidth(col, kDesignWidths[col]);
     }
@@ -145,7 +178,7 @@ DeviceGrid::DeviceGrid(QWidget* parent) : QTableWidget(parent) {
             [this](int row, int col) { currentCellMoved(row, col); });
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int col) { headerClicked(col); });
     connect(m_header, &QHeaderView::sectionResized, this, [this](int col) {
-        if (!m_settingWidths && col >= 0 && col < kGridColumns)
+        if (!m_settingWidths && col >= 0 && col < kShownColumns)
             m_userSized[col] = true;
     });
 
@@ -233,6 +266,71 @@ QString DeviceGrid::rowWarning(int row) const {
     return first != nullptr ? first->data(kRowWarningRole).toString() : QString();
 }
 
+void DeviceGrid::setChangeColumnShown(bool shown) {
+    if (shown == changeColumnShown())
+        return;
+    // The column comes and goes rather than hiding: the grid's own keys (Tab) would stop at a hidden last
+    // column instead of going on to the next row.
+    {
+        const QScopedValueRollback<bool> setting(m_settingWidths, true);
+        setColumnCount(shown ? kShownColumns : kGridColumns);
+    }
+    m_cellWidths[kColChange] = 0;
+    m_titleWidths[kColChange] = 0;
+    m_userSized[kColChange] = false;
+    if (shown)
+        setHorizontalHeaderItem(kColChange, std::make_unique<QTableWidgetItem>().release());
+    applyColumnWidths();
+}
+
+void DeviceGrid::setChangeTitle(const QString& title) {
+    if (!changeColumnShown())
+        return;
+    horizontalHeaderItem(kColChange)->setText(title);
+    m_titleWidths[kColChange] = m_titleGauge->titleWidth(title);
+    if (!m_filling)
+        applyColumnWidths();
+}
+
+void DeviceGrid::setRowChange(int row, const QString& change, const QString& tooltip) {
+    if (row < 1 || row >= gridRowCount() || !changeColumnShown()) {
+        DebugLog("StringGrid1: no Change cell in row %d of %d rows\n", row, gridRowCount());
+        return;
+    }
+    QTableWidgetItem& cell = ItemOf(*this, row - 1, kColChange);
+    cell.setText(change);
+    cell.setData(Qt::ToolTipRole, tooltip.isEmpty() ? QVariant() : QVariant(tooltip));
+    noteTextWidth(kColChange, m_cellGauge->cellWidth(change));
+}
+
+QString DeviceGrid::rowChange(int row) const {
+    const QTableWidgetItem* cell = row >= 1 && row < gridRowCount() ? item(row - 1, kColChange) : nullptr;
+    return cell != nullptr ? cell->text() : QString();
+}
+
+void DeviceGrid::appendMissingRow(const GridRow& cells, const QString& tooltip) {
+    appendRow(cells);
+    ItemOf(*this, rowCount() - 1, 0).setData(kRowMissingRole, tooltip);
+}
+
+bool DeviceGrid::rowMissing(int row) const {
+    const QTableWidgetItem* first = row >= 1 && row < gridRowCount() ? item(row - 1, 0) : nullptr;
+    return first != nullptr && !first->data(kRowMissingRole).toString().isEmpty();
+}
+
+int DeviceGrid::missingRowCount() const {
+    int missing = 0;
+    for (int row = 1; row < gridRowCount(); ++row)
+        missing += rowMissing(row) ? 1 : 0;
+    return missing;
+}
+
+void DeviceGrid::removeMissingRows() {
+    for (int row = gridRowCount() - 1; row >= 1; --row)
+        if (rowMissing(row))
+            removeGridRow(row);
+}
+
 std::string DeviceGrid::cellText(int row, int col) const {
     if (row < 0 || row >= gridRowCount() || col < 0 || col >= kGridColumns)
         return {};
@@ -242,7 +340,7 @@ std::string DeviceGrid::cellText(int row, int col) const {
 std::vector<int> DeviceGrid::rowsShowing(std::string_view ip, std::string_view mac) const {
     std::vector<int> rows;
     for (int r = 1; r < gridRowCount(); ++r)
-        if (cellText(r, kColIp) == ip && cellText(r, kColMac) == mac)
+        if (cellText(r, kColIp) == ip && cellText(r, kColMac) == mac && !rowMissing(r))
             rows.push_back(r);
     return rows;
 }
@@ -297,7 +395,7 @@ int DeviceGrid::finishSearch() {
 }
 
 void DeviceGrid::sortBy(int column) {
-    if (column < 0 || column >= kGridColumns) {
+    if (column < 0 || column >= columnCount()) {
         DebugLog("SortGrid: no column %d\n", column);
         return;
     }
@@ -305,20 +403,29 @@ void DeviceGrid::sortBy(int column) {
     m_header->setSortDescending(m_sortDescending);
     if (gridRowCount() >= 3) {
         std::vector<GridRow> rows;
-        std::vector<QString> warnings;
+        std::vector<RowMarks> marks;
         rows.reserve(static_cast<std::size_t>(dataRowCount()));
-        warnings.reserve(static_cast<std::size_t>(dataRowCount()));
+        marks.reserve(static_cast<std::size_t>(dataRowCount()));
         for (int r = 1; r < gridRowCount(); ++r) {
             rows.push_back(row(r));
-            warnings.push_back(rowWarning(r));
+            const QTableWidgetItem* first = item(r - 1, 0);
+            const QTableWidgetItem* change = item(r - 1, kColChange);
+            marks.push_back({rowWarning(r), rowChange(r),
+                             change != nullptr ? change->data(Qt::ToolTipRole).toString() : QString(),
+                             first != nullptr ? first->data(kRowMissingRole).toString() : QString()});
         }
-        const std::vector<std::size_t> order = GridRowOrder(rows, column, m_sortDescending);
-        // The selection names devices, not positions: it moves with the rows, and so do the warnings.
+        const std::vector<std::size_t> order = RowOrder(rows, marks, column, m_sortDescending);
+        // The selection names devices, not positions: it moves with the rows, and so do their marks.
         std::vector<int> newRowOf(static_cast<std::size_t>(gridRowCount()), 0);
         for (std::size_t to = 0; to < order.size(); ++to) {
-            setRow(static_cast<int>(to) + 1, rows[order[to]]);
-            setRowWarning(static_cast<int>(to) + 1, warnings[order[to]]);
-            newRowOf[order[to] + 1] = static_cast<int>(to) + 1;
+            const int at = static_cast<int>(to) + 1;
+            const RowMarks& moved = marks[order[to]];
+            setRow(at, rows[order[to]]);
+            setRowWarning(at, moved.warning);
+            setRowChange(at, moved.change, moved.changeTip);
+            ItemOf(*this, at - 1, 0)
+                .setData(kRowMissingRole, moved.missing.isEmpty() ? QVariant() : QVariant(moved.missing));
+            newRowOf[order[to] + 1] = at;
         }
         m_selection.rowsMoved(newRowOf);
         followCommandRow();
@@ -329,7 +436,7 @@ void DeviceGrid::sortBy(int column) {
 }
 
 const tComUnitInfo* DeviceGrid::deviceForRow(const DeviceList& devices, int row) const {
-    if (row < 1 || row >= gridRowCount())
+    if (row < 1 || row >= gridRowCount() || rowMissing(row))
         return nullptr;
     const std::string ip = cellText(row, kColIp);
     const std::string mac = cellText(row, kColMac);
@@ -577,7 +684,7 @@ void DeviceGrid::changeEvent(QEvent* event) {
     m_cellWidths.fill(0);
     measureTitles();
     for (int row = 1; row < gridRowCount(); ++row) {
-        for (int col = 0; col < kGridColumns; ++col) {
+        for (int col = 0; col < columnCount(); ++col) {
             if (const QTableWidgetItem* cell = item(row - 1, col))
                 noteTextWidth(col, m_cellGauge->cellWidth(cell->text()));
         }
@@ -593,7 +700,7 @@ void DeviceGrid::noteTextWidth(int col, int width) {
 }
 
 void DeviceGrid::measureTitles() {
-    for (int col = 0; col < kGridColumns; ++col)
+    for (int col = 0; col < columnCount(); ++col)
         m_titleWidths[col] = m_titleGauge->titleWidth(horizontalHeaderItem(col)->text());
     if (!m_filling)
         applyColumnWidths();
@@ -611,7 +718,7 @@ void DeviceGrid::applyColumnWidths() {
     int needed = 0;
     float autoRatios = 0.0f;
     int lastAuto = -1;
-    for (int col = 0; col < kGridColumns; ++col) {
+    for (int col = 0; col < columnCount(); ++col) {
         if (m_userSized[col]) {
             needed += columnWidth(col);
         } else {
@@ -623,7 +730,7 @@ void DeviceGrid::applyColumnWidths() {
     const int spare = std::max(0, viewport()->width() - needed);
     int given = 0;
     m_settingWidths = true;
-    for (int col = 0; col < kGridColumns; ++col) {
+    for (int col = 0; col < columnCount(); ++col) {
         if (m_userSized[col])
             continue;
         // The last column takes what the rounding left, so that the columns fill the viewport exactly.

@@ -13,6 +13,10 @@
 
 namespace zeltra::gui {
 
+// The column a comparison with a site file adds after the record's columns, while there is one.
+inline constexpr int kColChange = kGridColumns;
+inline constexpr int kShownColumns = kGridColumns + 1;
+
 class GridHeader;
 class GridTextGauge;
 
@@ -53,7 +57,23 @@ public:
     void setRowWarning(int row, const QString& warning);
     QString rowWarning(int row) const;
 
-    // The device rows whose IP and MAC cells hold these texts (byte for byte), top to bottom.
+    // The Change column: shown or hidden, its title, and a row's cell with its tooltip.
+    void setChangeColumnShown(bool shown);
+    bool changeColumnShown() const { return columnCount() > kColChange; }
+    void setChangeTitle(const QString& title);
+    void setRowChange(int row, const QString& change, const QString& tooltip);
+    QString rowChange(int row) const;
+    // A row of a device the search did not hear, listed from a site file (see kRowMissingRole): tooltip
+    // says why it is there. Such rows hold no device (deviceForRow, rowsShowing) and stay after the others
+    // in every sort.
+    void appendMissingRow(const GridRow& cells, const QString& tooltip);
+    bool rowMissing(int row) const;
+    int missingRowCount() const;
+    // Takes every such row out.
+    void removeMissingRows();
+
+    // The device rows whose IP and MAC cells hold these texts (byte for byte), top to bottom; never a
+    // missing row.
     std::vector<int> rowsShowing(std::string_view ip, std::string_view mac) const;
     // Takes a device row out; the rows below move up and the selection follows them (the removed row
     // leaves it).
@@ -80,7 +100,7 @@ public:
     void clearSelectionList();
 
     // The device of a row: the first record whose ip and mac equal the row's IP and MAC cells; none for
-    // the title row, rows beyond the grid and rows no record matches.
+    // the title row, rows beyond the grid, missing rows and rows no record matches.
     const tComUnitInfo* deviceForRow(const DeviceList& devices, int row) const;
 
     // The widths of the columns the user resized, 0 for each column the grid sizes itself.
@@ -130,12 +150,12 @@ private:
 
     logic::GridSelection m_selection;
     GridHeader* m_header = nullptr;
-    std::array<float, kGridColumns> m_columnRatios{};
+    std::array<float, kShownColumns> m_columnRatios{};
     // Per column, the widths its title and its widest cell need.
-    std::array<int, kGridColumns> m_titleWidths{};
-    std::array<int, kGridColumns> m_cellWidths{};
+    std::array<int, kShownColumns> m_titleWidths{};
+    std::array<int, kShownColumns> m_cellWidths{};
     // Columns the user resized keep the width the user gave them.
-    std::array<bool, kGridColumns> m_userSized{};
+    std::array<bool, kShownColumns> m_userSized{};
     bool m_settingWidths = false;
     // Between beginSearch and finishSearch: the widths are set once, when all rows are in.
     bool m_filling = false;

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace zeltra::gui {
@@ -26,15 +27,16 @@ GridCellDelegate::GridCellDelegate(PaintRule paintRule, QObject* parent)
 
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    QColor textColor = option.palette.color(QPalette::Text);
+    const bool missing = !index.siblingAtColumn(0).data(kRowMissingRole).toString().isEmpty();
+    QColor textColor = option.palette.color(missing ? QPalette::Disabled : QPalette::Active, QPalette::Text);
     switch (m_paintRule(index)) {
     case logic::CellPaint::Highlight:
         painter->fillRect(option.rect, option.palette.color(QPalette::Highlight));
-        textColor = Qt::white;
+        textColor = missing ? QColor(Qt::lightGray) : QColor(Qt::white);
         break;
     case logic::CellPaint::ButtonFace:
         painter->fillRect(option.rect, option.palette.color(QPalette::Button));
-        textColor = Qt::black;
+        textColor = missing ? QColor(Qt::gray) : QColor(Qt::black);
         break;
     case logic::CellPaint::Default:
     case logic::CellPaint::SortHeader:
@@ -75,17 +77,26 @@ bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     // A cell that cuts its text shows the whole of it as a tooltip, and a warned row's cells its warning.
     const QString text = index.data(Qt::DisplayRole).toString();
     const QString warning = index.siblingAtColumn(0).data(kRowWarningRole).toString();
+    const QString missing = index.siblingAtColumn(0).data(kRowMissingRole).toString();
+    const QString own = index.data(Qt::ToolTipRole).toString();
     QRect textCell = option.rect;
     if (index.column() == 0 && !warning.isEmpty())
         textCell.setLeft(GridWarningIconRect(option.rect).right() + 1);
     QStringList tip;
     if (GridShownText(text, option.fontMetrics, textCell.width()) != text)
         tip << text;
+    if (!own.isEmpty())
+        tip << own;
     if (!warning.isEmpty())
         tip << warning;
-    if (!tip.isEmpty())
-        QToolTip::showText(event->globalPos(), tip.join(QStringLiteral("\n\n")), view->viewport(),
-                           option.rect);
+    if (!missing.isEmpty())
+        tip << missing;
+    QString shown = tip.join(QStringLiteral("\n\n"));
+    // A tooltip that looks like markup is drawn as markup: device text never may be.
+    if (Qt::mightBeRichText(shown))
+        shown = Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal);
+    if (!shown.isEmpty())
+        QToolTip::showText(event->globalPos(), shown, view->viewport(), option.rect);
     else
         QToolTip::hideText();
     return true;

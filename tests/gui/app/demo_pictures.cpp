@@ -153,6 +153,24 @@ void Warnings(const QDir& folder) {
     Save(folder, "warnings");
 }
 
+// A second visit compared with the demo's earlier one: the Change column, the old address of the device
+// that moved in its tooltip, and the device not heard now a grey row at the end.
+void Compare(const QDir& folder) {
+    const QString earlier = QStringLiteral(ZELTRA_DEMO_DIR "/earlier_visit.json");
+    zeltra::gui::SetFileChooserInterceptor([earlier](const zeltra::gui::FileChooserRequest&) {
+        return zeltra::gui::ChosenFile{earlier, {}};
+    });
+    Window window("LocalAdapter All\n");
+    window.search();
+    window.readVersions();
+    QTest::mouseClick(&window.child<QPushButton>("CompareSite1"), Qt::LeftButton);
+    DeviceGrid& grid = window.grid();
+    if (!grid.changeColumnShown())
+        Fail(QStringLiteral("the comparison with %1 shows no Change column").arg(earlier));
+    Hover(grid, grid.model()->index(window.rowOf("10.77.1.5") - 1, zeltra::gui::kColChange));
+    Save(folder, "compare");
+}
+
 // The upgrade of three cameras with the version check: one comes back with its new version, one with
 // its old one, one never.
 void Upgrade(const QDir& folder) {
@@ -207,6 +225,7 @@ int main(int argc, char** argv) {
     Relay(folder);
     French(folder);
     Warnings(folder);
+    Compare(folder);
     Upgrade(folder); // last: the upgraded cameras are not what they were
     return 0;
 }

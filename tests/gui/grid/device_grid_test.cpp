@@ -9,6 +9,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 using namespace zeltra;
@@ -89,6 +90,7 @@ private slots:
     void columnsFillTheWidthAndShareWhatIsLeftAsDesigned();
     void columnsNeverCutTheirWidestTextButKeepAUsersWidth();
     void sortColumnTitleShowsItsDirection();
+    void missingRowsStayLastAndEveryRowKeepsItsChangeInEverySort();
 
 private:
     void search(const std::vector<GridRow>& rows);
@@ -595,3 +597,61 @@ void DeviceGridTest::sortColumnTitleShowsItsDirection() {
 
 QTEST_MAIN(DeviceGridTest)
 #include "device_grid_test.moc"
+
+void DeviceGridTest::missingRowsStayLastAndEveryRowKeepsItsChangeInEverySort() {
+    DeviceList devices;
+    for (const GridRow& row : kDevices) {
+        tComUnitInfo record{};
+        CopyText(record.ip, row[kColIp]);
+        CopyText(record.mac, row[kColMac]);
+        devices.append(record);
+    }
+    search(kDevices);
+    // Rows now: Box, camA, CamB, NVR9. Two devices of a site file not heard, one of them with camA's
+    // address and MAC (a file may list a device twice).
+    const std::map<std::string, QString> changeOf = {{"Box", "same"},     {"camA", "moved"},
+                                                     {"CamB", "new"},     {"NVR9", "changed"},
+                                                     {"Gone", "missing"}, {"Old", "missing"}};
+    m_grid->setChangeColumnShown(true);
+    for (int row = 1; row < m_grid->gridRowCount(); ++row)
+        m_grid->setRowChange(row, changeOf.at(m_grid->cellText(row, kColModel)),
+                             row == 2 ? QStringLiteral("name was <b>yard</b>\nmodel was Cam") : QString());
+    m_grid->appendMissingRow({"Gone", "DVR", "shed", "10.0.0.2", "80", "255.0.0.0", "00:02", "V1"},
+                             QStringLiteral("not heard"));
+    m_grid->setRowChange(5, changeOf.at("Gone"), {});
+    m_grid->appendMissingRow({"Old", "DVR", "attic", "10.0.0.1", "80", "255.0.0.0", "00:09", ""},
+                             QStringLiteral("not heard"));
+    m_grid->setRowChange(6, changeOf.at("Old"), {});
+    QCOMPARE(m_grid->missingRowCount(), 2);
+
+    for (const int column : {int(kColName), int(kColName), int(kColChange), int(kColChange), int(kColIp)}) {
+        ClickTitle(*m_grid, column);
+        const std::vector<std::string> models = ColumnTexts(*m_grid, kColModel);
+        const std::vector<std::string> missing(models.end() - 2, models.end());
+        QVERIFY2(missing == std::vector<std::string>({"Gone", "Old"}) ||
+                     missing == std::vector<std::string>({"Old", "Gone"}),
+                 qPrintable(QString::number(column)));
+        for (int row = 1; row < m_grid->gridRowCount(); ++row) {
+            const std::string model = m_grid->cellText(row, kColModel);
+            QCOMPARE(m_grid->rowChange(row), changeOf.at(model));
+            QCOMPARE(m_grid->rowMissing(row), row > 4);
+            // A grey row is no device, whatever its address and MAC.
+            QCOMPARE(m_grid->deviceForRow(devices, row) == nullptr, row > 4);
+        }
+    }
+    QCOMPARE(ColumnTexts(*m_grid, kColChange).size(), std::size_t(6));
+    const std::vector<int> camARows = m_grid->rowsShowing("10.0.0.2", "00:02");
+    QCOMPARE(camARows.size(), std::size_t(1));
+    const int camA = camARows.front();
+    QCOMPARE(m_grid->cellText(camA, kColModel), std::string("camA"));
+    // The old values are device text: shown as written, never as markup.
+    const QString camATip = toolTipAt(camA, kColChange);
+    QVERIFY2(camATip.contains(QStringLiteral("name was &lt;b&gt;yard&lt;/b&gt;")) &&
+                 camATip.contains(QStringLiteral("model was Cam")),
+             qPrintable(camATip));
+    QCOMPARE(toolTipAt(m_grid->gridRowCount() - 1, kColName), QStringLiteral("not heard"));
+
+    m_grid->removeMissingRows();
+    QCOMPARE(m_grid->gridRowCount(), 5);
+    QCOMPARE(m_grid->missingRowCount(), 0);
+}
