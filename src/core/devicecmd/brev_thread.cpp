@@ -9,7 +9,9 @@
 namespace zeltra {
 
 namespace {
-constexpr int kDoneChecks = 200;
+// How long a destructor lets a running worker finish before it says so, by the clock: a count of pauses
+// would stretch the wait on a loaded machine.
+constexpr auto kDoneWait = std::chrono::seconds(2);
 constexpr auto kDoneCheckPause = std::chrono::milliseconds(10);
 } // namespace
 
@@ -33,7 +35,8 @@ CBrevThread::CBrevThread(std::function<void()> function, std::function<void()> a
 }
 
 CBrevThread::~CBrevThread() {
-    for (int check = 0; check < kDoneChecks && !done(); ++check)
+    const auto deadline = std::chrono::steady_clock::now() + kDoneWait;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(kDoneCheckPause);
     if (!done())
         DebugLog("Thread still running after 2 s; waiting for it to end");
