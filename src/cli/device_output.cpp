@@ -45,12 +45,8 @@ void WriteListTable(std::ostream& out, const std::vector<ListedRow>& listed, boo
     rows.reserve(listed.size());
     for (const ListedRow& row : listed) {
         TableRow cells(row.cells.begin(), row.cells.begin() + gridColumns);
-        if (compared) {
-            const std::string was = row.change ? WasText(row.change->was) : "";
-            cells.push_back(row.change ? std::string(SiteChangeName(row.change->change)) +
-                                             (was.empty() ? "" : " " + was)
-                                       : "");
-        }
+        if (compared)
+            cells.push_back(row.change ? ChangeText(*row.change) : std::string());
         rows.push_back(std::move(cells));
     }
     WriteTable(out, titles, rows);

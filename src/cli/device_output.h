@@ -23,6 +23,6 @@ void WriteTable(std::ostream& out, const TableRow& titles, const std::vector<Tab
 // The listed rows as the grid shows them, the Firmware column only when the versions were asked for
 // (firmware), and when they were compared with a site, a Change column: the change and the old values
 // ("moved ip=10.77.1.5").
-void WriteListTable(std::ostream& out, const std::vector<ListedRow>& rows, bool firmware);
+void WriteListTable(std::ostream& out, const std::vector<ListedRow>& listed, bool firmware);
 
 } // namespace zeltra::cli

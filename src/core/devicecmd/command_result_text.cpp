@@ -72,14 +72,11 @@ bool IsFirmwareVersion(std::string_view cell) {
     static constexpr std::string_view kResultTexts[] = {kTextUnauthorized, kTextUnknown,     kTextRebootOk,
                                                         kTextRebootFailed, kTextSendCommand, kTextDefaultOk,
                                                         kTextApiOk,        kTextNotStarted};
-    if (cell.empty() ||
-        std::find(std::begin(kResultTexts), std::end(kResultTexts), cell) != std::end(kResultTexts))
-        return false;
-    for (const ItemStringEntry shown :
-         {ItemStringEntry::Unauthorized, ItemStringEntry::Unknown, ItemStringEntry::SkippedNotForDevice})
-        if (cell == Text(shown))
-            return false;
-    return true;
+    constexpr ItemStringEntry kShownResultTexts[] = {ItemStringEntry::Unauthorized, ItemStringEntry::Unknown,
+                                                     ItemStringEntry::SkippedNotForDevice};
+    return !cell.empty() && std::ranges::find(kResultTexts, cell) == std::end(kResultTexts) &&
+           std::ranges::none_of(kShownResultTexts,
+                                [cell](ItemStringEntry shown) { return cell == Text(shown); });
 }
 
 std::string ShownResultText(std::string_view text) {

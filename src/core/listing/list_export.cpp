@@ -29,7 +29,10 @@ bool AnyChange(const std::vector<ListedRow>& rows) {
 std::string WasJson(const std::vector<FieldWas>& was) {
     std::string object = "{";
     for (std::size_t i = 0; i < was.size(); ++i)
-        object += (i ? ", " : "") + JsonString(was[i].field) + ": " + JsonString(was[i].value);
+        object.append(i ? ", " : "")
+            .append(JsonString(was[i].field))
+            .append(": ")
+            .append(JsonString(was[i].value));
     return object + '}';
 }
 
@@ -58,8 +61,10 @@ std::string DeviceJsonMembers(const tComUnitInfo& record, std::string_view firmw
                               const std::vector<std::string>& warnings) {
     std::string members;
     for (int field = 0; field < kComUnitFieldCount; ++field)
-        members += (field ? ", " : "") + JsonString(kComUnitFieldNames[field]) + ": " +
-                   JsonString(ComUnitFieldText(record, field));
+        members.append(field ? ", " : "")
+            .append(JsonString(kComUnitFieldNames[field]))
+            .append(": ")
+            .append(JsonString(ComUnitFieldText(record, field)));
     return members + ", \"firmware\": " + JsonString(firmware) + ", \"local\": " + JsonString(local) +
            ", \"warnings\": " + JsonStringArray(warnings);
 }

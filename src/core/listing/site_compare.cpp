@@ -22,9 +22,16 @@ bool SameText(std::string_view a, std::string_view b) {
 // Who a device is: its MAC, or a UPnP row's address and model. Prefixed so that the two never meet.
 std::string IdentityKey(const SiteDevice& device) {
     const tComUnitInfo& record = device.record;
+    // Appended, not added up from a literal: GCC 12 warns falsely (-Wrestrict) on that at -O3.
+    std::string key;
     if (FieldText(record.mac) == kUpnpMark)
-        return "u" + Utf8OrLatin1(FieldText(record.ip)) + '\n' + Utf8OrLatin1(FieldText(record.model));
-    return "m" + MacKey(Utf8OrLatin1(FieldText(record.mac)));
+        key.append(1, 'u')
+            .append(Utf8OrLatin1(FieldText(record.ip)))
+            .append(1, '\n')
+            .append(Utf8OrLatin1(FieldText(record.model)));
+    else
+        key.append(1, 'm').append(MacKey(Utf8OrLatin1(FieldText(record.mac))));
+    return key;
 }
 
 std::string PlaceKey(const std::string& identity, const SiteDevice& device) {
@@ -96,10 +103,19 @@ std::string_view SiteChangeName(SiteChange change) {
 std::string WasText(const std::vector<FieldWas>& was) {
     std::string text;
     for (const FieldWas& field : was) {
-        text += (text.empty() ? "" : ";") + field.field + '=';
+        if (!text.empty())
+            text += ';';
+        text.append(field.field).append(1, '=');
         for (const char c : field.value)
             text += c == ';' ? std::string("\\x3b") : std::string(1, c);
     }
+    return text;
+}
+
+std::string ChangeText(const DeviceChange& change) {
+    std::string text(SiteChangeName(change.change));
+    if (!change.was.empty())
+        text.append(1, ' ').append(WasText(change.was));
     return text;
 }
 

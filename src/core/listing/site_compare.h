@@ -34,6 +34,9 @@ struct DeviceChange {
 // text cannot forge a pair.
 std::string WasText(const std::vector<FieldWas>& was);
 
+// The change and its old values as one text: "moved ip=10.77.1.5", "same".
+std::string ChangeText(const DeviceChange& change);
+
 struct SiteComparison {
     std::vector<DeviceChange> listed; // one per device of `now`, in its order
     std::vector<std::size_t> missing; // indexes into `before` of the devices not heard now, in file order

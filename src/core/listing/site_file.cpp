@@ -12,6 +12,7 @@
 #include "util/record_text.h"
 #include "util/replace_file.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 namespace zeltra {
@@ -113,7 +114,8 @@ std::optional<std::string> ReadDevice(const Json& object, std::size_t place, Sit
         return KeyWrong("devices");
     for (int field = 0; field < kComUnitFieldCount; ++field) {
         const std::string* text = StringMember(object, kComUnitFieldNames[field]);
-        if (!text)
+        // A field ends at its first NUL: one inside would cut the value short unseen.
+        if (!text || text->find('\0') != std::string::npos)
             return DeviceKeyWrong(place, kComUnitFieldNames[field]);
         int capacity = 0;
         char* slot = ComUnitField(device.record, field, &capacity);
@@ -144,10 +146,11 @@ SiteRead ReadSite(const Json& json) {
     const std::string* format = json.is_object() ? StringMember(json, "format") : nullptr;
     if (!format || *format != kSiteFileFormat)
         return Refusal(Text(MessageEntry::SiteFileOtherFormat));
+    // Counted from 1; the parser reads a number without a sign as unsigned, however large.
     const Json* version = Member(json, "version");
-    if (!version || !version->is_number_integer() || version->get<long long>() < 1)
+    if (!version || !version->is_number_unsigned() || version->get<std::uint64_t>() < 1)
         return Refusal(KeyWrong("version"));
-    if (version->get<long long>() > kSiteFileVersion)
+    if (version->get<std::uint64_t>() > kSiteFileVersion)
         return Refusal(FilledText(Text(MessageEntry::SiteFileNewerVersion),
                                   {.d = {version->dump(), std::to_string(kSiteFileVersion)}}));
     Site site;

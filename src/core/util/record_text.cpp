@@ -74,7 +74,7 @@ std::string HtmlText(std::string_view text) {
 std::string JsonStringArray(const std::vector<std::string>& texts) {
     std::string array = "[";
     for (std::size_t i = 0; i < texts.size(); ++i)
-        array += (i ? ", " : "") + JsonString(texts[i]);
+        array.append(i ? ", " : "").append(JsonString(texts[i]));
     return array + ']';
 }
 

@@ -34,6 +34,7 @@ SiteDevice Made(const Device& device) {
 
 std::vector<SiteDevice> Made(const std::vector<Device>& devices) {
     std::vector<SiteDevice> made;
+    made.reserve(devices.size());
     for (const Device& device : devices)
         made.push_back(Made(device));
     return made;
@@ -43,11 +44,10 @@ std::vector<SiteDevice> Made(const std::vector<Device>& devices) {
 std::string Told(const SiteComparison& comparison) {
     std::string told;
     for (const DeviceChange& change : comparison.listed)
-        told += std::string(SiteChangeName(change.change)) +
-                (change.was.empty() ? "" : " " + WasText(change.was)) + " | ";
+        told.append(ChangeText(change)).append(" | ");
     told += "missing";
     for (const std::size_t index : comparison.missing)
-        told += " " + std::to_string(index);
+        told.append(1, ' ').append(std::to_string(index));
     return told;
 }
 

@@ -105,6 +105,8 @@ TEST_F(SiteFile, WhatIsNotASiteIsRefusedWithItsReason) {
     longIp.replace(longIp.find("10.77.1.5"), 9, "10.77.100.100:80");
     std::string ipNumber = site(device);
     ipNumber.replace(ipNumber.find("\"10.77.1.5\""), 11, "10");
+    std::string nulInName = site(device);
+    nulInName.replace(nulInName.find("\"N\""), 3, "\"N\\u0000x\"");
     std::string noWarnings = site(device);
     noWarnings.replace(noWarnings.find(", \"warnings\": []"), 16, "");
     std::string tooMany = site(device);
@@ -124,6 +126,14 @@ TEST_F(SiteFile, WhatIsNotASiteIsRefusedWithItsReason) {
         {"an array", "[]", "This is not a site file: its \"format\" is not \"zeltra-site\"."},
         {"newer", site("{}", "2"),
          "This site file is of version 2, newer than this program reads (1): open it with a newer Zeltra."},
+        {"newest there can be", site("{}", "18446744073709551615"),
+         "This site file is of version 18446744073709551615, newer than this program reads (1): open it with "
+         "a "
+         "newer Zeltra."},
+        {"version 0", site(device, "0"),
+         "This site file is refused: \"version\" is missing or not of its type."},
+        {"a NUL inside a field", nulInName,
+         "This site file is refused: device 1: \"name\" is missing or not of its type."},
         {"version as text", site(device, "\"1\""),
          "This site file is refused: \"version\" is missing or not of its type."},
         {"field as a number", ipNumber,
