@@ -266,6 +266,7 @@ private:
 
 std::vector<std::string> WasLines(const std::vector<FieldWas>& was) {
     std::vector<std::string> lines;
+    lines.reserve(was.size());
     for (const FieldWas& field : was)
         lines.push_back(field.field == "ip" ? FilledText(Text(MessageEntry::MovedFrom), {.s = {field.value}})
                                             : FilledText(Text(MessageEntry::FieldWas),

@@ -326,9 +326,33 @@ int DeviceGrid::missingRowCount() const {
 }
 
 void DeviceGrid::removeMissingRows() {
-    for (int row = gridRowCount() - 1; row >= 1; --row)
-        if (rowMissing(row))
-            removeGridRow(row);
+    // At once rather than row by row: a site file may hold thousands, and every change to the list
+    // takes them out and puts them back.
+    std::vector<int> newRowOf(static_cast<std::size_t>(gridRowCount()));
+    int kept = 0;
+    for (int row = 0; row < gridRowCount(); ++row)
+        newRowOf[static_cast<std::size_t>(row)] =
+            row > 0 && rowMissing(row) ? logic::GridSelection::kNoRow : kept++;
+    if (kept == gridRowCount())
+        return;
+    {
+        // The grid's own current row moves off the removed rows: that is no selection by the user.
+        const QSignalBlocker blocker(this);
+        // From the bottom, each run of missing rows in one go.
+        constexpr int kGone = logic::GridSelection::kNoRow;
+        for (int row = gridRowCount() - 1; row >= 1; --row) {
+            if (newRowOf[static_cast<std::size_t>(row)] != kGone)
+                continue;
+            int first = row;
+            while (first > 1 && newRowOf[static_cast<std::size_t>(first - 1)] == kGone)
+                --first;
+            model()->removeRows(first - 1, row - first + 1);
+            row = first;
+        }
+    }
+    m_selection.rowsMoved(newRowOf);
+    followCommandRow();
+    repaintCells();
 }
 
 std::string DeviceGrid::cellText(int row, int col) const {

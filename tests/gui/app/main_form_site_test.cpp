@@ -168,7 +168,7 @@ void MainFormSiteTest::saveSite(const QString& path, const QString& name) {
 }
 
 QString MainFormSiteTest::writeSite(const QString& name, const zeltra::Site& site) {
-    const QString path = m_data.filePath(name);
+    QString path = m_data.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));

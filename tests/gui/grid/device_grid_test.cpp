@@ -651,7 +651,13 @@ void DeviceGridTest::missingRowsStayLastAndEveryRowKeepsItsChangeInEverySort() {
              qPrintable(camATip));
     QCOMPARE(toolTipAt(m_grid->gridRowCount() - 1, kColName), QStringLiteral("not heard"));
 
+    // A device a network setup's reply lists after the grey rows; the selection follows it when they go.
+    m_grid->appendRow({"Late", "DVR", "gate", "10.0.0.7", "80", "255.0.0.0", "00:07", ""});
+    ClickRow(*m_grid, 7);
     m_grid->removeMissingRows();
-    QCOMPARE(m_grid->gridRowCount(), 5);
     QCOMPARE(m_grid->missingRowCount(), 0);
+    QCOMPARE(ColumnTexts(*m_grid, kColModel).size(), std::size_t(5));
+    QCOMPARE(ColumnTexts(*m_grid, kColModel).back(), std::string("Late"));
+    QCOMPARE(SelectedRows(*m_grid), std::vector<int>{5});
+    QCOMPARE(m_grid->selection().commandRow(), 5);
 }
