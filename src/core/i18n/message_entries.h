@@ -213,7 +213,7 @@ enum class ItemStringEntry : int {
     FirmwareChartTitle = 121,
     OlderVersion = 122,
     FirmwareChartNote = 123,
-    NoLink = 140,     // an adapter with an address but no link
+    NoLink = 140, // an adapter with an address but no link
     // The network profiles of Windows; ItemStringEntry::Unknown when none was read.
     ProfilePublic = 141,
     ProfilePrivate = 142,
