@@ -5,9 +5,12 @@
 #include "listing/handover_page.h"
 #include "util/header_text.h"
 #include "util/replace_file.h"
+#include "util/utf8_path.h"
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace zeltra::cli {
 
@@ -15,6 +18,12 @@ namespace {
 
 bool NameEndsWith(std::string_view name, std::string_view ending) {
     return name.size() >= ending.size() && EqualsNoCase(name.substr(name.size() - ending.size()), ending);
+}
+
+// Whether two names reach one file (the same name spelled otherwise, or a link); false when either is none.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(Utf8Path(a), Utf8Path(b), error);
 }
 
 // The site saved in the file, or nothing when it is refused, with the reason on err.
@@ -45,6 +54,10 @@ int RunHandoverCommand(const CommandCall& call) {
     // A page written over the site file it was made from would lose the visit.
     if (!NameEndsWith(*outPath, ".html") && !NameEndsWith(*outPath, ".htm"))
         return UsageError(call, "--out " + *outPath + ": the page's name must end in .html or .htm");
+    // A site file may be named like a page all the same.
+    for (const std::optional<std::string>& input : {sitePath, options.value("compare")})
+        if (input && SameFile(*input, *outPath))
+            return UsageError(call, "--out " + *outPath + ": it is the site file the page is made from");
 
     const std::optional<Site> site = ReadSite(call, *sitePath);
     if (!site)

@@ -105,6 +105,14 @@ class HandoverReport(e2e.E2eTestCase):
                 self.assertIn(reason, result.stderr)
                 self.assertEqual(sorted(os.listdir(self.dir.name)), before)
         self.assertEqual(json.loads(self.read("first.json")), FIRST_VISIT)
+        # A site saved under a page's name, given as the page to write: refused, the visit kept.
+        visit = self.write("visit.html", json.dumps(SECOND_VISIT))
+        for args in (("--site", visit), ("--site", self.first, "--compare", visit)):
+            with self.subTest(args=args):
+                result = e2e.run_cli("handover", *args, "--out", os.path.join(self.dir.name, ".", "visit.html"))
+                self.assertEqual(result.returncode, 2, result.describe())
+                self.assertIn("made from", result.stderr)
+                self.assertEqual(json.loads(self.read("visit.html")), SECOND_VISIT)
 
     def test_what_is_not_a_regular_file_is_never_replaced(self):
         folder = self.path("folder.html")

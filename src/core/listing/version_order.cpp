@@ -1,5 +1,7 @@
 #include "listing/version_order.h"
 
+#include "util/header_text.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -31,6 +33,14 @@ std::weak_ordering CompareNumbers(std::string_view a, std::string_view b) {
     return a.compare(b) <=> 0;
 }
 
+// Text runs without regard to letter case: one device writes "v2.9" where another of the model writes
+// "V2.10", and a lower-case letter must not make the older version the newest.
+std::weak_ordering CompareTexts(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::weak_ordering(AsciiLower(x) <=> AsciiLower(y));
+    });
+}
+
 } // namespace
 
 std::weak_ordering CompareVersions(std::string_view a, std::string_view b) {
@@ -39,7 +49,7 @@ std::weak_ordering CompareVersions(std::string_view a, std::string_view b) {
         const std::string_view runB = TakeRun(b);
         const std::weak_ordering order = IsDigit(runA.front()) && IsDigit(runB.front())
                                              ? CompareNumbers(runA, runB)
-                                             : std::weak_ordering(runA.compare(runB) <=> 0);
+                                             : CompareTexts(runA, runB);
         if (order != 0)
             return order;
     }

@@ -2,6 +2,7 @@
 
 #include "common/qt_text.h"
 #include "discovery/grid_sort.h"
+#include "grid/device_grid.h"
 #include "i18n/apply_language.h"
 #include "i18n/language_resources.h"
 #include "i18n/localisation.h"
@@ -13,6 +14,8 @@
 
 #include <QLocale>
 #include <QSignalBlocker>
+#include <string>
+#include <vector>
 
 namespace zeltra::gui {
 
@@ -20,6 +23,23 @@ namespace {
 
 QString Item(ItemStringEntry entry) {
     return ToQString(Text(entry));
+}
+
+// The command results a Firmware cell shows in the words of the language shown when they came.
+constexpr ItemStringEntry kFirmwareResults[] = {ItemStringEntry::Unauthorized, ItemStringEntry::Unknown,
+                                                ItemStringEntry::SkippedNotForDevice};
+
+// The results in the language shown now. Left in the old one, a cell would read as a version to the site
+// file and the compare, which know the results in the language shown only.
+void TranslateFirmwareResults(DeviceGrid& grid, const std::vector<std::string>& previous) {
+    for (int row = 1; row < grid.gridRowCount(); ++row) {
+        if (grid.rowMissing(row)) // a site file's text, not a result
+            continue;
+        const std::string cell = grid.cellText(row, kColFirmware);
+        for (std::size_t i = 0; i < previous.size(); ++i)
+            if (!cell.empty() && cell == previous[i])
+                grid.setCell(row, kColFirmware, Text(kFirmwareResults[i]));
+    }
 }
 
 } // namespace
@@ -44,12 +64,16 @@ std::string WindowLanguage::switchTo(int item) {
     QPushButton& delay = *m_ui.Button3;
     const DelayTime noted = logic::NotedDelaySetting(ToBytes(delay.text()));
     const QString previousCustomized = Item(ItemStringEntry::Customized);
+    std::vector<std::string> previousResults;
+    for (const ItemStringEntry result : kFirmwareResults)
+        previousResults.push_back(Text(result));
     const LanguageChoice language = logic::SwitchLanguage(item);
     m_qtTranslation.use(language);
     ApplyLanguageToForm(language.name, m_window);
     refreshCachedTexts(previousCustomized);
 
     DeviceGrid& grid = *m_ui.StringGrid1;
+    TranslateFirmwareResults(grid, previousResults);
     // The grey rows of a compared site file are no devices found.
     const int rows = grid.gridRowCount() - grid.missingRowCount();
     logic::MainFormTexts texts =

@@ -212,6 +212,8 @@ TEST(FirmwareChart, OlderFollowsVersionOrderDigitsAsNumbers) {
         {"A9.9", "B0.1"},
         {"99999999999999999999", "100000000000000000000"},
         {"V2.1.0-beta", "V2.1.0-rc"},
+        {"v2.9", "V2.10"},
+        {"V2.9", "v2.10"},
     };
     for (const auto& [older, newer] : kOrdered) {
         SCOPED_TRACE(std::string(older) + " < " + newer);

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -98,6 +99,7 @@ private slots:
 
     void aSavedSiteComparedOnTheNextVisitShowsEachChange();
     void noCommandActsOnAGreyRow();
+    void aRefusalShownInAnotherLanguageIsNoVersion();
     void aRefusedSiteFileLeavesTheGridAsItWas_data();
     void aRefusedSiteFileLeavesTheGridAsItWas();
     void theHandoverReportIsAWebPageOrAPdf();
@@ -337,6 +339,29 @@ void MainFormSiteTest::noCommandActsOnAGreyRow() {
                            [](const QByteArray& line) { return line.contains(" http 10.77.3.1:"); }),
              1L);
     QCOMPARE(child<QLabel>("Label1").text(), MainFormFixture::fromClient(QStringLiteral("3 devices found!")));
+}
+
+void MainFormSiteTest::aRefusalShownInAnotherLanguageIsNoVersion() {
+    search();
+    // Asked in French with a password no device takes, then shown in English again.
+    child<QComboBox>("ComboBox4").setCurrentIndex(1);
+    ModalAnswer<TSignInForm> signIn([](TSignInForm& form) {
+        form.findChild<QLineEdit*>("PWEdit")->setText(QStringLiteral("wrong"));
+        form.LoginBtnClick();
+    });
+    QTest::mouseClick(&child<QPushButton>("Button2"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("Button2").isEnabled(), kCommandTimeoutMs);
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware).front(), std::string("Non autoris\xC3\xA9"));
+    child<QComboBox>("ComboBox4").setCurrentIndex(0);
+    QCOMPARE(ColumnTexts(grid(), zeltra::kColFirmware),
+             (std::vector<std::string>{"Unauthorized", "Unauthorized", "Unauthorized"}));
+
+    const QString path = m_data.filePath(QStringLiteral("refused-everywhere.json"));
+    saveSite(path, QStringLiteral("Plant A"));
+    const zeltra::SiteRead saved = zeltra::ReadSiteFile(path.toStdString());
+    QVERIFY2(saved.site, saved.problem.c_str());
+    for (const zeltra::SiteDevice& device : saved.site->devices)
+        QCOMPARE(device.firmware, std::string());
 }
 
 void MainFormSiteTest::aRefusedSiteFileLeavesTheGridAsItWas_data() {
