@@ -30,7 +30,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 std::optional<Site> ReadSite(const CommandCall& call, const std::string& path) {
     SiteRead read = ReadSiteFile(path);
     if (!read.site)
-        call.err << "zeltra-cli handover: " << path << ": " << read.problem << "; nothing written\n";
+        call.err << "zeltra-cli handover: " << path << ": " << read.problem << " Nothing written.\n";
     return std::move(read.site);
 }
 

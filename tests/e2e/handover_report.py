@@ -93,7 +93,7 @@ class HandoverReport(e2e.E2eTestCase):
                     result = e2e.run_cli("handover", *args, "--out", out)
                     self.assertEqual(result.returncode, 2, result.describe())
                     self.assertIn(path, result.stderr)
-                    self.assertIn("nothing written", result.stderr)
+                    self.assertIn("Nothing written.", result.stderr)
                     self.assertEqual(self.read("handover.html"), OLD_PAGE)
 
     def test_a_pdf_or_a_name_that_is_no_page_is_refused(self):

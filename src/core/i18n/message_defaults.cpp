@@ -213,6 +213,7 @@ constexpr DefaultText<ItemStringEntry> kItemStrings[] = {
     {ItemStringEntry::NoneSearched, "none"},
     {ItemStringEntry::HandoverDevices, "Devices"},
     {ItemStringEntry::Warnings, "Warnings"},
+    {ItemStringEntry::SiteNumberTooLarge, "it holds a number too large to read"},
     {ItemStringEntry::ChangeNew, "new"},
     {ItemStringEntry::ChangeSame, "unchanged"},
     {ItemStringEntry::ChangeMissing, "missing: not found on this visit"},

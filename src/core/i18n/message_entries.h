@@ -207,6 +207,7 @@ enum class ItemStringEntry : int {
     NoneSearched = 114,
     HandoverDevices = 115,
     Warnings = 116,
+    SiteNumberTooLarge = 117, // a site file refused for a number beyond what can be read
     ChangeNew = 118,
     ChangeSame = 119,
     ChangeMissing = 120,

@@ -106,8 +106,14 @@ std::string WasText(const std::vector<FieldWas>& was) {
         if (!text.empty())
             text += ';';
         text.append(field.field).append(1, '=');
-        for (const char c : field.value)
-            text += c == ';' ? std::string("\\x3b") : std::string(1, c);
+        for (const char c : field.value) {
+            if (c == ';')
+                text += "\\x3b";
+            else if (c == '\\')
+                text += "\\x5c";
+            else
+                text += c;
+        }
     }
     return text;
 }

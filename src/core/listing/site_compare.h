@@ -30,8 +30,8 @@ struct DeviceChange {
     std::vector<FieldWas> was; // the old values of the fields that differ, in the order above
 };
 
-// CSV's cell: "ip=10.77.1.5;firmware=V2.4.1". A ";" inside a value is written "\x3b", so that a device's
-// text cannot forge a pair.
+// CSV's cell: "ip=10.77.1.5;firmware=V2.4.1". A ";" inside a value is written "\x3b" and a "\" is
+// written "\x5c", so that a device's text can neither forge a pair nor pass for an escape.
 std::string WasText(const std::vector<FieldWas>& was);
 
 // The change and its old values as one text: "moved ip=10.77.1.5", "same".

@@ -232,6 +232,8 @@ SiteRead ParseSiteJson(std::string_view text) {
         return Refusal(refused.problem);
     } catch (const Json::parse_error& error) {
         return Refusal(FilledText(Text(MessageEntry::SiteFileNotJson), {.d = {std::to_string(error.byte)}}));
+    } catch (const Json::out_of_range&) { // a number beyond a double, such as 1e999
+        return Refusal(Invalid(Text(ItemStringEntry::SiteNumberTooLarge)));
     }
 }
 

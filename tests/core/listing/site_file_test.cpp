@@ -143,6 +143,8 @@ TEST_F(SiteFile, WhatIsNotASiteIsRefusedWithItsReason) {
         {"field too long", longIp,
          "This site file is refused: device 1 (MAC 02:00:00:00:00:01): \"ip\" is longer than 15 bytes."},
         {"nested", deep, "This site file is refused: it is nested deeper than a site file is."},
+        {"a number beyond a double", site(device, "1e999"),
+         "This site file is refused: it holds a number too large to read."},
         {"too many devices", tooMany, "This site file is refused: it lists more than 4128 devices."},
     };
     for (const auto& refused : cases) {
